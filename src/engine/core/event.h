@@ -1,0 +1,70 @@
+// Multicast events with subscription handles. Handlers may subscribe or unsubscribe while the event
+// is being raised: a handler removed during a raise is not called, one added is called from the next raise.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+using Subscription = uint64_t;
+
+template <class... Args>
+class Event {
+public:
+    using Handler = std::function<void(Args...)>;
+
+    Subscription Subscribe(Handler h) {
+        Subscription id = ++m_nextId;
+        m_handlers.push_back({id, std::move(h)});
+        return id;
+    }
+    Subscription operator+=(Handler h) { return Subscribe(std::move(h)); }
+
+    void Unsubscribe(Subscription id) {
+        for (auto& e : m_handlers)
+            if (e.id == id) e.id = 0;
+        if (m_raising == 0) Compact();
+    }
+    void operator-=(Subscription id) { Unsubscribe(id); }
+
+    void Clear() {
+        for (auto& e : m_handlers) e.id = 0;
+        if (m_raising == 0) m_handlers.clear();
+    }
+
+    size_t Count() const {
+        size_t n = 0;
+        for (auto& e : m_handlers) n += e.id != 0;
+        return n;
+    }
+    explicit operator bool() const { return Count() > 0; }
+
+    void Invoke(Args... args) {
+        ++m_raising;
+        size_t n = m_handlers.size();
+        for (size_t i = 0; i < n && i < m_handlers.size(); ++i) {
+            if (m_handlers[i].id == 0) continue;
+            Handler h = m_handlers[i].fn;  // a copy: the handler may unsubscribe itself
+            h(args...);
+        }
+        if (--m_raising == 0) Compact();
+    }
+    void operator()(Args... args) { Invoke(args...); }
+
+private:
+    struct Entry {
+        Subscription id;
+        Handler fn;
+    };
+    void Compact() {
+        std::erase_if(m_handlers, [](const Entry& e) { return e.id == 0; });
+    }
+    std::vector<Entry> m_handlers;
+    Subscription m_nextId = 0;
+    int m_raising = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,154 @@
+#include <string>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/singleton.h"
+#include "engine/core/test_support.h"
+
+using namespace engine;
+
+namespace {
+std::vector<std::string> g_log;
+
+struct Probe : Component {
+    std::string id;
+    explicit Probe(std::string i = "p") : id(std::move(i)) {}
+    void Awake() override { g_log.push_back(id + ":Awake"); }
+    void OnEnable() override { g_log.push_back(id + ":OnEnable"); }
+    void Start() override { g_log.push_back(id + ":Start"); }
+    void FixedUpdate() override { ++fixed; }
+    void Update() override { ++updates; }
+    void OnDisable() override { g_log.push_back(id + ":OnDisable"); }
+    void OnDestroy() override { g_log.push_back(id + ":OnDestroy"); }
+    int fixed = 0, updates = 0;
+};
+
+struct Service : PersistentService<Service> {
+    void ServiceAwake() override { ++created; }
+    static inline int created = 0;
+};
+}  // namespace
+
+class ComponentLifecycle : public EngineTest {
+protected:
+    void SetUp() override { g_log.clear(); }
+};
+
+TEST_F(ComponentLifecycle, CallsArriveInOrder) {
+    GameObject* go = GameObject::Create("a");
+    Probe* p = go->AddComponent<Probe>();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"p:Awake", "p:OnEnable"}));
+    app.RunFrames(1);
+    EXPECT_EQ(g_log.back(), "p:Start");
+    EXPECT_EQ(p->updates, 1);
+    go->SetActive(false);
+    app.RunFrames(2);
+    EXPECT_EQ(p->updates, 1) << "inactive objects are not updated";
+    go->SetActive(true);
+    Destroy(go);
+    EXPECT_NE(g_log.back(), "p:OnDestroy") << "destruction waits for the end of the frame";
+    Ref<GameObject> ref = go;
+    app.RunFrames(1);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(g_log.back(), "p:OnDestroy");
+}
+
+TEST_F(ComponentLifecycle, InactiveParentDefersAwakeUntilActivated) {
+    GameObject* parent = GameObject::Create("parent");
+    parent->SetActive(false);
+    GameObject* child = GameObject::Create("child", &parent->transform());
+    child->AddComponent<Probe>("c");
+    EXPECT_TRUE(g_log.empty());
+    parent->SetActive(true);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"c:Awake", "c:OnEnable"}));
+}
+
+TEST_F(ComponentLifecycle, DestroyTakesChildrenAlong) {
+    GameObject* parent = GameObject::Create("parent");
+    GameObject* child = GameObject::Create("child", &parent->transform());
+    child->AddComponent<Probe>("c");
+    Ref<GameObject> c = child;
+    Destroy(parent);
+    app.RunFrames(1);
+    EXPECT_FALSE(c);
+    EXPECT_EQ(g_log.back(), "c:OnDestroy");
+}
+
+TEST_F(ComponentLifecycle, FixedStepsFollowGameTimeAtAnyScale) {
+    GameObject* go = GameObject::Create("a");
+    Probe* p = go->AddComponent<Probe>();
+    // 0.001 s steps scaled with the time scale keep 1000 steps per real second.
+    for (float scale : {1.0f, 0.5f, 2.0f}) {
+        Time::SetTimeScale(scale);
+        Time::SetFixedDeltaTime(0.001f * scale);
+        app.RunFrames(1);  // settle onto the new step
+        int before = p->fixed;
+        app.RunFrames(60, 1.0f / 60.0f);
+        EXPECT_NEAR(p->fixed - before, 1000, 2) << "scale " << scale;
+    }
+    // A stalled frame is capped so it cannot run thousands of steps.
+    Time::SetTimeScale(1);
+    Time::SetFixedDeltaTime(0.001f);
+    app.RunFrames(1);
+    int before = p->fixed;
+    app.Frame(5.0f);
+    EXPECT_LE(p->fixed - before, 334);
+}
+
+TEST_F(ComponentLifecycle, ServiceDuplicateRemovesItselfAndSurvivesLoads) {
+    Service::created = 0;
+    SceneManager::Register("A", [](Scene& s) { s.CreateObject("svc")->AddComponent<Service>(); });
+    SceneManager::LoadScene("A");
+    app.RunFrames(1);
+    Service* first = Service::Instance;
+    ASSERT_NE(first, nullptr);
+    SceneManager::LoadScene("A");  // a second scene load creates a duplicate
+    app.RunFrames(2);
+    EXPECT_EQ(Service::Instance, first);
+    EXPECT_EQ(Service::created, 1);
+    int live = 0;
+    for (Scene* s : SceneManager::LoadedScenes())
+        for (auto& o : s->objects()) live += o->GetComponent<Service>() != nullptr;
+    EXPECT_EQ(live, 1);
+}
+
+TEST_F(ComponentLifecycle, SceneBuildAwakesAfterEverythingExists) {
+    struct Finder : Component {
+        bool found = false;
+        void Awake() override { found = GameObject::Find("later") != nullptr; }
+    };
+    Finder* f = nullptr;
+    SceneManager::Register("B", [&](Scene& s) {
+        f = s.CreateObject("first")->AddComponent<Finder>();
+        s.CreateObject("later");
+    });
+    SceneManager::LoadScene("B");
+    app.RunFrames(1);
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->found);
+}
+
+TEST_F(ComponentLifecycle, AsyncLoadHoldsUntilActivationAllowed) {
+    SceneManager::Register("C", [](Scene& s) { s.CreateObject("c-root"); });
+    auto op = SceneManager::LoadSceneAsync("C");
+    op->allowSceneActivation = false;
+    app.RunFrames(10);
+    EXPECT_FLOAT_EQ(op->progress, 0.9f);
+    EXPECT_FALSE(op->isDone);
+    EXPECT_EQ(GameObject::Find("c-root"), nullptr);
+    op->allowSceneActivation = true;
+    app.RunFrames(1);
+    EXPECT_TRUE(op->isDone);
+    EXPECT_NE(GameObject::Find("c-root"), nullptr);
+    auto un = SceneManager::UnloadSceneAsync("C");
+    app.RunFrames(1);
+    EXPECT_TRUE(un->isDone);
+    EXPECT_EQ(GameObject::Find("c-root"), nullptr);
+}
+
+TEST_F(ComponentLifecycle, UnknownSceneIsReportedNotLoaded) {
+    auto op = SceneManager::LoadSceneAsync("Nowhere");
+    EXPECT_TRUE(op->isDone);
+    app.RunFrames(1);
+    EXPECT_EQ(SceneManager::GetSceneByName("Nowhere"), nullptr);
+}

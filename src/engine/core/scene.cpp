@@ -1,0 +1,277 @@
+#include "engine/core/scene.h"
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+
+namespace engine {
+
+// ---- Scene ----
+
+Scene::Scene(std::string name) : m_name(std::move(name)) {}
+
+Scene::~Scene() {
+    // Tear everything down with the usual callbacks, roots first in reverse creation order.
+    auto roots = RootObjects();
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) Lifecycle::DestroyNow(*it);
+    m_objects.clear();
+}
+
+GameObject* Scene::CreateObject(const std::string& name, Transform* parent) {
+    auto go = std::make_unique<GameObject>(this, name);
+    GameObject* raw = go.get();
+    m_objects.push_back(std::move(go));
+    if (parent) raw->transform().SetParent(parent, false);
+    return raw;
+}
+
+std::vector<GameObject*> Scene::RootObjects() const {
+    std::vector<GameObject*> out;
+    for (auto& o : m_objects)
+        if (!o->transform().parent()) out.push_back(o.get());
+    return out;
+}
+
+GameObject* Scene::Find(const std::string& name) const {
+    for (auto& o : m_objects)
+        if (o->name == name && !o->IsDestroying()) return o.get();
+    return nullptr;
+}
+
+int Scene::RootIndexOf(const GameObject* go) const {
+    int i = 0;
+    for (auto& o : m_objects) {
+        if (o->transform().parent()) continue;
+        if (o.get() == go) return i;
+        ++i;
+    }
+    return -1;
+}
+
+void Scene::Adopt(std::unique_ptr<GameObject> go) { m_objects.push_back(std::move(go)); }
+
+std::unique_ptr<GameObject> Scene::Release(GameObject* go) {
+    for (auto it = m_objects.begin(); it != m_objects.end(); ++it)
+        if (it->get() == go) {
+            auto owned = std::move(*it);
+            m_objects.erase(it);
+            return owned;
+        }
+    return nullptr;
+}
+
+void Scene::Erase(GameObject* go) {
+    auto owned = Release(go);
+    owned.reset();
+}
+
+template <class F>
+void Scene::ForEachLive(F f) {
+    // Index loops over objects and components: callbacks may create both.
+    for (size_t i = 0; i < m_objects.size(); ++i) {
+        GameObject* go = m_objects[i].get();
+        if (go->IsDestroying() || !go->activeInHierarchy()) continue;
+        auto& comps = go->components();
+        for (size_t j = 0; j < comps.size(); ++j) {
+            Component* c = comps[j].get();
+            if (c->m_destroying || !c->m_enabled || !c->m_enabledCalled) continue;
+            f(c);
+            if (i >= m_objects.size() || m_objects[i].get() != go) break;
+        }
+    }
+}
+
+void Scene::RunPendingStarts() {
+    ForEachLive([](Component* c) {
+        if (!c->m_started) {
+            c->m_started = true;
+            c->Start();
+        }
+    });
+}
+
+void Scene::FixedUpdate() {
+    ForEachLive([](Component* c) {
+        if (c->m_started) c->FixedUpdate();
+    });
+}
+
+void Scene::Update() {
+    ForEachLive([](Component* c) {
+        if (c->m_started) c->Update();
+    });
+}
+
+void Scene::LateUpdate() {
+    ForEachLive([](Component* c) {
+        if (c->m_started) c->LateUpdate();
+    });
+}
+
+// ---- ActivationBatch ----
+
+ActivationBatch::ActivationBatch() { ++s_depth; }
+
+ActivationBatch::~ActivationBatch() {
+    if (--s_depth > 0) return;
+    // Deliver in creation order; delivering may open new batches and defer more objects.
+    while (!s_pending.empty()) {
+        auto batch = std::move(s_pending);
+        s_pending.clear();
+        for (auto& r : batch)
+            if (GameObject* go = r.Get()) {
+                if (go->IsDestroying()) continue;
+                bool active = go->activeInHierarchy();
+                auto& comps = go->components();
+                for (size_t i = 0; i < comps.size(); ++i)
+                    if (active) go->DeliverActivation(comps[i].get(), true);
+            }
+    }
+}
+
+void ActivationBatch::Defer(GameObject* go) {
+    for (auto& r : s_pending)
+        if (r.Get() == go) return;
+    s_pending.push_back(go);
+}
+
+// ---- SceneManager ----
+
+void SceneManager::Register(const std::string& name, Builder b) { s_builders[name] = std::move(b); }
+
+bool SceneManager::IsRegistered(const std::string& name) { return s_builders.count(name) > 0; }
+
+Scene& SceneManager::PersistentScene() {
+    if (!s_persistent) {
+        s_persistent = std::make_unique<Scene>("DontDestroyOnLoad");
+        s_persistent->m_loaded = true;
+    }
+    return *s_persistent;
+}
+
+Scene* SceneManager::GetActiveScene() {
+    if (s_active) return s_active;
+    if (s_scenes.empty()) {
+        // Code that runs before any scene is loaded still gets a scene to put objects in.
+        s_scenes.push_back(std::make_unique<Scene>("Untitled"));
+        s_scenes.back()->m_loaded = true;
+    }
+    s_active = s_scenes.back().get();
+    return s_active;
+}
+
+void SceneManager::SetActiveScene(Scene* s) { s_active = s; }
+
+Scene* SceneManager::GetSceneByName(const std::string& name) {
+    for (auto& s : s_scenes)
+        if (s->name() == name) return s.get();
+    return nullptr;
+}
+
+std::vector<Scene*> SceneManager::LoadedScenes() {
+    std::vector<Scene*> out;
+    if (s_persistent) out.push_back(s_persistent.get());
+    for (auto& s : s_scenes) out.push_back(s.get());
+    return out;
+}
+
+void SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
+    if (!IsRegistered(name)) {
+        spdlog::error("scene '{}' is not registered", name);
+        return;
+    }
+    s_pending.push_back({name, mode, false, nullptr});
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name, LoadSceneMode mode) {
+    auto op = std::make_shared<AsyncOperation>();
+    if (!IsRegistered(name)) {
+        spdlog::error("scene '{}' is not registered", name);
+        op->isDone = true;
+        op->progress = 1;
+        return op;
+    }
+    s_pending.push_back({name, mode, false, op});
+    return op;
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(const std::string& name) {
+    auto op = std::make_shared<AsyncOperation>();
+    s_pending.push_back({name, LoadSceneMode::Additive, true, op});
+    return op;
+}
+
+void SceneManager::UnloadNow(Scene* s) {
+    for (auto it = s_scenes.begin(); it != s_scenes.end(); ++it)
+        if (it->get() == s) {
+            if (s_active == s) s_active = nullptr;
+            std::unique_ptr<Scene> dying = std::move(*it);
+            s_scenes.erase(it);
+            dying.reset();
+            break;
+        }
+    if (!s_active && !s_scenes.empty()) s_active = s_scenes.back().get();
+}
+
+Scene* SceneManager::BuildNow(const std::string& name, LoadSceneMode mode) {
+    if (mode == LoadSceneMode::Single) {
+        while (!s_scenes.empty()) UnloadNow(s_scenes.back().get());
+    }
+    s_scenes.push_back(std::make_unique<Scene>(name));
+    Scene* s = s_scenes.back().get();
+    Scene* previous = s_active;
+    s_active = s;
+    {
+        ActivationBatch batch;
+        s_builders[name](*s);
+    }
+    s->m_loaded = true;
+    if (mode == LoadSceneMode::Additive && previous) s_active = previous;
+    return s;
+}
+
+void SceneManager::ProcessPending() {
+    // Async loads advance a step per frame and hold at 0.9 until activation is allowed, as a
+    // background load does; the build itself happens on the game thread.
+    std::vector<Pending> keep;
+    auto work = std::move(s_pending);
+    s_pending.clear();
+    for (auto& p : work) {
+        if (p.unload) {
+            if (Scene* s = GetSceneByName(p.name)) UnloadNow(s);
+            if (p.op) {
+                p.op->progress = 1;
+                p.op->isDone = true;
+                if (p.op->completed) p.op->completed();
+            }
+            continue;
+        }
+        if (p.op) {
+            if (p.op->progress < 0.9f) {
+                p.op->progress = std::min(0.9f, p.op->progress + 0.3f);
+                keep.push_back(p);
+                continue;
+            }
+            if (!p.op->allowSceneActivation) {
+                keep.push_back(p);
+                continue;
+            }
+        }
+        BuildNow(p.name, p.mode);
+        if (p.op) {
+            p.op->progress = 1;
+            p.op->isDone = true;
+            if (p.op->completed) p.op->completed();
+        }
+    }
+    s_pending.insert(s_pending.begin(), keep.begin(), keep.end());
+}
+
+void SceneManager::Reset() {
+    s_pending.clear();
+    while (!s_scenes.empty()) UnloadNow(s_scenes.back().get());
+    s_persistent.reset();
+    s_active = nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,122 @@
+// Scenes own their objects; SceneManager loads scenes from registered builders.
+//
+//   SceneManager::Register("Game", [](Scene& s) { BuildGameScene(s); });
+//   SceneManager::LoadScene("Game");                    // replaces the loaded scenes at the end of the frame
+//   auto op = SceneManager::LoadSceneAsync("Game");     // progress 0..0.9, held until
+//   op->allowSceneActivation = true;                    // then built and done
+//
+// Objects created while a scene is being built (or a prefab instantiated) get Awake/OnEnable only when
+// the whole build is done, so components may look each other up in Awake.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/game_object.h"
+
+namespace engine {
+
+class Scene {
+public:
+    explicit Scene(std::string name);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& name() const { return m_name; }
+    GameObject* CreateObject(const std::string& name, Transform* parent = nullptr);
+    std::vector<GameObject*> RootObjects() const;
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return m_objects; }
+    GameObject* Find(const std::string& name) const;
+    bool isLoaded() const { return m_loaded; }
+
+    // Frame phases, called by the application.
+    void RunPendingStarts();
+    void FixedUpdate();
+    void Update();
+    void LateUpdate();
+
+    // Internal: moving objects between scenes and destroying them.
+    void Adopt(std::unique_ptr<GameObject> go);
+    std::unique_ptr<GameObject> Release(GameObject* go);
+    void Erase(GameObject* go);
+    int RootIndexOf(const GameObject* go) const;
+
+private:
+    friend class SceneManager;
+    template <class F>
+    void ForEachLive(F f);
+    std::string m_name;
+    std::vector<std::unique_ptr<GameObject>> m_objects;
+    bool m_loaded = false;
+};
+
+// Delivers Awake/OnEnable for everything created inside it when the outermost batch closes.
+class ActivationBatch {
+public:
+    ActivationBatch();
+    ~ActivationBatch();
+    static bool Open() { return s_depth > 0; }
+    static void Defer(GameObject* go);
+
+private:
+    static inline int s_depth = 0;
+    static inline std::vector<Ref<GameObject>> s_pending;
+};
+
+struct AsyncOperation {
+    float progress = 0;
+    bool isDone = false;
+    bool allowSceneActivation = true;
+    std::function<void()> completed;
+};
+
+enum class LoadSceneMode { Single, Additive };
+
+class SceneManager {
+public:
+    using Builder = std::function<void(Scene&)>;
+    static void Register(const std::string& name, Builder b);
+    static bool IsRegistered(const std::string& name);
+
+    static void LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
+    static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name,
+                                                          LoadSceneMode mode = LoadSceneMode::Single);
+    static std::shared_ptr<AsyncOperation> UnloadSceneAsync(const std::string& name);
+
+    static Scene* GetActiveScene();
+    static void SetActiveScene(Scene* s);
+    static Scene* GetSceneByName(const std::string& name);
+    static Scene& PersistentScene();
+    // Loaded scenes in load order, the persistent scene first.
+    static std::vector<Scene*> LoadedScenes();
+    static int sceneCount() { return static_cast<int>(s_scenes.size()); }
+
+    // Called by the application at the end of each frame.
+    static void ProcessPending();
+    // Unloads everything (application shutdown and tests).
+    static void Reset();
+
+private:
+    struct Pending {
+        std::string name;
+        LoadSceneMode mode;
+        bool unload;
+        std::shared_ptr<AsyncOperation> op;
+    };
+    static Scene* BuildNow(const std::string& name, LoadSceneMode mode);
+    static void UnloadNow(Scene* s);
+    static inline std::map<std::string, Builder> s_builders;
+    static inline std::vector<std::unique_ptr<Scene>> s_scenes;
+    static inline std::unique_ptr<Scene> s_persistent;
+    static inline Scene* s_active = nullptr;
+    static inline std::vector<Pending> s_pending;
+};
+
+// Destroys objects marked by Destroy(); called by the application at the end of each frame.
+void ProcessPendingDestroys();
+
+}  // namespace engine
