@@ -1,0 +1,533 @@
+#include "backend/storage/sql_storage.h"
+
+#include <chrono>
+#include <thread>
+
+namespace backend {
+
+namespace {
+
+const char* kAccountColumns =
+    "idx, member_id, stat, COALESCE(email, ''), COALESCE(google_id, ''), COALESCE(apple_id, ''), nickname, "
+    "pic, flag, region, exp, level, chips, cue_select, cue_bits, skill_bits, mission, mission_energy";
+
+Account ToAccount(const SqlRow& r) {
+    Account a;
+    a.idx = r.Int(0);
+    a.memberId = r.Text(1);
+    a.stat = static_cast<int>(r.Int(2));
+    a.email = r.Text(3);
+    a.googleId = r.Text(4);
+    a.appleId = r.Text(5);
+    a.nickname = r.Text(6);
+    a.pic = static_cast<int>(r.Int(7));
+    a.flag = r.Text(8);
+    a.region = r.Text(9);
+    a.exp = r.Int(10);
+    a.level = static_cast<int>(r.Int(11));
+    a.chips = r.Int(12);
+    a.cueSelect = static_cast<int>(r.Int(13));
+    a.cueBits = r.Int(14);
+    a.skillBits = r.Int(15);
+    a.mission = static_cast<int>(r.Int(16));
+    a.missionEnergy = static_cast<int>(r.Int(17));
+    return a;
+}
+
+std::optional<Account> FirstAccount(const SqlRows& rows) {
+    if (rows.empty()) return std::nullopt;
+    return ToAccount(rows[0]);
+}
+
+std::optional<Account> LockAccount(SqlSession& s, int64_t idx) {
+    return FirstAccount(s.Exec(std::string("SELECT ") + kAccountColumns +
+                                   " FROM accounts WHERE idx = $1 AND deleted = 0" + s.ForUpdate(),
+                               {idx}));
+}
+
+void WriteLedger(SqlSession& s, int64_t idx, int64_t amount, const std::string& reason, int64_t balance,
+                 int64_t now) {
+    s.Exec("INSERT INTO chip_ledger (idx, amount, reason, balance_after, at) VALUES ($1, $2, $3, $4, $5)",
+           {idx, amount, reason, balance, now});
+}
+
+GameStats ToStats(int mode, const SqlRow& r) {
+    GameStats g;
+    g.mode = mode;
+    g.total = r.Int(0);
+    g.win = r.Int(1);
+    g.miss = r.Int(2);
+    g.highrun = r.Int(3);
+    g.bankshot = r.Int(4);
+    g.score = r.Int(5);
+    g.inning = r.Int(6);
+    return g;
+}
+
+const char* IdentityColumn(Identity kind) { return kind == Identity::Google ? "google_id" : "apple_id"; }
+
+// The board as a ranked set: totals per account, numbered by points, then average, then age.
+// Parameters: $1 mode, then $2 since (periods only); returns the placeholder number used next.
+std::string BoardSql(int64_t since, int* nextParam) {
+    std::string base;
+    if (since <= 0) {
+        base =
+            "SELECT a.idx AS idx, a.nickname AS nickname, a.region AS region, s.win AS win, "
+            "s.inning AS inning, s.score AS jumsu FROM game_stats s JOIN accounts a ON a.idx = s.idx "
+            "WHERE s.mode = $1 AND s.total > 0 AND a.deleted = 0";
+        *nextParam = 2;
+    } else {
+        base =
+            "SELECT a.idx AS idx, a.nickname AS nickname, a.region AS region, t.win AS win, "
+            "t.inning AS inning, t.jumsu AS jumsu FROM (SELECT idx, SUM(win) AS win, SUM(inning) AS inning, "
+            "SUM(score) AS jumsu FROM match_results WHERE mode = $1 AND at >= $2 GROUP BY idx) t "
+            "JOIN accounts a ON a.idx = t.idx WHERE a.deleted = 0";
+        *nextParam = 3;
+    }
+    return "WITH b AS (" + base +
+           "), r AS (SELECT b.*, ROW_NUMBER() OVER (ORDER BY b.jumsu DESC, CASE WHEN b.inning > 0 THEN "
+           "CAST(b.jumsu AS DOUBLE PRECISION) / b.inning ELSE 0 END DESC, b.idx ASC) - 1 AS rnk FROM b) "
+           "SELECT idx, nickname, region, rnk, win, inning, jumsu FROM r";
+}
+
+RankRow ToRank(const SqlRow& r) {
+    RankRow row;
+    row.idx = r.Int(0);
+    row.nickname = r.Text(1);
+    row.region = r.Text(2);
+    row.rank = r.Int(3);
+    row.win = r.Int(4);
+    row.inning = r.Int(5);
+    row.jumsu = r.Int(6);
+    return row;
+}
+
+}  // namespace
+
+SqlStorage::SqlStorage(SessionPool::Factory factory, int poolSize) : m_pool(std::move(factory), poolSize) {}
+
+template <class Fn>
+auto SqlStorage::InTx(bool write, Fn&& fn) -> decltype(fn(std::declval<SqlSession&>())) {
+    for (int attempt = 0;; ++attempt) {
+        auto s = m_pool.Acquire();
+        try {
+            s->Begin(write);
+            if constexpr (std::is_void_v<decltype(fn(*s))>) {
+                fn(*s);
+                s->Commit();
+                return;
+            } else {
+                auto result = fn(*s);
+                s->Commit();
+                return result;
+            }
+        } catch (const SqlError& e) {
+            s->Rollback();
+            if (e.kind() == SqlError::Kind::Busy && attempt < 5) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5 << attempt));
+                continue;
+            }
+            if (e.kind() == SqlError::Kind::Other && !s->Healthy()) s.MarkBroken();
+            throw;
+        } catch (...) {
+            s->Rollback();
+            throw;
+        }
+    }
+}
+
+template <class Fn>
+auto SqlStorage::Run(Fn&& fn) -> decltype(fn(std::declval<SqlSession&>())) {
+    auto s = m_pool.Acquire();
+    try {
+        return fn(*s);
+    } catch (const SqlError& e) {
+        if (e.kind() == SqlError::Kind::Other && !s->Healthy()) s.MarkBroken();
+        throw;
+    }
+}
+
+int64_t SqlStorage::CreateAccount(const NewAccount& a, int64_t now) {
+    return InTx(true, [&](SqlSession& s) {
+        auto rows = s.Exec(
+            "INSERT INTO accounts (member_id, stat, device, region, flag, google_id, apple_id, created_at) "
+            "VALUES ($1, $2, $3, $4, $5, $6, $7, $8) RETURNING idx",
+            {a.memberId, int64_t{a.stat}, a.device, a.region, a.flag,
+             a.googleId.empty() ? SqlValue{} : SqlValue{a.googleId},
+             a.appleId.empty() ? SqlValue{} : SqlValue{a.appleId}, now});
+        return rows.at(0).Int(0);
+    });
+}
+
+std::optional<Account> SqlStorage::GetAccount(int64_t idx) {
+    return Run([&](SqlSession& s) {
+        return FirstAccount(
+            s.Exec(std::string("SELECT ") + kAccountColumns + " FROM accounts WHERE idx = $1 AND deleted = 0",
+                   {idx}));
+    });
+}
+
+std::optional<Account> SqlStorage::FindByMemberId(const std::string& memberId) {
+    return Run([&](SqlSession& s) {
+        return FirstAccount(s.Exec(std::string("SELECT ") + kAccountColumns +
+                                       " FROM accounts WHERE member_id = $1 AND deleted = 0",
+                                   {memberId}));
+    });
+}
+
+std::optional<Account> SqlStorage::FindByEmail(const std::string& email) {
+    return Run([&](SqlSession& s) {
+        return FirstAccount(s.Exec(
+            std::string("SELECT ") + kAccountColumns + " FROM accounts WHERE email = $1 AND deleted = 0",
+            {email}));
+    });
+}
+
+std::optional<Account> SqlStorage::FindByIdentity(Identity kind, const std::string& id) {
+    return Run([&](SqlSession& s) {
+        return FirstAccount(s.Exec(std::string("SELECT ") + kAccountColumns + " FROM accounts WHERE " +
+                                       IdentityColumn(kind) + " = $1 AND deleted = 0",
+                                   {id}));
+    });
+}
+
+Outcome SqlStorage::LinkIdentity(int64_t idx, Identity kind, const std::string& id) {
+    try {
+        return InTx(true, [&](SqlSession& s) {
+            if (!LockAccount(s, idx)) return Outcome::NotFound;
+            auto owner = s.Exec(std::string("SELECT idx FROM accounts WHERE ") + IdentityColumn(kind) + " = $1",
+                                {id});
+            if (!owner.empty() && owner[0].Int(0) != idx) return Outcome::Taken;
+            s.Exec(std::string("UPDATE accounts SET ") + IdentityColumn(kind) + " = $1, stat = $2 WHERE idx = $3",
+                   {id, int64_t{kind == Identity::Google ? kStatGoogle : kStatApple}, idx});
+            return Outcome::Ok;
+        });
+    } catch (const SqlError& e) {
+        // A parallel link of the same id won the unique index.
+        if (e.kind() == SqlError::Kind::Constraint) return Outcome::Taken;
+        throw;
+    }
+}
+
+bool SqlStorage::DeleteAccount(int64_t idx) {
+    return InTx(true, [&](SqlSession& s) {
+        if (!LockAccount(s, idx)) return false;
+        s.Exec("DELETE FROM email_codes WHERE idx = $1", {idx});
+        s.Exec("DELETE FROM login_tickets WHERE idx = $1", {idx});
+        // The row stays for the ledger and the results; what identifies a person goes.
+        s.Exec(
+            "UPDATE accounts SET deleted = 1, member_id = $1, email = NULL, google_id = NULL, apple_id = NULL, "
+            "nickname = '', region = '', device = '' WHERE idx = $2",
+            {"deleted:" + std::to_string(idx), idx});
+        return true;
+    });
+}
+
+bool SqlStorage::SetNickname(int64_t idx, const std::string& nickname) {
+    return Run([&](SqlSession& s) {
+        return !s.Exec("UPDATE accounts SET nickname = $1 WHERE idx = $2 AND deleted = 0 RETURNING idx",
+                       {nickname, idx})
+                    .empty();
+    });
+}
+
+bool SqlStorage::SetPicture(int64_t idx, int pic) {
+    return Run([&](SqlSession& s) {
+        return !s.Exec("UPDATE accounts SET pic = $1 WHERE idx = $2 AND deleted = 0 RETURNING idx",
+                       {int64_t{pic}, idx})
+                    .empty();
+    });
+}
+
+bool SqlStorage::SetMission(int64_t idx, int stage, int energy) {
+    return Run([&](SqlSession& s) {
+        return !s.Exec(
+                      "UPDATE accounts SET mission = $1, mission_energy = $2 WHERE idx = $3 AND deleted = 0 "
+                      "RETURNING idx",
+                      {int64_t{stage}, int64_t{energy}, idx})
+                    .empty();
+    });
+}
+
+Outcome SqlStorage::EquipCue(int64_t idx, int cue) {
+    return InTx(true, [&](SqlSession& s) {
+        auto a = LockAccount(s, idx);
+        if (!a) return Outcome::NotFound;
+        if (cue < 0 || cue > 31 || !(a->cueBits & (int64_t{1} << cue))) return Outcome::Invalid;
+        s.Exec("UPDATE accounts SET cue_select = $1 WHERE idx = $2", {int64_t{cue}, idx});
+        return Outcome::Ok;
+    });
+}
+
+ChipChange SqlStorage::ApplyChips(int64_t idx, int64_t delta, const std::string& reason, bool clampAtZero,
+                                  int64_t now) {
+    return InTx(true, [&](SqlSession& s) {
+        ChipChange c;
+        auto a = LockAccount(s, idx);
+        if (!a) return c;
+        c.balance = a->chips;
+        int64_t applied = delta;
+        if (a->chips + delta < 0) {
+            if (!clampAtZero) {
+                c.outcome = Outcome::NotEnough;
+                return c;
+            }
+            applied = -a->chips;
+        }
+        c.outcome = Outcome::Ok;
+        c.applied = applied;
+        c.balance = a->chips + applied;
+        if (applied != 0) {
+            s.Exec("UPDATE accounts SET chips = $1 WHERE idx = $2", {c.balance, idx});
+            WriteLedger(s, idx, applied, reason, c.balance, now);
+        }
+        return c;
+    });
+}
+
+ChipChange SqlStorage::BuyItem(int64_t idx, const Purchase& p, int64_t now) {
+    return InTx(true, [&](SqlSession& s) {
+        ChipChange c;
+        auto a = LockAccount(s, idx);
+        if (!a) return c;
+        c.balance = a->chips;
+        const bool cue = p.kind == Purchase::Kind::Cue;
+        const int64_t owned = cue ? a->cueBits : a->skillBits;
+        const int64_t bit = int64_t{1} << p.item;
+        if (owned & bit) {
+            c.outcome = Outcome::AlreadyOwned;
+        } else if ((p.sentBits & ~owned) != bit) {
+            // The client may not know of an item bought a moment ago on another request, but it must
+            // not add anything besides the item paid for.
+            c.outcome = Outcome::BadItemSet;
+        } else if (a->level < p.minLevel) {
+            c.outcome = Outcome::LevelTooLow;
+        } else if (a->chips < p.price) {
+            c.outcome = Outcome::NotEnough;
+        } else {
+            c.outcome = Outcome::Ok;
+            c.applied = -p.price;
+            c.balance = a->chips - p.price;
+            s.Exec(std::string("UPDATE accounts SET chips = $1, ") + (cue ? "cue_bits" : "skill_bits") +
+                       " = $2 WHERE idx = $3",
+                   {c.balance, owned | bit, idx});
+            WriteLedger(s, idx, -p.price, (cue ? "buy_cue:" : "buy_skill:") + std::to_string(p.item), c.balance,
+                        now);
+        }
+        return c;
+    });
+}
+
+MatchOutcome SqlStorage::RecordMatch(int64_t idx, const MatchReport& r, const std::function<int(int64_t)>& levelOf,
+                                     int64_t now) {
+    return InTx(true, [&](SqlSession& s) {
+        MatchOutcome m;
+        auto a = LockAccount(s, idx);
+        if (!a) return m;
+        m.chips = a->chips;
+        if (a->chips + r.chip < 0) {
+            m.outcome = Outcome::NotEnough;
+            return m;
+        }
+        auto rows = s.Exec(
+            "SELECT total, win, miss, highrun, bankshot, score, inning FROM game_stats WHERE idx = $1 AND "
+            "mode = $2",
+            {idx, int64_t{r.mode}});
+        GameStats g;
+        g.mode = r.mode;
+        if (!rows.empty()) g = ToStats(r.mode, rows[0]);
+        g.total += 1;
+        g.win += r.win;
+        g.miss += r.miss;
+        g.highrun = std::max(g.highrun, r.highrun);
+        g.bankshot += r.bankshot;
+        g.score += r.score;
+        g.inning += r.inning;
+        std::vector<SqlValue> values{g.total, g.win, g.miss, g.highrun, g.bankshot, g.score, g.inning,
+                                     idx,     int64_t{r.mode}};
+        if (rows.empty()) {
+            s.Exec(
+                "INSERT INTO game_stats (total, win, miss, highrun, bankshot, score, inning, idx, mode) VALUES "
+                "($1, $2, $3, $4, $5, $6, $7, $8, $9)",
+                values);
+        } else {
+            s.Exec(
+                "UPDATE game_stats SET total = $1, win = $2, miss = $3, highrun = $4, bankshot = $5, score = $6, "
+                "inning = $7 WHERE idx = $8 AND mode = $9",
+                values);
+        }
+        s.Exec(
+            "INSERT INTO match_results (idx, mode, win, miss, highrun, bankshot, score, inning, exp, chip, at) "
+            "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11)",
+            {idx, int64_t{r.mode}, r.win, r.miss, r.highrun, r.bankshot, r.score, r.inning, r.exp, r.chip, now});
+        const int64_t exp = a->exp + r.exp;
+        m.chips = a->chips + r.chip;
+        s.Exec("UPDATE accounts SET exp = $1, level = $2, chips = $3 WHERE idx = $4",
+               {exp, int64_t{levelOf(exp)}, m.chips, idx});
+        if (r.chip != 0) WriteLedger(s, idx, r.chip, "match_result", m.chips, now);
+        m.outcome = Outcome::Ok;
+        m.stats = g;
+        return m;
+    });
+}
+
+std::vector<GameStats> SqlStorage::GetStats(int64_t idx) {
+    return Run([&](SqlSession& s) {
+        std::vector<GameStats> out(2);
+        out[1].mode = 1;
+        auto rows = s.Exec(
+            "SELECT total, win, miss, highrun, bankshot, score, inning, mode FROM game_stats WHERE idx = $1",
+            {idx});
+        for (const auto& r : rows) {
+            int64_t mode = r.Int(7);
+            if (mode == 0 || mode == 1) out[mode] = ToStats(static_cast<int>(mode), r);
+        }
+        return out;
+    });
+}
+
+std::vector<LedgerEntry> SqlStorage::GetLedger(int64_t idx) {
+    return Run([&](SqlSession& s) {
+        std::vector<LedgerEntry> out;
+        for (const auto& r :
+             s.Exec("SELECT amount, reason, balance_after, at FROM chip_ledger WHERE idx = $1 ORDER BY id", {idx})) {
+            out.push_back({r.Int(0), r.Text(1), r.Int(2), r.Int(3)});
+        }
+        return out;
+    });
+}
+
+Outcome SqlStorage::StoreEmailCode(int64_t idx, const std::string& email, const std::string& hash,
+                                   const std::string& salt, int64_t now, int64_t ttl, int64_t minInterval,
+                                   int tries) {
+    return InTx(true, [&](SqlSession& s) {
+        if (!LockAccount(s, idx)) return Outcome::NotFound;
+        auto rows = s.Exec("SELECT sent_at FROM email_codes WHERE idx = $1", {idx});
+        if (!rows.empty() && now - rows[0].Int(0) < minInterval) return Outcome::TooSoon;
+        std::vector<SqlValue> values{email, hash, salt, now + ttl, int64_t{tries}, now, idx};
+        if (rows.empty()) {
+            s.Exec(
+                "INSERT INTO email_codes (email, code_hash, salt, expires_at, tries_left, sent_at, idx) VALUES "
+                "($1, $2, $3, $4, $5, $6, $7)",
+                values);
+        } else {
+            s.Exec(
+                "UPDATE email_codes SET email = $1, code_hash = $2, salt = $3, expires_at = $4, tries_left = $5, "
+                "sent_at = $6 WHERE idx = $7",
+                values);
+        }
+        return Outcome::Ok;
+    });
+}
+
+Outcome SqlStorage::ConsumeEmailCode(int64_t idx, const std::string& email,
+                                     const std::function<bool(const CodeRow&)>& matches, bool confirmAddress,
+                                     int64_t now) {
+    return InTx(true, [&](SqlSession& s) {
+        if (!LockAccount(s, idx)) return Outcome::NotFound;
+        auto rows =
+            s.Exec("SELECT email, code_hash, salt, expires_at, tries_left FROM email_codes WHERE idx = $1", {idx});
+        if (rows.empty()) return Outcome::NoCode;
+        CodeRow code{rows[0].Text(0), rows[0].Text(1), rows[0].Text(2)};
+        if (rows[0].Int(3) <= now || rows[0].Int(4) <= 0 || code.email != email) return Outcome::NoCode;
+        if (!matches(code)) {
+            s.Exec("UPDATE email_codes SET tries_left = tries_left - 1 WHERE idx = $1", {idx});
+            return Outcome::WrongCode;
+        }
+        if (confirmAddress) {
+            auto owner = s.Exec("SELECT idx FROM accounts WHERE email = $1 AND idx <> $2", {email, idx});
+            if (!owner.empty()) return Outcome::Taken;
+            s.Exec("UPDATE accounts SET email = $1, stat = $2 WHERE idx = $3", {email, int64_t{kStatEmail}, idx});
+        }
+        // A used code is gone; keep its send time so the one-mail-a-minute rule still holds.
+        s.Exec("UPDATE email_codes SET tries_left = 0, code_hash = '' WHERE idx = $1", {idx});
+        s.Exec("DELETE FROM login_tickets WHERE idx = $1", {idx});
+        return Outcome::Ok;
+    });
+}
+
+void SqlStorage::StoreTicket(const std::string& hash, int64_t idx, const std::string& email, int64_t expires) {
+    InTx(true, [&](SqlSession& s) {
+        s.Exec("DELETE FROM login_tickets WHERE idx = $1", {idx});
+        s.Exec("INSERT INTO login_tickets (token_hash, idx, email, expires_at) VALUES ($1, $2, $3, $4)",
+               {hash, idx, email, expires});
+    });
+}
+
+bool SqlStorage::TicketValid(const std::string& hash, int64_t idx, const std::string& email, int64_t now) {
+    return Run([&](SqlSession& s) {
+        return !s.Exec(
+                      "SELECT 1 FROM login_tickets WHERE token_hash = $1 AND idx = $2 AND email = $3 AND "
+                      "expires_at > $4",
+                      {hash, idx, email, now})
+                    .empty();
+    });
+}
+
+void SqlStorage::AddPresence(const std::string& mode, const std::string& field, int64_t delta) {
+    Run([&](SqlSession& s) {
+        s.Exec(
+            "INSERT INTO presence (mode, field, count) VALUES ($1, $2, $3) ON CONFLICT (mode, field) DO UPDATE "
+            "SET count = CASE WHEN presence.count + $4 < 0 THEN 0 ELSE presence.count + $4 END",
+            {mode, field, std::max<int64_t>(delta, 0), delta});
+    });
+}
+
+void SqlStorage::SetPresence(const std::string& mode, const std::string& field, int64_t count) {
+    Run([&](SqlSession& s) {
+        s.Exec(
+            "INSERT INTO presence (mode, field, count) VALUES ($1, $2, $3) ON CONFLICT (mode, field) DO UPDATE "
+            "SET count = $3",
+            {mode, field, std::max<int64_t>(count, 0)});
+    });
+}
+
+std::map<std::string, int64_t> SqlStorage::GetPresence(const std::string& mode) {
+    return Run([&](SqlSession& s) {
+        std::map<std::string, int64_t> out;
+        for (const auto& r : s.Exec("SELECT field, count FROM presence WHERE mode = $1", {mode}))
+            out[r.Text(0)] = r.Int(1);
+        return out;
+    });
+}
+
+std::vector<RankRow> SqlStorage::Leaderboard(int mode, int64_t since, int limit) {
+    return Run([&](SqlSession& s) {
+        int next = 0;
+        std::string sql = BoardSql(since, &next);
+        sql += " ORDER BY rnk LIMIT $" + std::to_string(next);
+        std::vector<SqlValue> params{int64_t{mode}};
+        if (since > 0) params.push_back(since);
+        params.push_back(int64_t{limit});
+        std::vector<RankRow> out;
+        for (const auto& r : s.Exec(sql, params)) out.push_back(ToRank(r));
+        return out;
+    });
+}
+
+std::optional<RankRow> SqlStorage::RankOf(int64_t idx, int mode, int64_t since) {
+    return Run([&](SqlSession& s) -> std::optional<RankRow> {
+        int next = 0;
+        std::string sql = BoardSql(since, &next);
+        sql += " WHERE idx = $" + std::to_string(next);
+        std::vector<SqlValue> params{int64_t{mode}};
+        if (since > 0) params.push_back(since);
+        params.push_back(idx);
+        auto rows = s.Exec(sql, params);
+        if (rows.empty()) return std::nullopt;
+        return ToRank(rows[0]);
+    });
+}
+
+bool SqlStorage::Healthy() {
+    try {
+        auto s = m_pool.Acquire();
+        bool ok = s->Healthy();
+        if (!ok) s.MarkBroken();
+        return ok;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+}  // namespace backend

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <memory>
+
+#include "backend/storage/session_pool.h"
+#include "backend/storage/storage.h"
+
+namespace backend {
+
+// The storage over either SQL driver. The statements are written once in the SQL both databases
+// speak; the driver supplies the locking flavour (BEGIN IMMEDIATE or SELECT ... FOR UPDATE).
+class SqlStorage : public Storage {
+public:
+    SqlStorage(SessionPool::Factory factory, int poolSize);
+
+    int64_t CreateAccount(const NewAccount& a, int64_t now) override;
+    std::optional<Account> GetAccount(int64_t idx) override;
+    std::optional<Account> FindByMemberId(const std::string& memberId) override;
+    std::optional<Account> FindByEmail(const std::string& email) override;
+    std::optional<Account> FindByIdentity(Identity kind, const std::string& id) override;
+    Outcome LinkIdentity(int64_t idx, Identity kind, const std::string& id) override;
+    bool DeleteAccount(int64_t idx) override;
+
+    bool SetNickname(int64_t idx, const std::string& nickname) override;
+    bool SetPicture(int64_t idx, int pic) override;
+    bool SetMission(int64_t idx, int stage, int energy) override;
+    Outcome EquipCue(int64_t idx, int cue) override;
+
+    ChipChange ApplyChips(int64_t idx, int64_t delta, const std::string& reason, bool clampAtZero,
+                          int64_t now) override;
+    ChipChange BuyItem(int64_t idx, const Purchase& p, int64_t now) override;
+    MatchOutcome RecordMatch(int64_t idx, const MatchReport& r, const std::function<int(int64_t)>& levelOf,
+                             int64_t now) override;
+    std::vector<GameStats> GetStats(int64_t idx) override;
+    std::vector<LedgerEntry> GetLedger(int64_t idx) override;
+
+    Outcome StoreEmailCode(int64_t idx, const std::string& email, const std::string& hash,
+                           const std::string& salt, int64_t now, int64_t ttl, int64_t minInterval,
+                           int tries) override;
+    Outcome ConsumeEmailCode(int64_t idx, const std::string& email,
+                             const std::function<bool(const CodeRow&)>& matches, bool confirmAddress,
+                             int64_t now) override;
+
+    void StoreTicket(const std::string& hash, int64_t idx, const std::string& email, int64_t expires) override;
+    bool TicketValid(const std::string& hash, int64_t idx, const std::string& email, int64_t now) override;
+
+    void AddPresence(const std::string& mode, const std::string& field, int64_t delta) override;
+    void SetPresence(const std::string& mode, const std::string& field, int64_t count) override;
+    std::map<std::string, int64_t> GetPresence(const std::string& mode) override;
+
+    std::vector<RankRow> Leaderboard(int mode, int64_t since, int limit) override;
+    std::optional<RankRow> RankOf(int64_t idx, int mode, int64_t since) override;
+
+    bool Healthy() override;
+
+private:
+    // Runs fn in a transaction, retrying a few times when the database reports contention.
+    template <class Fn>
+    auto InTx(bool write, Fn&& fn) -> decltype(fn(std::declval<SqlSession&>()));
+    template <class Fn>
+    auto Run(Fn&& fn) -> decltype(fn(std::declval<SqlSession&>()));
+
+    SessionPool m_pool;
+};
+
+}  // namespace backend

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "backend/storage/storage.h"
+
+namespace backend {
+namespace {
+
+// The same cases run on SQLite, and on PostgreSQL when BILLIARDS_TEST_PG names a scratch database.
+class StorageTest : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        std::string url = GetParam();
+        if (url == "pg") {
+            const char* pg = std::getenv("BILLIARDS_TEST_PG");
+            if (!pg || !*pg) GTEST_SKIP() << "BILLIARDS_TEST_PG not set";
+            url = pg;
+        } else {
+            static int counter = 0;
+            m_path = std::filesystem::temp_directory_path() /
+                     ("storage_test_" + std::to_string(::getpid()) + "_" + std::to_string(++counter) + ".db");
+            std::filesystem::remove(m_path);
+            url = "sqlite:" + m_path.string();
+        }
+        m_db = OpenStorage(url, 4);
+        m_db = OpenStorage(url, 4);  // a second start finds the schema current
+    }
+    void TearDown() override {
+        m_db.reset();
+        if (!m_path.empty()) {
+            if (!std::getenv("KEEP_DB")) for (const char* ext : {"", "-wal", "-shm"}) std::filesystem::remove(m_path.string() + ext);
+        }
+    }
+    int64_t NewGuest(const std::string& memberId) {
+        NewAccount a;
+        a.memberId = memberId + std::to_string(::getpid()) + std::to_string(rand());
+        return m_db->CreateAccount(a, 1000);
+    }
+
+    std::filesystem::path m_path;
+    std::unique_ptr<Storage> m_db;
+};
+
+TEST_P(StorageTest, ChipsNeverGoNegativeAndEveryChangeIsInTheLedger) {
+    int64_t idx = NewGuest("m");
+    EXPECT_EQ(m_db->ApplyChips(idx, 500, "test", false, 1).balance, 500);
+    auto refused = m_db->ApplyChips(idx, -501, "test", false, 2);
+    EXPECT_EQ(refused.outcome, Outcome::NotEnough);
+    EXPECT_EQ(refused.balance, 500);
+    auto clamped = m_db->ApplyChips(idx, -800, "penalty", true, 3);
+    EXPECT_EQ(clamped.outcome, Outcome::Ok);
+    EXPECT_EQ(clamped.applied, -500);
+    EXPECT_EQ(clamped.balance, 0);
+    auto ledger = m_db->GetLedger(idx);
+    ASSERT_EQ(ledger.size(), 2u);
+    EXPECT_EQ(ledger[0].balanceAfter, 500);
+    EXPECT_EQ(ledger[1].amount, -500);
+    EXPECT_EQ(ledger[1].reason, "penalty");
+    EXPECT_EQ(m_db->ApplyChips(idx + 1000, 5, "x", false, 4).outcome, Outcome::NotFound);
+}
+
+TEST_P(StorageTest, PurchaseChecksOwnershipSetLevelAndBalance) {
+    int64_t idx = NewGuest("p");
+    m_db->ApplyChips(idx, 60000, "test", false, 1);
+    Purchase cue{Purchase::Kind::Cue, 1, 50000, 0, 0b11};
+    Purchase twoAtOnce{Purchase::Kind::Cue, 2, 100000, 0, 0b111};
+    EXPECT_EQ(m_db->BuyItem(idx, twoAtOnce, 2).outcome, Outcome::BadItemSet);
+    EXPECT_EQ(m_db->BuyItem(idx, cue, 2).balance, 10000);
+    EXPECT_EQ(m_db->BuyItem(idx, cue, 3).outcome, Outcome::AlreadyOwned);
+    Purchase skill{Purchase::Kind::Skill, 1, 1000, 10, 0b11};
+    EXPECT_EQ(m_db->BuyItem(idx, skill, 4).outcome, Outcome::LevelTooLow);
+    Purchase dear{Purchase::Kind::Cue, 3, 200000, 0, 0b1001};  // stale set: misses cue 1, adds only 3
+    EXPECT_EQ(m_db->BuyItem(idx, dear, 5).outcome, Outcome::NotEnough);
+    auto a = m_db->GetAccount(idx);
+    EXPECT_EQ(a->cueBits, 0b11);
+    EXPECT_EQ(a->chips, 10000);
+    EXPECT_EQ(m_db->EquipCue(idx, 3), Outcome::Invalid);
+    EXPECT_EQ(m_db->EquipCue(idx, 1), Outcome::Ok);
+}
+
+TEST_P(StorageTest, BoardsRankByPointsThenAverageAndPeriodsCountOnlyRecentResults) {
+    auto levelOf = [](int64_t) { return 1; };
+    int64_t a = NewGuest("a"), b = NewGuest("b"), c = NewGuest("c");
+    m_db->RecordMatch(a, {0, 0, 1, 0, 3, 0, 0, 10, 10}, levelOf, 100);   // 10 points, average 1
+    m_db->RecordMatch(b, {0, 0, 0, 0, 2, 0, 0, 10, 5}, levelOf, 100);    // 10 points, average 2
+    m_db->RecordMatch(c, {0, 0, 1, 0, 4, 0, 0, 12, 20}, levelOf, 100);   // 12 points
+    m_db->RecordMatch(a, {0, 0, 1, 0, 5, 0, 0, 0, 1}, levelOf, 5000);    // a alone this week
+    auto all = m_db->Leaderboard(0, 0, 100);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].idx, c);
+    EXPECT_EQ(all[1].idx, b);
+    EXPECT_EQ(all[2].idx, a);
+    EXPECT_EQ(all[2].jumsu, 10);
+    EXPECT_EQ(all[2].inning, 11);
+    EXPECT_EQ(all[2].win, 2);
+    auto week = m_db->Leaderboard(0, 1000, 100);
+    ASSERT_EQ(week.size(), 1u);
+    EXPECT_EQ(week[0].idx, a);
+    EXPECT_EQ(m_db->RankOf(b, 0, 0)->rank, 1);
+    EXPECT_FALSE(m_db->RankOf(b, 0, 1000).has_value());
+    EXPECT_FALSE(m_db->RankOf(a, 1, 0).has_value());
+    auto stats = m_db->GetStats(a);
+    EXPECT_EQ(stats[0].total, 2);
+    EXPECT_EQ(stats[0].highrun, 5);
+    EXPECT_EQ(stats[1].total, 0);
+}
+
+TEST_P(StorageTest, EmailCodeAllowsLimitedTriesAndConfirmsOnce) {
+    int64_t idx = NewGuest("e");
+    auto fixed = [](std::string typed) { return [typed](const CodeRow& r) { return r.hash == typed; }; };
+    EXPECT_EQ(m_db->StoreEmailCode(idx, "a@b.cd", "h1", "s", 100, 600, 60, 2), Outcome::Ok);
+    EXPECT_EQ(m_db->StoreEmailCode(idx, "a@b.cd", "h2", "s", 130, 600, 60, 2), Outcome::TooSoon);
+    EXPECT_EQ(m_db->ConsumeEmailCode(idx, "a@b.cd", fixed("no"), true, 140), Outcome::WrongCode);
+    EXPECT_EQ(m_db->ConsumeEmailCode(idx, "x@b.cd", fixed("h1"), true, 140), Outcome::NoCode);
+    EXPECT_EQ(m_db->ConsumeEmailCode(idx, "a@b.cd", fixed("no"), true, 140), Outcome::WrongCode);
+    EXPECT_EQ(m_db->ConsumeEmailCode(idx, "a@b.cd", fixed("h1"), true, 140), Outcome::NoCode);  // tries gone
+    EXPECT_EQ(m_db->StoreEmailCode(idx, "a@b.cd", "h3", "s", 200, 600, 60, 5), Outcome::Ok);
+    EXPECT_EQ(m_db->ConsumeEmailCode(idx, "a@b.cd", fixed("h3"), true, 900), Outcome::NoCode);  // expired
+    EXPECT_EQ(m_db->StoreEmailCode(idx, "a@b.cd", "h4", "s", 1000, 600, 60, 5), Outcome::Ok);
+    EXPECT_EQ(m_db->ConsumeEmailCode(idx, "a@b.cd", fixed("h4"), true, 1001), Outcome::Ok);
+    EXPECT_EQ(m_db->ConsumeEmailCode(idx, "a@b.cd", fixed("h4"), true, 1002), Outcome::NoCode);
+    EXPECT_EQ(m_db->FindByEmail("a@b.cd")->idx, idx);
+    EXPECT_EQ(m_db->GetAccount(idx)->stat, kStatEmail);
+
+    int64_t other = NewGuest("o");
+    m_db->StoreEmailCode(other, "a@b.cd", "h", "s", 1000, 600, 60, 5);
+    EXPECT_EQ(m_db->ConsumeEmailCode(other, "a@b.cd", fixed("h"), true, 1001), Outcome::Taken);
+}
+
+TEST_P(StorageTest, IdentitiesLinkOnceAndDeletionForgetsThem) {
+    int64_t a = NewGuest("ia"), b = NewGuest("ib");
+    std::string gid = "g" + std::to_string(a);
+    EXPECT_EQ(m_db->LinkIdentity(a, Identity::Google, gid), Outcome::Ok);
+    EXPECT_EQ(m_db->LinkIdentity(b, Identity::Google, gid), Outcome::Taken);
+    EXPECT_EQ(m_db->FindByIdentity(Identity::Google, gid)->stat, kStatGoogle);
+    auto memberId = m_db->GetAccount(a)->memberId;
+    EXPECT_TRUE(m_db->DeleteAccount(a));
+    EXPECT_FALSE(m_db->GetAccount(a).has_value());
+    EXPECT_FALSE(m_db->FindByMemberId(memberId).has_value());
+    EXPECT_FALSE(m_db->FindByIdentity(Identity::Google, gid).has_value());
+    EXPECT_EQ(m_db->LinkIdentity(b, Identity::Google, gid), Outcome::Ok);
+}
+
+TEST_P(StorageTest, PresenceNeverGoesBelowZero) {
+    std::string mode = "m" + std::to_string(::getpid()) + std::to_string(rand());
+    m_db->AddPresence(mode, "a", -1);
+    m_db->AddPresence(mode, "b", 1);
+    m_db->AddPresence(mode, "b", 1);
+    m_db->AddPresence(mode, "b", -5);
+    m_db->SetPresence(mode, "c", 7);
+    m_db->SetPresence(mode, "d", -3);
+    auto p = m_db->GetPresence(mode);
+    EXPECT_EQ(p["a"], 0);
+    EXPECT_EQ(p["b"], 0);
+    EXPECT_EQ(p["c"], 7);
+    EXPECT_EQ(p["d"], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, StorageTest, ::testing::Values("sqlite", "pg"));
+
+}  // namespace
+}  // namespace backend
