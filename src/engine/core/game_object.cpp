@@ -94,6 +94,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c) {
     c->m_gameObject = this;
     Component* raw = c.get();
     m_components.push_back(std::move(c));
+    raw->Attached();
     if (ActivationBatch::Open()) {
         ActivationBatch::Defer(this);
         return;

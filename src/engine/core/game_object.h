@@ -94,6 +94,10 @@ public:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
+protected:
+    // Called when the component has been added to its object, before Awake.
+    virtual void Attached() {}
+
 private:
     friend class GameObject;
     friend class Scene;

@@ -14,10 +14,23 @@ template <class T, class Base = Component>
 class Single : public Base {
 public:
     static inline T* Instance = nullptr;
-    Single() { Instance = static_cast<T*>(this); }
     ~Single() override {
-        if (Instance == static_cast<T*>(this)) Instance = nullptr;
+        if (s_self == this) {
+            Instance = nullptr;
+            s_self = nullptr;
+        }
     }
+
+protected:
+    // Set once the object is whole (casting to T before that is undefined).
+    void Attached() override {
+        Base::Attached();
+        Instance = static_cast<T*>(this);
+        s_self = this;
+    }
+
+private:
+    static inline Single* s_self = nullptr;
 };
 
 template <class T, class Base = Component>
@@ -25,7 +38,10 @@ class PersistentService : public Base {
 public:
     static inline T* Instance = nullptr;
     ~PersistentService() override {
-        if (Instance == static_cast<T*>(this)) Instance = nullptr;
+        if (s_self == this) {
+            Instance = nullptr;
+            s_self = nullptr;
+        }
     }
     bool IsDuplicate() const { return m_duplicate; }
 
@@ -36,6 +52,7 @@ public:
             return;
         }
         Instance = static_cast<T*>(this);
+        s_self = this;
         DontDestroyOnLoad(&this->gameObject());
         ServiceAwake();
     }
@@ -43,6 +60,7 @@ public:
     virtual void ServiceAwake() {}
 
 private:
+    static inline PersistentService* s_self = nullptr;
     bool m_duplicate = false;
 };
 
