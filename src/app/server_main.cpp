@@ -1,0 +1,117 @@
+// billiards-server: the game's HTTP server (accounts, chips, purchases, results, presence, boards).
+#include <spdlog/spdlog.h>
+
+#include <CLI/CLI.hpp>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "backend/gameserver/game_api.h"
+#include "backend/gameserver/http_server.h"
+#include "backend/gameserver/mailer.h"
+#include "backend/storage/storage.h"
+
+namespace {
+
+std::filesystem::path DataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "billiards";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "billiards";
+    return std::filesystem::current_path() / "billiards-data";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto data = DataDir();
+    std::string listen = "127.0.0.1:3195";
+    std::string db = "sqlite:" + (data / "server.db").string();
+    std::string mail = "outbox:" + (data / "outbox").string();
+    std::string mailFrom = "noreply@billiards.invalid";
+    std::string tlsCert, tlsKey, portFile, logLevel = "info";
+    bool maintenance = false, dev = false;
+    int64_t minVersion = 1;
+    int threads = static_cast<int>(std::max(4u, std::thread::hardware_concurrency()));
+    int boardOffset = 0;
+
+    CLI::App app{"billiards-server: the game server (HTTP, port 3195)"};
+    app.add_option("--listen", listen, "address:port to listen on")->envname("BILLIARDS_LISTEN")->capture_default_str();
+    app.add_option("--db", db, "sqlite:PATH or postgresql://...")->envname("BILLIARDS_DB")->capture_default_str();
+    app.add_option("--mail", mail, "outbox:DIR (one .eml per mail) or smtp://host:port; SMTP login from "
+                                   "BILLIARDS_SMTP_USER / BILLIARDS_SMTP_PASSWORD")
+        ->envname("BILLIARDS_MAIL")
+        ->capture_default_str();
+    app.add_option("--mail-from", mailFrom, "sender address of the code mails")
+        ->envname("BILLIARDS_MAIL_FROM")
+        ->capture_default_str();
+    app.add_flag("--maintenance", maintenance, "tell clients the server is under maintenance")
+        ->envname("BILLIARDS_MAINTENANCE");
+    app.add_option("--min-version", minVersion, "lowest client protocol version accepted")
+        ->envname("BILLIARDS_MIN_VERSION")
+        ->capture_default_str();
+    app.add_option("--tls-cert", tlsCert, "PEM certificate chain: serve HTTPS")->envname("BILLIARDS_TLS_CERT");
+    app.add_option("--tls-key", tlsKey, "PEM private key for --tls-cert")->envname("BILLIARDS_TLS_KEY");
+    app.add_flag("--dev", dev, "development mode: accept Google and Apple ids as sent")->envname("BILLIARDS_DEV");
+    app.add_option("--threads", threads, "worker threads")->envname("BILLIARDS_THREADS")->capture_default_str();
+    app.add_option("--board-utc-offset", boardOffset, "time zone of the weekly and monthly boards, minutes from UTC")
+        ->envname("BILLIARDS_BOARD_UTC_OFFSET")
+        ->capture_default_str();
+    app.add_option("--log-level", logLevel, "trace, debug, info, warn, error")
+        ->envname("BILLIARDS_LOG_LEVEL")
+        ->capture_default_str();
+    app.add_option("--port-file", portFile, "write the bound port to this file once listening");
+    CLI11_PARSE(app, argc, argv);
+
+    spdlog::set_level(spdlog::level::from_str(logLevel));
+    spdlog::set_pattern("%Y-%m-%dT%H:%M:%S.%e %^%l%$ %v");
+    if (tlsCert.empty() != tlsKey.empty()) {
+        spdlog::critical("--tls-cert and --tls-key go together");
+        return 2;
+    }
+    backend::HttpOptions http;
+    if (!backend::ParseListen(listen, &http.address, &http.port)) {
+        spdlog::critical("--listen wants address:port");
+        return 2;
+    }
+    http.threads = std::max(1, threads);
+    http.tlsCert = tlsCert;
+    http.tlsKey = tlsKey;
+
+    try {
+        if (db.rfind("sqlite:", 0) == 0) {
+            std::filesystem::path path(db.substr(7));
+            if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
+        }
+        auto storage = backend::OpenStorage(db, http.threads + 2);
+        auto mailer = backend::MakeMailer(mail, mailFrom);
+
+        backend::ApiSettings settings;
+        settings.maintenance = maintenance;
+        settings.minVersion = minVersion;
+        settings.dev = dev;
+        settings.boardOffsetMinutes = boardOffset;
+        if (dev) {
+            spdlog::warn("development mode: Google and Apple ids are accepted without verification");
+        } else {
+            spdlog::warn("Google and Apple sign-ins are refused: no identity verifier is configured (--dev for local play)");
+        }
+        if (maintenance) spdlog::warn("maintenance mode: clients are told to wait");
+
+        backend::GameApi api(settings, *storage, *mailer);
+        backend::HttpServer server(http, api, *storage);
+        uint16_t port = server.Listen();
+        spdlog::info("listening on {}:{} ({}), database {}, {} threads", http.address, port,
+                     tlsCert.empty() ? "http" : "https", db.substr(0, db.find(':')), http.threads);
+        if (!portFile.empty()) {
+            std::ofstream(portFile + ".tmp") << port << "\n";
+            std::filesystem::rename(portFile + ".tmp", portFile);
+        }
+        server.Run();
+        spdlog::info("stopped");
+    } catch (const std::exception& e) {
+        spdlog::critical("{}", e.what());
+        return 1;
+    }
+    return 0;
+}

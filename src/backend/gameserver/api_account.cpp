@@ -1,0 +1,346 @@
+// Start-up checks, sign-up, the e-mail, Google and Apple log-ins, and the account's own data.
+#include <spdlog/spdlog.h>
+
+#include "backend/gameserver/catalogue.h"
+#include "backend/gameserver/json_out.h"
+#include "backend/gameserver/secrets.h"
+
+namespace backend {
+
+namespace {
+
+// Region codes arrive from the device: keep short letter codes only.
+std::string CleanRegion(const std::string* raw) {
+    if (!raw || raw->empty() || raw->size() > 8) return "";
+    for (char c : *raw)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return "";
+    return *raw;
+}
+
+std::string FlagOf(const std::string& region) {
+    if (region.size() != 2) return "us";
+    std::string flag = region;
+    for (char& c : flag)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return flag;
+}
+
+std::string CleanDevice(const std::string* raw) {
+    if (!raw || raw->size() > 32) return "";
+    for (char c : *raw)
+        if (c < 0x21 || c > 0x7e) return "";
+    return *raw;
+}
+
+bool ValidIdentityId(const std::string* id) {
+    if (!id || id->size() < 2 || id->size() > 128) return false;
+    for (char c : *id)
+        if (c < 0x21 || c > 0x7e) return false;
+    return true;
+}
+
+Json StatsJson(const GameStats& g, int64_t rank) {
+    Json s;
+    s["total"] = g.total;
+    s["win"] = g.win;
+    s["miss"] = g.miss;
+    s["highrun"] = g.highrun;
+    s["bankshot"] = g.bankshot;
+    s["score"] = g.score;
+    s["inning"] = g.inning;
+    s["ever"] = g.Ever();
+    s["rank"] = rank;
+    return s;
+}
+
+}  // namespace
+
+Json AccountStatsJson(const GameStats& g, int64_t rank) { return StatsJson(g, rank); }
+
+Reply GameApi::CheckServer(const Form&) { return PlainInt(m_settings.maintenance ? 1 : 0); }
+
+Reply GameApi::CheckVersion(const Form& f) {
+    auto version = f.Int("version");
+    if (!version) return BadRequest("version");
+    return PlainInt(*version >= m_settings.minVersion ? 1 : 0);
+}
+
+Reply GameApi::CheckId(const Form& f) {
+    Account a;
+    Auth auth = Authenticate(f, &a);
+    if (auth == Auth::Missing) return BadRequest("idx and member_id");
+    Json j;
+    j["stats"] = auth == Auth::Ok ? a.stat : 0;
+    return Answer(j);
+}
+
+Reply GameApi::SignUp(const Form& f) {
+    const std::string* stats = f.Find("stats");
+    if (!stats || (*stats != "100" && *stats != "1")) return BadRequest("stats");
+    NewAccount n;
+    n.memberId = NewMemberId();
+    n.stat = *stats == "100" ? kStatGuest : kStatEmailUnconfirmed;
+    n.device = CleanDevice(f.Find("device"));
+    n.region = CleanRegion(f.Find("region"));
+    n.flag = FlagOf(n.region);
+    int64_t idx = m_storage.CreateAccount(n, Now());
+    Json j;
+    j["idx"] = idx;
+    j["member_id"] = n.memberId;
+    return Answer(j);
+}
+
+Reply GameApi::CheckEmail(const Form& f) {
+    auto newUser = f.Int("newuser");
+    const std::string* raw = f.Find("email");
+    if (!newUser || (*newUser != 0 && *newUser != 1) || !raw) return BadRequest("newuser and email");
+    auto email = CleanEmail(*raw);
+    if (!email) return BadRequest("email");
+    auto account = m_storage.FindByEmail(*email);
+    Json j;
+    if (!account) {
+        j["registered"] = 0;
+        return Answer(j);
+    }
+    j["idx"] = account->idx;
+    if (*newUser == 0) {
+        // Only "it is taken": nothing that lets this device act as the account.
+        j["memberid"] = "";
+    } else {
+        // The member id is the account's credential; hand out a short-lived ticket that only allows
+        // asking for and typing a code sent to the account's own address.
+        std::string ticket = NewTicket();
+        m_storage.StoreTicket(Sha256Hex(ticket), account->idx, *email, Now() + m_settings.ticketLifetime);
+        j["memberid"] = ticket;
+    }
+    return Answer(j);
+}
+
+Reply GameApi::SendEmail(const Form& f) {
+    const std::string* raw = f.Find("email");
+    if (!raw) return BadRequest("email");
+    auto email = CleanEmail(*raw);
+    if (!email) return BadRequest("email");
+    Account a;
+    bool byTicket = false;
+    Auth auth = AuthenticateOrTicket(f, *email, &a, &byTicket);
+    if (auth == Auth::Missing) return BadRequest("idx and member_id");
+    Json j;
+    if (auth != Auth::Ok) {
+        j["error"] = "denied";
+        return Answer(j);
+    }
+    if (!byTicket) {
+        auto owner = m_storage.FindByEmail(*email);
+        if (owner && owner->idx != a.idx) {
+            j["error"] = "address in use";
+            return Answer(j);
+        }
+    }
+    const std::string code = NewEmailCode();
+    const std::string salt = RandomHex(16);
+    Outcome stored = m_storage.StoreEmailCode(a.idx, *email, Sha256Hex(salt + code), salt, Now(),
+                                              m_settings.codeLifetime, m_settings.codeInterval,
+                                              m_settings.codeTries);
+    if (stored == Outcome::TooSoon) {
+        j["error"] = "wait a minute";
+        return Answer(j);
+    }
+    if (stored != Outcome::Ok) {
+        j["error"] = "denied";
+        return Answer(j);
+    }
+    Mail mail{*email, "Your log-in code",
+              "Your code is " + code + ".\r\nIt is valid for " + std::to_string(m_settings.codeLifetime / 60) +
+                  " minutes. If you did not ask for it, ignore this mail."};
+    if (!m_mailer.Send(mail)) {
+        spdlog::error("mail delivery failed");
+        j["error"] = "mail not sent";
+        return Answer(j);
+    }
+    j["stat"] = 1;
+    return Answer(j);
+}
+
+Reply GameApi::CheckCode(const Form& f) {
+    const std::string* raw = f.Find("email");
+    const std::string* code = f.Find("code");
+    if (!raw || !code) return BadRequest("email and code");
+    auto email = CleanEmail(*raw);
+    if (!email) return BadRequest("email");
+    Account a;
+    bool byTicket = false;
+    Auth auth = AuthenticateOrTicket(f, *email, &a, &byTicket);
+    if (auth == Auth::Missing) return BadRequest("idx and member_id");
+    Json j;
+    if (auth != Auth::Ok) {
+        j["error"] = "denied";
+        return Answer(j);
+    }
+    const std::string typed = *code;
+    auto matches = [&](const CodeRow& row) {
+        return typed.size() == 6 && ConstantTimeEquals(Sha256Hex(row.salt + typed), row.hash);
+    };
+    Outcome o = m_storage.ConsumeEmailCode(a.idx, *email, matches, true, Now());
+    if (o != Outcome::Ok) {
+        j["status"] = 0;
+        return Answer(j);
+    }
+    j["status"] = 1;
+    j["nickname"] = a.nickname;
+    j["member_id"] = a.memberId;
+    return Answer(j);
+}
+
+Reply GameApi::SignUpIdentity(const Form& f, Identity kind, const char* field) {
+    const std::string* id = f.Find(field);
+    if (!id) return BadRequest(field);
+    Json j;
+    if (!IdentityAccepted()) {
+        j["error"] = "sign-in not verified on this server";
+        return Answer(j);
+    }
+    if (!ValidIdentityId(id)) {
+        j["error"] = "bad id";
+        return Answer(j);
+    }
+    if (auto existing = m_storage.FindByIdentity(kind, *id)) {
+        j["idx"] = existing->idx;
+        j["member_id"] = existing->memberId;
+        j["nickname"] = existing->nickname;
+        return Answer(j);
+    }
+    NewAccount n;
+    n.memberId = NewMemberId();
+    n.stat = kind == Identity::Google ? kStatGoogle : kStatApple;
+    n.device = CleanDevice(f.Find("device"));
+    (kind == Identity::Google ? n.googleId : n.appleId) = *id;
+    try {
+        j["idx"] = m_storage.CreateAccount(n, Now());
+    } catch (const std::exception&) {
+        // Two first sign-ins of one id at once: the other one created it.
+        auto existing = m_storage.FindByIdentity(kind, *id);
+        if (!existing) throw;
+        j["idx"] = existing->idx;
+        j["member_id"] = existing->memberId;
+        j["nickname"] = existing->nickname;
+        return Answer(j);
+    }
+    j["member_id"] = n.memberId;
+    return Answer(j);
+}
+
+Reply GameApi::SignUpGoogle(const Form& f) { return SignUpIdentity(f, Identity::Google, "googleid"); }
+Reply GameApi::SignUpApple(const Form& f) { return SignUpIdentity(f, Identity::Apple, "appleid"); }
+
+Reply GameApi::LinkIdentity(const Form& f, Identity kind, const char* field) {
+    const std::string* id = f.Find(field);
+    if (!id) return BadRequest(field);
+    Account a;
+    Auth auth = Authenticate(f, &a);
+    if (auth == Auth::Missing) return BadRequest("idx and member_id");
+    Json j;
+    if (auth != Auth::Ok || !IdentityAccepted() || !ValidIdentityId(id)) {
+        j["stats"] = -1;
+        return Answer(j);
+    }
+    Outcome o = m_storage.LinkIdentity(a.idx, kind, *id);
+    j["stats"] = o == Outcome::Ok ? 1 : o == Outcome::Taken ? 0 : -1;
+    return Answer(j);
+}
+
+Reply GameApi::LinkGoogle(const Form& f) { return LinkIdentity(f, Identity::Google, "googleid"); }
+Reply GameApi::LinkApple(const Form& f) { return LinkIdentity(f, Identity::Apple, "appleid"); }
+
+Reply GameApi::DeleteUser(const Form& f) {
+    Account a;
+    Auth auth = Authenticate(f, &a);
+    if (auth == Auth::Missing) return BadRequest("idx and member_id");
+    if (auth != Auth::Ok) return Forbidden();
+    if (!m_storage.DeleteAccount(a.idx)) return Forbidden();
+    Json j;
+    j["result"] = 1;
+    return Answer(j);
+}
+
+Reply GameApi::GetAllData(const Form& f) {
+    Account a;
+    Auth auth = Authenticate(f, &a);
+    if (auth == Auth::Missing) return BadRequest("idx and member_id");
+    Json j;
+    if (auth != Auth::Ok) {
+        j["error"] = 1;
+        return Answer(j);
+    }
+    Json u;
+    u["idx"] = a.idx;
+    u["nickname"] = a.nickname;
+    u["pic"] = a.pic;
+    u["exp"] = a.exp;
+    u["level"] = a.level;
+    u["chip"] = a.chips;
+    u["flag"] = a.flag;
+    u["region"] = a.region;
+    u["cue_select"] = a.cueSelect;
+    u["cue_purchase"] = a.cueBits;
+    u["skill"] = a.skillBits;
+    u["mission"] = a.mission;
+    u["mission_energy"] = a.missionEnergy;
+    Json records = Json::array();
+    for (const GameStats& g : m_storage.GetStats(a.idx)) {
+        auto rank = g.total > 0 ? m_storage.RankOf(a.idx, g.mode, 0) : std::nullopt;
+        records.push_back(StatsJson(g, rank ? rank->rank + 1 : 0));
+    }
+    j["user"] = Json::array({u});
+    j["record"] = records;
+    return Answer(j);
+}
+
+Reply GameApi::ChangeName(const Form& f) {
+    const std::string* raw = f.Find("nickname");
+    if (!raw) return BadRequest("nickname");
+    Account a;
+    Auth auth = Authenticate(f, &a);
+    if (auth == Auth::Missing) return BadRequest("idx and member_id");
+    if (auth != Auth::Ok) return Forbidden();
+    auto name = CleanNickname(*raw);
+    if (!name) return BadRequest("nickname");
+    if (!m_storage.SetNickname(a.idx, *name)) return Forbidden();
+    Json j;
+    j["result"] = 1;
+    j["nickname"] = *name;
+    return Answer(j);
+}
+
+Reply GameApi::ChangePicture(const Form& f) {
+    auto pic = f.Int("pic");
+    if (!pic || *pic < 0 || *pic > 9999) return BadRequest("pic");
+    Account a;
+    Auth auth = Authenticate(f, &a);
+    if (auth == Auth::Missing) return BadRequest("idx and member_id");
+    if (auth != Auth::Ok) return Forbidden();
+    m_storage.SetPicture(a.idx, static_cast<int>(*pic));
+    Json j;
+    j["result"] = 1;
+    return Answer(j);
+}
+
+Reply GameApi::SetMission(const Form& f) {
+    auto stage = f.Int("stage");
+    auto energy = f.Int("energy");
+    if (!stage || !energy) return BadRequest("stage and energy");
+    Account a;
+    Auth auth = Authenticate(f, &a);
+    if (auth == Auth::Missing) return BadRequest("idx and member_id");
+    Json j;
+    if (auth != Auth::Ok) {
+        j["error"] = 1;
+    } else if (*stage < 0 || *stage > kMissionStages || *energy < 0 || *energy > kMissionTries) {
+        j["error"] = 2;
+    } else {
+        j["error"] = m_storage.SetMission(a.idx, static_cast<int>(*stage), static_cast<int>(*energy)) ? 0 : 1;
+    }
+    return Answer(j);
+}
+
+}  // namespace backend

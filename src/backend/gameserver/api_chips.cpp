@@ -1,0 +1,172 @@
+// Chips, purchases, the equipped cue, match results and penalties.
+#include <limits>
+
+#include "backend/gameserver/catalogue.h"
+#include "backend/gameserver/json_out.h"
+
+namespace backend {
+
+Json AccountStatsJson(const GameStats& g, int64_t rank);
+
+namespace {
+
+// Amounts a client may send: what fits the client's own 32-bit fields.
+bool FitsInt32(int64_t v) {
+    return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
+}
+
+Reply ChipAnswer(const ChipChange& c) {
+    Json j;
+    if (c.outcome == Outcome::Ok) {
+        j["chip"] = c.balance;
+    } else {
+        j["error"] = c.outcome == Outcome::NotEnough      ? "not enough chips"
+                     : c.outcome == Outcome::AlreadyOwned ? "already owned"
+                     : c.outcome == Outcome::BadItemSet   ? "item set does not match"
+                     : c.outcome == Outcome::LevelTooLow  ? "level too low"
+                                                          : "refused";
+    }
+    return Answer(j);
+}
+
+Reply Refused(const char* why) {
+    Json j;
+    j["error"] = why;
+    return Answer(j);
+}
+
+int SingleBit(int64_t v) {
+    if (v <= 0 || (v & (v - 1)) != 0) return -1;
+    int bit = 0;
+    while (!(v & 1)) {
+        v >>= 1;
+        ++bit;
+    }
+    return bit;
+}
+
+}  // namespace
+
+Reply GameApi::ChipUpdate(const Form& f) {
+    auto chip = f.Int("chip");
+    if (!chip || !FitsInt32(*chip)) return BadRequest("chip");
+    auto inapp = f.Int("inapp");
+    Account a;
+    Auth auth = Authenticate(f, &a);
+    if (auth == Auth::Missing) return BadRequest("idx and member_id");
+    if (auth != Auth::Ok) return Refused("denied");
+    const std::string reason = inapp && *inapp != 0 ? "chip_update_inapp" : "chip_update";
+    return ChipAnswer(m_storage.ApplyChips(a.idx, *chip, reason, false, Now()));
+}
+
+Reply GameApi::RefreshChip(const Form& f) {
+    Account a;
+    Auth auth = Authenticate(f, &a);
+    if (auth == Auth::Missing) return BadRequest("idx and member_id");
+    if (auth != Auth::Ok) return Refused("denied");
+    Json j;
+    j["chip"] = a.chips;
+    return Answer(j);
+}
+
+Reply GameApi::PurchaseCue(const Form& f) {
+    auto chip = f.Int("chip");
+    auto bits = f.Int("cue");
+    auto index = f.Int("cueIndex");
+    if (!chip || !bits || !index) return BadRequest("chip, cue and cueIndex");
+    Account a;
+    Auth auth = Authenticate(f, &a);
+    if (auth == Auth::Missing) return BadRequest("idx and member_id");
+    if (auth != Auth::Ok) return Refused("denied");
+    const int64_t price = *index >= 1 && *index < kCueCount ? CuePrice(static_cast<int>(*index)) : -1;
+    if (price < 0) return Refused("no such cue");
+    if (*chip != -price) return Refused("wrong price");
+    Purchase p{Purchase::Kind::Cue, static_cast<int>(*index), price, 0, *bits};
+    return ChipAnswer(m_storage.BuyItem(a.idx, p, Now()));
+}
+
+Reply GameApi::PurchaseSkill(const Form& f) {
+    auto chip = f.Int("chip");
+    auto bits = f.Int("skill");
+    if (!chip || !bits) return BadRequest("chip and skill");
+    Account a;
+    Auth auth = Authenticate(f, &a);
+    if (auth == Auth::Missing) return BadRequest("idx and member_id");
+    if (auth != Auth::Ok) return Refused("denied");
+    // The form names no skill: it is the one bit the sent set adds to what the account owns.
+    const int skill = SingleBit(*bits & ~a.skillBits);
+    const SkillPrice* s = FindSkill(skill);
+    if (!s) return Refused(*bits & ~a.skillBits ? "item set does not match" : "already owned");
+    if (*chip != -s->price) return Refused("wrong price");
+    Purchase p{Purchase::Kind::Skill, skill, s->price, s->level, *bits};
+    return ChipAnswer(m_storage.BuyItem(a.idx, p, Now()));
+}
+
+Reply GameApi::ChangeCue(const Form& f) {
+    auto index = f.Int("cueIndex");
+    if (!index) return BadRequest("cueIndex");
+    Account a;
+    Auth auth = Authenticate(f, &a);
+    if (auth == Auth::Missing) return BadRequest("idx and member_id");
+    if (auth != Auth::Ok) return Forbidden();
+    if (*index < 0 || *index >= kCueCount || m_storage.EquipCue(a.idx, static_cast<int>(*index)) != Outcome::Ok)
+        return Reply{409, "{\"error\":\"cue not owned\"}", "application/json"};
+    Json j;
+    j["result"] = 1;
+    return Answer(j);
+}
+
+Reply GameApi::UpdateResult(const Form& f) {
+    static const char* kFields[] = {"mode", "chip", "win", "miss", "highrun", "bankshot", "exp", "score", "inning"};
+    int64_t v[9];
+    for (int i = 0; i < 9; ++i) {
+        auto x = f.Int(kFields[i]);
+        if (!x || !FitsInt32(*x)) return BadRequest(kFields[i]);
+        v[i] = *x;
+    }
+    // "ever" and "level" are the client's own derivations; the server keeps its own.
+    if (f.Has("ever") && !f.Real("ever")) return BadRequest("ever");
+    Account a;
+    Auth auth = Authenticate(f, &a);
+    if (auth == Auth::Missing) return BadRequest("idx and member_id");
+    if (auth != Auth::Ok) return Refused("denied");
+    MatchReport r;
+    r.mode = static_cast<int>(v[0]);
+    r.chip = v[1];
+    r.win = v[2];
+    r.miss = v[3];
+    r.highrun = v[4];
+    r.bankshot = v[5];
+    r.exp = v[6];
+    r.score = v[7];
+    r.inning = v[8];
+    if ((r.mode != 0 && r.mode != 1) || (r.win != 0 && r.win != 1) || r.miss < 0 || r.highrun < 0 ||
+        r.bankshot < 0 || r.exp < 0 || r.score < 0 || r.inning < 0)
+        return Refused("bad result");
+    MatchOutcome m = m_storage.RecordMatch(a.idx, r, LevelForExperience, Now());
+    if (m.outcome != Outcome::Ok) return Refused(m.outcome == Outcome::NotEnough ? "not enough chips" : "refused");
+    auto rank = m_storage.RankOf(a.idx, r.mode, 0);
+    Json j;
+    j["chip"] = m.chips;
+    const Json stats = AccountStatsJson(m.stats, rank ? rank->rank + 1 : 0);
+    for (auto it = stats.begin(); it != stats.end(); ++it) j[it.key()] = it.value();
+    return Answer(j);
+}
+
+Reply GameApi::PenaltyChip(const Form& f) {
+    auto target = f.Int("idx");
+    auto chip = f.Int("chip");
+    const std::string* memberId = f.Find("member_id");
+    if (!target || !chip || !memberId) return BadRequest("idx, chip and member_id");
+    // The form's idx is the opponent's: the caller is known by its member id alone.
+    auto caller = memberId->empty() ? std::nullopt : m_storage.FindByMemberId(*memberId);
+    if (!caller || caller->idx == *target) return Forbidden();
+    if (!IsRoomStake(*chip)) return BadRequest("chip");
+    ChipChange c = m_storage.ApplyChips(*target, *chip, "penalty:" + std::to_string(caller->idx), true, Now());
+    if (c.outcome != Outcome::Ok) return Reply{404, "{\"error\":\"no such account\"}", "application/json"};
+    Json j;
+    j["result"] = 1;
+    return Answer(j);
+}
+
+}  // namespace backend

@@ -1,0 +1,137 @@
+// Player counts per room level, and the ranking boards.
+#include "backend/gameserver/json_out.h"
+#include "backend/gameserver/periods.h"
+
+namespace backend {
+
+namespace {
+
+bool KnownMode(const std::string& mode) {
+    return mode == "user_3ball_0" || mode == "user_3ball_1" || mode == "user_4ball_0" || mode == "user_4ball_1";
+}
+
+bool KnownField(const std::string& field) { return field.size() == 1 && field[0] >= 'a' && field[0] <= 'e'; }
+
+// Every member a text integer: the client parses these from JSON strings.
+Json RankJson(const RankRow& r) {
+    Json j;
+    j["idx"] = std::to_string(r.idx);
+    j["nickname"] = r.nickname;
+    j["region"] = r.region;
+    j["rank"] = std::to_string(r.rank);
+    j["win"] = std::to_string(r.win);
+    j["inning"] = std::to_string(r.inning);
+    j["jumsu"] = std::to_string(r.jumsu);
+    return j;
+}
+
+Reply PresenceForm(const Form& f, std::string* mode, std::string* field, int64_t* count) {
+    const std::string* m = f.Find("mode");
+    const std::string* fl = f.Find("field");
+    auto c = f.Int("count");
+    if (!m || !KnownMode(*m)) return BadRequest("mode");
+    if (!fl || !KnownField(*fl)) return BadRequest("field");
+    if (!c || *c < -1000000 || *c > 1000000) return BadRequest("count");
+    *mode = *m;
+    *field = *fl;
+    *count = *c;
+    return Reply{};
+}
+
+}  // namespace
+
+Reply GameApi::SetUserGameMode(const Form& f) {
+    std::string mode, field;
+    int64_t count = 0;
+    Reply bad = PresenceForm(f, &mode, &field, &count);
+    if (bad.status != 200) return bad;
+    m_storage.AddPresence(mode, field, count);
+    Json j;
+    j["result"] = 1;
+    return Answer(j);
+}
+
+Reply GameApi::ModifyUserGameMode(const Form& f) {
+    std::string mode, field;
+    int64_t count = 0;
+    Reply bad = PresenceForm(f, &mode, &field, &count);
+    if (bad.status != 200) return bad;
+    m_storage.SetPresence(mode, field, count);
+    Json j;
+    j["result"] = 1;
+    return Answer(j);
+}
+
+Reply GameApi::GetUserGameMode(const Form& f) {
+    const std::string* mode = f.Find("mode");
+    if (!mode || !KnownMode(*mode)) return BadRequest("mode");
+    auto counts = m_storage.GetPresence(*mode);
+    Json j;
+    for (const char* field : {"a", "b", "c", "d", "e"}) j[field] = std::to_string(counts[field]);
+    return Answer(j);
+}
+
+bool GameApi::Board(const Form& f, int* mode, int64_t* since) {
+    const std::string* m = f.Find("mode");
+    auto type = f.Int("type");
+    if (!m || !type) return false;
+    if (*m == "record_3_ball") {
+        *mode = 0;
+    } else if (*m == "record_4_ball") {
+        *mode = 1;
+    } else {
+        return false;
+    }
+    switch (*type) {
+        case 0:
+            *since = 0;
+            return true;
+        case 1:
+            *since = WeekOf(Now(), m_settings.boardOffsetMinutes).start;
+            return true;
+        case 2:
+            *since = MonthOf(Now(), m_settings.boardOffsetMinutes).start;
+            return true;
+        default:
+            return false;
+    }
+}
+
+Reply GameApi::LeaderBoard(const Form& f) {
+    int mode = 0;
+    int64_t since = 0;
+    if (!Board(f, &mode, &since)) return BadRequest("mode and type");
+    Json rows = Json::array();
+    for (const RankRow& r : m_storage.Leaderboard(mode, since, 100)) rows.push_back(RankJson(r));
+    return Answer(rows);
+}
+
+Reply GameApi::MyRanking(const Form& f) {
+    int mode = 0;
+    int64_t since = 0;
+    if (!Board(f, &mode, &since)) return BadRequest("mode and type");
+    Account a;
+    Auth auth = Authenticate(f, &a);
+    if (auth == Auth::Missing) return BadRequest("idx and member_id");
+    if (auth != Auth::Ok) return Forbidden();
+    auto row = m_storage.RankOf(a.idx, mode, since);
+    if (!row) {
+        Json j;
+        j["error"] = 0;  // not ranked in this period
+        return Answer(j);
+    }
+    return Answer(Json::array({RankJson(*row)}));
+}
+
+Reply GameApi::GetRankDay(const Form&) {
+    const int off = m_settings.boardOffsetMinutes;
+    const Period week = WeekOf(Now(), off), month = MonthOf(Now(), off);
+    Json j;
+    j["0"] = LastDayText(week, off);
+    j["1"] = FirstDayText(week, off);
+    j["2"] = LastDayText(month, off);
+    j["3"] = FirstDayText(month, off);
+    return Answer(Json::array({j}));
+}
+
+}  // namespace backend

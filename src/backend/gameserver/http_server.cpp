@@ -1,0 +1,256 @@
+#include "backend/gameserver/http_server.h"
+
+#include <spdlog/spdlog.h>
+
+#include <boost/asio/signal_set.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+#include <chrono>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace backend {
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace net = boost::asio;
+namespace ssl = boost::asio::ssl;
+using tcp = net::ip::tcp;
+
+namespace {
+
+// Paths go into the log; anything odd in them is replaced so a request cannot forge log lines.
+std::string LoggablePath(beast::string_view target) {
+    std::string out;
+    for (char c : target.substr(0, 64)) out.push_back(c > 0x20 && c < 0x7f ? c : '?');
+    if (target.size() > 64) out += "...";
+    return out;
+}
+
+bool FormContentType(beast::string_view type) {
+    if (type.empty()) return true;
+    auto semi = type.find(';');
+    auto base = type.substr(0, semi);
+    while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+    return beast::iequals(base, "application/x-www-form-urlencoded");
+}
+
+}  // namespace
+
+struct HttpServer::Impl {
+    HttpOptions options;
+    GameApi& api;
+    Storage& storage;
+    net::io_context ioc;
+    std::optional<ssl::context> tls;
+    tcp::acceptor acceptor{ioc};
+    net::signal_set signals{ioc, SIGINT, SIGTERM};
+
+    Impl(HttpOptions o, GameApi& a, Storage& s) : options(std::move(o)), api(a), storage(s) {}
+
+    http::response<http::string_body> Respond(const http::request<http::string_body>& req) {
+        const auto started = std::chrono::steady_clock::now();
+        beast::string_view target = req.target();
+        beast::string_view path = target.substr(0, target.find('?'));
+        Reply reply;
+        try {
+            if (path == "/healthz") {
+                bool ok = storage.Healthy();
+                reply = Reply{ok ? 200 : 503, ok ? "ok" : "storage unavailable", "text/plain"};
+            } else if (!api.Knows(std::string_view(path.data(), path.size()))) {
+                reply = Reply{404, "{\"error\":\"not found\"}", "application/json"};
+            } else if (req.method() != http::verb::post) {
+                reply = Reply{405, "{\"error\":\"POST only\"}", "application/json"};
+            } else if (!FormContentType(req[http::field::content_type])) {
+                reply = Reply{415, "{\"error\":\"form expected\"}", "application/json"};
+            } else {
+                auto form = Form::Parse(req.body(), options.maxFields);
+                if (!form) {
+                    reply = BadRequest("malformed form");
+                } else {
+                    reply = api.Handle(std::string_view(path.data(), path.size()), *form);
+                }
+            }
+        } catch (const std::exception& e) {
+            spdlog::error("{} failed: {}", LoggablePath(path), e.what());
+            reply = Reply{500, "{\"error\":\"internal\"}", "application/json"};
+        }
+        http::response<http::string_body> res{static_cast<http::status>(reply.status), req.version()};
+        res.set(http::field::server, "billiards-server");
+        res.set(http::field::content_type, reply.contentType);
+        res.body() = std::move(reply.body);
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        spdlog::info("{} {} {} {:.2f}ms", std::string(req.method_string()), LoggablePath(path), reply.status, ms);
+        return res;
+    }
+};
+
+namespace {
+
+template <class Stream>
+class Session : public std::enable_shared_from_this<Session<Stream>> {
+public:
+    Session(Stream stream, HttpServer::Impl& server) : m_stream(std::move(stream)), m_server(server) {}
+
+    void Start() {
+        if constexpr (std::is_same_v<Stream, beast::ssl_stream<beast::tcp_stream>>) {
+            beast::get_lowest_layer(m_stream).expires_after(std::chrono::seconds(m_server.options.idleSeconds));
+            m_stream.async_handshake(ssl::stream_base::server,
+                                     [self = this->shared_from_this()](beast::error_code ec) {
+                                         if (!ec) self->Read();
+                                     });
+        } else {
+            Read();
+        }
+    }
+
+private:
+    void Read() {
+        m_parser.emplace();
+        m_parser->body_limit(m_server.options.bodyLimit);
+        m_parser->header_limit(8192);
+        beast::get_lowest_layer(m_stream).expires_after(std::chrono::seconds(m_server.options.idleSeconds));
+        http::async_read(m_stream, m_buffer, *m_parser,
+                         [self = this->shared_from_this()](beast::error_code ec, size_t) { self->OnRead(ec); });
+    }
+
+    void OnRead(beast::error_code ec) {
+        if (ec == http::error::end_of_stream || ec == beast::error::timeout || ec == net::error::operation_aborted)
+            return Close();
+        if (ec == http::error::body_limit) return Fail(http::status::payload_too_large, "body over limit");
+        if (ec == http::error::header_limit) return Fail(http::status::request_header_fields_too_large, "header");
+        if (ec) {
+            // A malformed request earns a 400; a dropped connection just ends.
+            if (ec.category() == http::make_error_code(http::error::bad_target).category())
+                return Fail(http::status::bad_request, "malformed request");
+            return Close();
+        }
+        auto req = m_parser->release();
+        m_response = m_server.Respond(req);
+        m_response.keep_alive(req.keep_alive());
+        m_response.prepare_payload();
+        Write();
+    }
+
+    void Fail(http::status status, const char* why) {
+        spdlog::info("- - {} ({})", static_cast<int>(status), why);
+        m_response = {};
+        m_response.result(status);
+        m_response.version(11);
+        m_response.set(http::field::content_type, "application/json");
+        m_response.body() = "{\"error\":\"bad request\"}";
+        m_response.keep_alive(false);
+        m_response.prepare_payload();
+        Write();
+    }
+
+    void Write() {
+        http::async_write(m_stream, m_response, [self = this->shared_from_this()](beast::error_code ec, size_t) {
+            if (ec) return;
+            if (!self->m_response.keep_alive()) return self->Close();
+            self->Read();
+        });
+    }
+
+    void Close() {
+        if constexpr (std::is_same_v<Stream, beast::ssl_stream<beast::tcp_stream>>) {
+            beast::get_lowest_layer(m_stream).expires_after(std::chrono::seconds(5));
+            m_stream.async_shutdown([self = this->shared_from_this()](beast::error_code) {});
+        } else {
+            beast::error_code ignored;
+            m_stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        }
+    }
+
+    Stream m_stream;
+    HttpServer::Impl& m_server;
+    beast::flat_buffer m_buffer;
+    std::optional<http::request_parser<http::string_body>> m_parser;
+    http::response<http::string_body> m_response;
+};
+
+void Accept(HttpServer::Impl& s) {
+    s.acceptor.async_accept(net::make_strand(s.ioc), [&s](beast::error_code ec, tcp::socket socket) {
+        if (ec == net::error::operation_aborted) return;
+        if (!ec) {
+            beast::error_code ignored;
+            socket.set_option(tcp::no_delay(true), ignored);
+            if (s.tls) {
+                std::make_shared<Session<beast::ssl_stream<beast::tcp_stream>>>(
+                    beast::ssl_stream<beast::tcp_stream>(beast::tcp_stream(std::move(socket)), *s.tls), s)
+                    ->Start();
+            } else {
+                std::make_shared<Session<beast::tcp_stream>>(beast::tcp_stream(std::move(socket)), s)->Start();
+            }
+        }
+        Accept(s);
+    });
+}
+
+}  // namespace
+
+bool ParseListen(const std::string& text, std::string* address, uint16_t* port) {
+    auto colon = text.rfind(':');
+    if (colon == std::string::npos) return false;
+    std::string host = text.substr(0, colon);
+    std::string p = text.substr(colon + 1);
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    if (host.empty()) host = "0.0.0.0";
+    if (p.empty() || p.size() > 5 || p.find_first_not_of("0123456789") != std::string::npos) return false;
+    int v = std::stoi(p);
+    if (v > 65535) return false;
+    beast::error_code ec;
+    net::ip::make_address(host, ec);
+    if (ec) return false;
+    *address = host;
+    *port = static_cast<uint16_t>(v);
+    return true;
+}
+
+HttpServer::HttpServer(HttpOptions options, GameApi& api, Storage& storage)
+    : m_impl(std::make_unique<Impl>(std::move(options), api, storage)) {
+    if (!m_impl->options.tlsCert.empty() || !m_impl->options.tlsKey.empty()) {
+        m_impl->tls.emplace(ssl::context::tls_server);
+        m_impl->tls->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
+                                 ssl::context::no_sslv3 | ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1);
+        m_impl->tls->use_certificate_chain_file(m_impl->options.tlsCert);
+        m_impl->tls->use_private_key_file(m_impl->options.tlsKey, ssl::context::pem);
+    }
+}
+
+HttpServer::~HttpServer() = default;
+
+uint16_t HttpServer::Listen() {
+    auto& a = m_impl->acceptor;
+    tcp::endpoint ep{net::ip::make_address(m_impl->options.address), m_impl->options.port};
+    a.open(ep.protocol());
+    a.set_option(net::socket_base::reuse_address(true));
+    a.bind(ep);
+    a.listen(net::socket_base::max_listen_connections);
+    return a.local_endpoint().port();
+}
+
+void HttpServer::Run() {
+    m_impl->signals.async_wait([this](beast::error_code, int) { Stop(); });
+    Accept(*m_impl);
+    const int n = std::max(1, m_impl->options.threads);
+    std::vector<std::thread> threads;
+    for (int i = 1; i < n; ++i) threads.emplace_back([this] { m_impl->ioc.run(); });
+    m_impl->ioc.run();
+    for (auto& t : threads) t.join();
+}
+
+void HttpServer::Stop() {
+    net::post(m_impl->ioc, [this] {
+        beast::error_code ignored;
+        m_impl->acceptor.close(ignored);
+        m_impl->ioc.stop();
+    });
+}
+
+}  // namespace backend

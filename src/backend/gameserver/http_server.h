@@ -1,0 +1,45 @@
+// The HTTP/1.1 front of the game server: keep-alive connections served by a pool of threads, every
+// request checked for size and form before a handler sees it.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "backend/gameserver/game_api.h"
+
+namespace backend {
+
+struct HttpOptions {
+    std::string address = "127.0.0.1";
+    uint16_t port = 3195;
+    int threads = 4;
+    std::string tlsCert;  // both set: HTTPS
+    std::string tlsKey;
+    size_t bodyLimit = 8192;
+    size_t maxFields = 32;
+    int idleSeconds = 30;
+};
+
+// "HOST:PORT", "[V6]:PORT" or ":PORT"; false when malformed.
+bool ParseListen(const std::string& text, std::string* address, uint16_t* port);
+
+class HttpServer {
+public:
+    HttpServer(HttpOptions options, GameApi& api, Storage& storage);
+    ~HttpServer();
+
+    // Binds and listens; throws when the address cannot be bound. Returns the bound port.
+    uint16_t Listen();
+    // Serves until Stop() or SIGINT/SIGTERM.
+    void Run();
+    void Stop();
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace backend
