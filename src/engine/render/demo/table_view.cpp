@@ -1,0 +1,186 @@
+#include "engine/render/demo/table_view.h"
+
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/screen.h"
+#include "engine/render/sprite_renderer.h"
+
+namespace engine::demo {
+
+namespace {
+
+using M = TableMeasures;
+
+GameObject* Box(Scene& scene, Transform* parent, const std::string& name, Vector3 min, Vector3 max,
+                std::shared_ptr<Material> material) {
+    GameObject* go = scene.CreateObject(name, parent);
+    go->transform().SetLocalPosition((min + max) * 0.5f);
+    go->transform().SetLocalScale(max - min);
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->mesh = Mesh::Box();
+    r->material = std::move(material);
+    return go;
+}
+
+// A sprite lying on a horizontal surface; `yaw` turns it around the vertical axis.
+GameObject* FlatSprite(Scene& scene, Transform* parent, const std::string& name, const std::string& sprite,
+                       Vector3 position, Vector2 size, float yaw, bool lit, int order) {
+    GameObject* go = scene.CreateObject(name, parent);
+    go->transform().SetLocalPosition(position);
+    go->transform().SetLocalRotation(Quaternion::Euler(90, yaw, 0));
+    auto* s = go->AddComponent<SpriteRenderer>();
+    s->sprite = sprite;
+    s->size = size;
+    s->lit = lit;
+    s->sortingOrder = order;
+    return go;
+}
+
+void BuildRails(Scene& scene, Transform* table, int skin, float clothY) {
+    const float inner_x = M::kHalfLength + M::kCushionWidth, inner_z = M::kHalfWidth + M::kCushionWidth;
+    const float outer_x = inner_x + M::kRailWidth, outer_z = inner_z + M::kRailWidth;
+    const float top = clothY + M::kRailHeight, bottom = clothY - 0.9f;
+    auto wood = Materials::Get("image/table/table_" + std::to_string(skin) + "_1")->Clone();
+    wood->mainTexture.clear();
+    wood->color = skin == 2 ? Color::Bytes(40, 37, 37) : Color::Bytes(92, 50, 26);
+    std::string id = std::to_string(skin);
+    const float railMid = M::kRailWidth * 0.5f;
+    for (int side : {-1, 1}) {
+        Box(scene, table, "Rail long", {-outer_x, bottom, side > 0 ? inner_z : -outer_z},
+            {outer_x, top, side > 0 ? outer_z : -inner_z}, wood);
+        Box(scene, table, "Rail short", {side > 0 ? inner_x : -outer_x, bottom, -inner_z},
+            {side > 0 ? outer_x : -inner_x, top, inner_z}, wood);
+    }
+    // Rail tops: the long-rail sprite on the first two, the short-rail one on the other two, with the
+    // inlay line (the top of each picture) on the cushion side.
+    const float y = top + 0.002f;
+    FlatSprite(scene, table, "Rail top 1", "image/table/table_" + id + "_1", {0, y, -(inner_z + railMid)},
+               {2 * outer_x, M::kRailWidth}, 0, true, 0);
+    FlatSprite(scene, table, "Rail top 2", "image/table/table_" + id + "_1", {0, y, inner_z + railMid},
+               {2 * outer_x, M::kRailWidth}, 180, true, 0);
+    FlatSprite(scene, table, "Rail top 3", "image/table/table_" + id + "_2",
+               {-(inner_x + railMid), y + 0.001f, 0}, {2 * inner_z, M::kRailWidth}, 90, true, 1);
+    FlatSprite(scene, table, "Rail top 4", "image/table/table_" + id + "_2",
+               {inner_x + railMid, y + 0.001f, 0}, {2 * inner_z, M::kRailWidth}, -90, true, 1);
+    // Diamond sights: every eighth of the length and every quarter of the width, measured between the
+    // cushion noses, on the middle of the rails.
+    const float dy = y + 0.004f;
+    const Vector2 size{0.34f, 0.34f};
+    for (int i = -3; i <= 3; ++i)
+        for (int side : {-1, 1})
+            FlatSprite(scene, table, "Diamond", "image/table/diamond",
+                       {i * M::kHalfLength / 4, dy, side * (inner_z + railMid)}, size, 0, true, 2);
+    for (int i = -1; i <= 1; ++i)
+        for (int side : {-1, 1})
+            FlatSprite(scene, table, "Diamond", "image/table/diamond",
+                       {side * (inner_x + railMid), dy, i * M::kHalfWidth / 2}, size, 0, true, 2);
+}
+
+void BuildBall(Scene& scene, int number, Vector3 position, float scale, int skin) {
+    GameObject* ball = scene.CreateObject("Ball" + std::to_string(number));
+    ball->tag = "Ball";
+    ball->transform().SetPosition(position);
+    ball->transform().SetLocalScale({scale, scale, scale});
+    GameObject* mesh = scene.CreateObject("Mesh", &ball->transform());
+    float d = 2 * M::kBallRadius;
+    mesh->transform().SetLocalScale({d, d, d});
+    auto* r = mesh->AddComponent<MeshRenderer>();
+    r->mesh = Mesh::Sphere();
+    const char* names[] = {"image/ball/ball_white", "image/ball/ball_yellow", "image/ball/ball_red",
+                           "image/ball/ball_red"};
+    bool blue = skin == 2 && number >= 2;
+    r->material = Materials::Get(blue ? "image/table/ball_blue" : names[number]);
+
+    // The shadow a ShadowFollow keeps under the ball.
+    GameObject* shadow = scene.CreateObject("Shadow" + std::to_string(number));
+    shadow->transform().SetPosition({position.x, M::kShadowY, position.z + 0.04f});
+    shadow->transform().SetRotation(Quaternion::Euler(90, 0, 0));
+    float s = scale / 8.0f;
+    shadow->transform().SetLocalScale({s * 0.464f, s * 0.48f, s * 0.48f});
+    auto* sr = shadow->AddComponent<SpriteRenderer>();
+    sr->sprite = "image/table/shadow";
+    sr->size = {1.3f, 1.3f};
+    sr->sortingOrder = 5;
+}
+
+}  // namespace
+
+void BuildTableView(Scene& scene, const TableViewOptions& options) {
+    int skin = Mathf::Clamp(options.skin, 1, 4);
+    float clothY = M::ClothY(options.fourBall);
+    GameObject* table = scene.CreateObject("Table");
+    Transform* t = &table->transform();
+
+    // Cloth reaches under the cushions; its felt repeats about every two and a half units.
+    auto cloth = Materials::Get("image/table/pool_land_" + std::to_string(skin));
+    const float cx = M::kHalfLength + M::kCushionWidth, cz = M::kHalfWidth + M::kCushionWidth;
+    cloth->mainTextureScale = {2 * cx / 2.5f, 2 * cz / 2.5f};
+    Box(scene, t, "Cloth", {-cx, clothY - 0.3f, -cz}, {cx, clothY, cz}, cloth);
+
+    // Cushions: cloth-covered, a shade darker where they rise from the bed.
+    auto cushion = cloth->Clone();
+    cushion->color = Color(0.84f, 0.84f, 0.86f);
+    cushion->mainTextureScale = {8, 1};
+    const float top = clothY + M::kCushionHeight;
+    for (int side : {-1, 1}) {
+        GameObject* l = Box(scene, t, "Cushion", {-cx, clothY, side > 0 ? M::kHalfWidth : -cz},
+                            {cx, top, side > 0 ? cz : -M::kHalfWidth}, cushion);
+        l->tag = "Cushion";
+        GameObject* s = Box(scene, t, "Cushion2", {side > 0 ? M::kHalfLength : -cx, clothY, -M::kHalfWidth},
+                            {side > 0 ? cx : -M::kHalfLength, top, M::kHalfWidth}, cushion);
+        s->tag = "Cushion2";
+    }
+    BuildRails(scene, t, skin, clothY);
+
+    // Floor far below, so the edges of the view are not empty.
+    auto floor = Material::Lit(Color::Bytes(46, 40, 38));
+    Box(scene, nullptr, "Floor", {-60, clothY - 8.0f, -40}, {60, clothY - 7.9f, 40}, floor);
+
+    const float y = M::kBallY, scale = M::BallScale(options.fourBall);
+    if (options.fourBall) {
+        BuildBall(scene, 0, {-5, y, -1.25f}, scale, skin);
+        BuildBall(scene, 1, {7.5f, y, 0}, scale, skin);
+        BuildBall(scene, 2, {5, y, 0}, scale, skin);
+        BuildBall(scene, 3, {-5, y, 0}, scale, skin);
+    } else {
+        BuildBall(scene, 0, {-5, y, -1.25f}, scale, skin);
+        BuildBall(scene, 1, {-5, y, 0}, scale, skin);
+        BuildBall(scene, 2, {5, y, 0}, scale, skin);
+    }
+
+    // The table lamp: a key light from above and slightly in front, so each ball shows its highlight
+    // off-centre, and a soft fill from the other side.
+    GameObject* key = scene.CreateObject("Table Light");
+    key->transform().SetRotation(Quaternion::Euler(62, 25, 0));
+    auto* k = key->AddComponent<Light>();
+    k->intensity = 0.78f;
+    GameObject* fill = scene.CreateObject("Fill Light");
+    fill->transform().SetRotation(Quaternion::Euler(50, 200, 0));
+    auto* f = fill->AddComponent<Light>();
+    f->intensity = 0.2f;
+    f->color = Color(0.9f, 0.93f, 1.0f);
+
+    // Straight down over the table centre, the long axis across the screen.
+    GameObject* camGo = scene.CreateObject("Main Camera");
+    camGo->tag = "MainCamera";
+    if (options.closeUp) {
+        camGo->transform().SetPosition({-5, clothY + 3.0f, -3.2f});
+        camGo->transform().SetRotation(Quaternion::Euler(45, 0, 0));
+    } else {
+        camGo->transform().SetPosition({0, clothY + 21.0f, 0});
+        camGo->transform().SetRotation(Quaternion::Euler(90, 0, 0));
+    }
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->fieldOfView = 40;
+    cam->nearClipPlane = 1;
+    cam->farClipPlane = 100;
+    cam->backgroundColor = Color::Bytes(24, 22, 22);
+}
+
+void RegisterTableViewScene(const TableViewOptions& options) {
+    SceneManager::Register("TableView", [options](Scene& s) { BuildTableView(s, options); });
+}
+
+}  // namespace engine::demo

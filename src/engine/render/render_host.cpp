@@ -1,0 +1,156 @@
+#include "engine/render/render_host.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/core/scene.h"
+#include "engine/input/input.h"
+#include "engine/input/sdl_input.h"
+#include "engine/render/demo/table_view.h"
+#include "engine/render/screen.h"
+
+namespace engine {
+
+std::unique_ptr<RenderHost> RenderHost::Create(Application& app, const RenderHostOptions& options,
+                                               std::string* error) {
+    std::unique_ptr<RenderHost> host(new RenderHost());
+    host->m_app = &app;
+    host->m_options = options;
+    host->m_window = Window::Create(options.window, error);
+    if (!host->m_window) return nullptr;
+    Window* w = host->m_window.get();
+    GlRenderDevice::Presenter presenter{[w](int& pw, int& ph) { w->DrawableSize(pw, ph); },
+                                        [w] { w->Swap(); }};
+    int samples = options.msaaSamples;
+    if (const char* env = std::getenv("BILLIARDS_MSAA")) samples = std::atoi(env);
+    host->m_device =
+        std::make_unique<GlRenderDevice>(presenter, samples < 1 ? 1 : (samples > 8 ? 8 : samples));
+    if (!host->m_device->Ok()) {
+        if (error) *error = host->m_device->Error();
+        return nullptr;
+    }
+    host->m_system = std::make_unique<RenderSystem>(*host->m_device);
+    w->DrawableSize(host->m_width, host->m_height);
+    Screen::SetSize(host->m_width, host->m_height);
+    RenderHost* self = host.get();
+    host->m_inputHook = app.onInput.Subscribe([] { Input::BeginFrame(); });
+    host->m_renderHook = app.onRender.Subscribe([self] { self->RenderNow(); });
+    host->m_lastFrame = host->m_secondStart = std::chrono::steady_clock::now();
+    return host;
+}
+
+RenderHost::~RenderHost() {
+    if (m_app) {
+        m_app->onInput.Unsubscribe(m_inputHook);
+        m_app->onRender.Unsubscribe(m_renderHook);
+    }
+    // GL objects go before the context does.
+    m_system.reset();
+    m_device.reset();
+    m_window.reset();
+}
+
+bool RenderHost::PumpEvents() {
+    int ww = 1, wh = 1;
+    m_window->Size(ww, wh);
+    m_window->DrawableSize(m_width, m_height);
+    SdlInputScale scale{ww, wh, m_width, m_height};
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) m_closed = true;
+        HandleSdlInputEvent(e, scale);
+    }
+    return !m_closed && !m_app->quitRequested();
+}
+
+float RenderHost::FrameDelta() {
+    auto now = std::chrono::steady_clock::now();
+    float dt = std::chrono::duration<float>(now - m_lastFrame).count();
+    m_lastFrame = now;
+    return dt < 0 ? 0 : (dt > 0.1f ? 0.1f : dt);
+}
+
+void RenderHost::RenderNow() {
+    auto start = std::chrono::steady_clock::now();
+    m_system->RenderFrame(m_width, m_height);
+    m_device->Present();
+    glFinish();  // so the figure covers the drawing, not just the submission
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    m_renderMsTotal += ms;
+    ++m_renderedFrames;
+    if (!m_options.showFrameTime) return;
+    m_secondMs += ms;
+    ++m_secondFrames;
+    double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_secondStart).count();
+    if (elapsed >= 1.0) {
+        double fps = m_secondFrames / elapsed;
+        char title[128];
+        std::snprintf(title, sizeof title, "%s - %.1f fps, %.2f ms to draw", m_options.window.title.c_str(),
+                      fps, m_secondMs / m_secondFrames);
+        SDL_SetWindowTitle(m_window->Handle(), title);
+        std::fprintf(stderr, "frame: %.1f fps, %.2f ms to draw, %d draws\n", fps, m_secondMs / m_secondFrames,
+                     m_system->lastDrawCount());
+        m_secondMs = 0;
+        m_secondFrames = 0;
+        m_secondStart = std::chrono::steady_clock::now();
+    }
+}
+
+bool RenderHost::SaveScreenshot(const std::string& path, std::string* error) {
+    Bitmap shot;
+    if (!m_device->ReadPixels(shot)) {
+        if (error) *error = "nothing rendered yet";
+        return false;
+    }
+    return SavePng(path, shot, error);
+}
+
+int RunScreenshot(const std::string& path, int frames, int width, int height, const std::string& scene) {
+    if (frames < 1 || width < 1 || height < 1 || width > 16384 || height > 16384) {
+        std::fprintf(stderr, "screenshot: need at least one frame and a size between 1 and 16384 pixels\n");
+        return 1;
+    }
+    std::unique_ptr<Application> owned;
+    Application* app = Application::Current();
+    if (!app) {
+        owned = std::make_unique<Application>();
+        app = owned.get();
+    }
+    RenderHostOptions options;
+    options.window.width = width;
+    options.window.height = height;
+    options.window.hidden = true;
+    options.window.vsync = false;
+    options.window.resizable = false;
+    std::string error;
+    auto host = RenderHost::Create(*app, options, &error);
+    if (!host) {
+        std::fprintf(stderr, "screenshot: %s\n", error.c_str());
+        return 1;
+    }
+    if (!scene.empty()) {
+        if (!SceneManager::IsRegistered(scene)) {
+            std::fprintf(stderr, "screenshot: no scene \"%s\"\n", scene.c_str());
+            return 1;
+        }
+        SceneManager::LoadScene(scene);
+    } else if (SceneManager::sceneCount() == 0) {
+        demo::RegisterTableViewScene();
+        SceneManager::LoadScene("TableView");
+    }
+    for (int i = 0; i < frames; ++i) {
+        host->PumpEvents();
+        app->Frame(1.0f / 60.0f);
+    }
+    if (!host->SaveScreenshot(path, &error)) {
+        std::fprintf(stderr, "screenshot: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("screenshot: %s, %dx%d, %d frames, %.2f ms per frame to draw\n", path.c_str(), host->width(),
+                host->height(), frames, host->MeanRenderMs());
+    return 0;
+}
+
+}  // namespace engine

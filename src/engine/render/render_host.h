@@ -1,0 +1,75 @@
+// The window side of a running game: owns the window, the OpenGL device and the render system, hooks
+// itself into the application's frame (SDL events into Input at the start, drawing at the end) and
+// keeps the frame time figures.
+//
+//   Application app;
+//   auto host = RenderHost::Create(app, {});            // null with a message when there is no display
+//   SceneManager::LoadScene("Game");
+//   while (host->PumpEvents()) app.Frame(host->FrameDelta());
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "engine/core/application.h"
+#include "engine/render/gl/gl_render_device.h"
+#include "engine/render/render_system.h"
+#include "engine/render/window.h"
+
+namespace engine {
+
+struct RenderHostOptions {
+    WindowOptions window;
+    bool showFrameTime = false;  // --fps: frame time in the title bar and once a second on stderr
+    int msaaSamples = 4;         // $BILLIARDS_MSAA overrides (1 = off)
+};
+
+class RenderHost {
+public:
+    static std::unique_ptr<RenderHost> Create(Application& app, const RenderHostOptions& options,
+                                              std::string* error = nullptr);
+    ~RenderHost();
+
+    // Reads SDL's events into Input; false once the window was closed.
+    bool PumpEvents();
+    // Real seconds since the previous call (clamped to a tenth of a second), for Application::Frame.
+    float FrameDelta();
+    bool SaveScreenshot(const std::string& path, std::string* error = nullptr);
+
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    RenderSystem& renderSystem() { return *m_system; }
+    Window& window() { return *m_window; }
+    // Mean milliseconds spent building and drawing a frame (CPU side, with the device finished).
+    double MeanRenderMs() const { return m_renderedFrames ? m_renderMsTotal / m_renderedFrames : 0; }
+    int RenderedFrames() const { return m_renderedFrames; }
+
+private:
+    RenderHost() = default;
+    void RenderNow();
+
+    Application* m_app = nullptr;
+    RenderHostOptions m_options;
+    std::unique_ptr<Window> m_window;
+    std::unique_ptr<GlRenderDevice> m_device;
+    std::unique_ptr<RenderSystem> m_system;
+    Subscription m_inputHook = 0, m_renderHook = 0;
+    int m_width = 0, m_height = 0;
+    bool m_closed = false;
+    std::chrono::steady_clock::time_point m_lastFrame{};
+    double m_renderMsTotal = 0;
+    int m_renderedFrames = 0;
+    double m_secondMs = 0;
+    int m_secondFrames = 0;
+    std::chrono::steady_clock::time_point m_secondStart{};
+};
+
+// Renders `frames` frames into a hidden width x height window, writes the last one to `path` as PNG and
+// prints the mean frame time. Shows `scene` when given (a registered scene name), else whatever scene is
+// loaded, else the practice table view. Returns 0 on success, 1 with a message on stderr otherwise.
+// For `billiards --screenshot FILE.png --frames N`.
+int RunScreenshot(const std::string& path, int frames, int width = 1600, int height = 720,
+                  const std::string& scene = "");
+
+}  // namespace engine

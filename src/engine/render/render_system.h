@@ -1,0 +1,56 @@
+// Turns the scene into frames: for every enabled camera by depth, the lights and the renderers on the
+// camera's layers become one view of a FrameData, which the render device draws.
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+
+#include "engine/render/render_device.h"
+#include "engine/render/texture_library.h"
+
+namespace engine {
+
+class Camera;
+
+class RenderSystem {
+public:
+    explicit RenderSystem(RenderDevice& device);
+    ~RenderSystem();
+    RenderSystem(const RenderSystem&) = delete;
+    RenderSystem& operator=(const RenderSystem&) = delete;
+
+    // The live render system (the last one created), or null when nothing draws.
+    static RenderSystem* Current() { return s_current; }
+
+    // Builds the frame of the current scene state at width x height pixels (Screen is set to that size).
+    FrameData BuildFrame(int width, int height);
+    // Builds and draws it.
+    void RenderFrame(int width, int height);
+
+    RenderDevice& device() { return m_device; }
+    TextureLibrary& textures() { return m_textures; }
+    int lastDrawCount() const { return m_lastDrawCount; }
+
+private:
+    class Context;
+    friend class Context;
+    MeshId MeshFor(const std::shared_ptr<class Mesh>& mesh);
+    MeshId FrameMesh(const MeshData& data);
+    SurfaceParams Surface(const struct Material& m);
+
+    struct CachedMesh {
+        std::weak_ptr<class Mesh> mesh;
+        MeshId id = 0;
+        uint64_t version = 0;
+    };
+    static inline RenderSystem* s_current = nullptr;
+    RenderDevice& m_device;
+    TextureLibrary m_textures;
+    std::unordered_map<const class Mesh*, CachedMesh> m_meshes;
+    std::vector<MeshId> m_framePool;
+    size_t m_frameUsed = 0;
+    int m_frames = 0;
+    int m_lastDrawCount = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+#include "engine/render/renderer.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+std::vector<Renderer*>& List() {
+    static std::vector<Renderer*> list;
+    return list;
+}
+}  // namespace
+
+Renderer::~Renderer() {
+    auto& l = List();
+    l.erase(std::remove(l.begin(), l.end(), this), l.end());
+}
+
+Material& Renderer::EnsureMaterial() {
+    if (!material) material = DefaultMaterial();
+    return *material;
+}
+
+void Renderer::OnEnable() {
+    auto& l = List();
+    if (std::find(l.begin(), l.end(), this) == l.end()) l.push_back(this);
+}
+
+void Renderer::OnDisable() {
+    auto& l = List();
+    l.erase(std::remove(l.begin(), l.end(), this), l.end());
+}
+
+const std::vector<Renderer*>& Renderer::All() {
+    return List();
+}
+
+}  // namespace engine

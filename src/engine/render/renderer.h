@@ -1,0 +1,55 @@
+// Base of everything a camera draws. A renderer is listed while its component is active and enabled,
+// and hands its draw items to the render system once per camera per frame.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/render_types.h"
+
+namespace engine {
+
+class Camera;
+class TextureLibrary;
+
+// What a renderer may ask of the render system while it collects its items.
+class RenderContext {
+public:
+    virtual ~RenderContext() = default;
+    virtual const Camera& camera() const = 0;
+    virtual Vector3 cameraPosition() const = 0;
+    virtual Vector3 cameraForward() const = 0;
+    // Device mesh for a mesh asset, uploaded again when its version changed.
+    virtual MeshId MeshFor(const std::shared_ptr<Mesh>& mesh) = 0;
+    // A mesh that lives for this frame only (lines, trails, particles, text).
+    virtual MeshId FrameMesh(const MeshData& data) = 0;
+    virtual SurfaceParams Surface(const Material& material) = 0;
+    virtual TextureLibrary& textures() = 0;
+};
+
+class Renderer : public Component {
+public:
+    ~Renderer() override;
+    int sortingOrder = 0;
+    // Switches drawing off without disabling the component.
+    bool visible = true;
+
+    std::shared_ptr<Material> material;
+    // The first material, created on first use, as code that tints a renderer expects.
+    Material& EnsureMaterial();
+
+    void OnEnable() override;
+    void OnDisable() override;
+    virtual void Collect(RenderContext& context, std::vector<DrawItem>& out) = 0;
+
+    // Every renderer that is active and enabled, in the order they were enabled.
+    static const std::vector<Renderer*>& All();
+
+protected:
+    virtual std::shared_ptr<Material> DefaultMaterial() const { return Material::Lit(Color::white()); }
+};
+
+}  // namespace engine

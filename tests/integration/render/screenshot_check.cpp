@@ -1,0 +1,157 @@
+// screenshot_check FILE.png: checks a 1600x720 screenshot of the practice table view. The ball spots
+// are projected with the same camera the view builds, so the check follows the scene, not fixed pixels.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/core/application.h"
+#include "engine/core/scene.h"
+#include "engine/render/bitmap.h"
+#include "engine/render/camera.h"
+#include "engine/render/demo/table_view.h"
+#include "engine/render/screen.h"
+#include "engine/render/texture_library.h"
+
+using namespace engine;
+
+namespace {
+
+struct Hsv {
+    float h, s, v;
+};
+
+Hsv ToHsv(Color c) {
+    float mx = std::max({c.r, c.g, c.b}), mn = std::min({c.r, c.g, c.b}), d = mx - mn;
+    float h = 0;
+    if (d > 1e-6f) {
+        if (mx == c.r)
+            h = 60 * std::fmod((c.g - c.b) / d + 6, 6.0f);
+        else if (mx == c.g)
+            h = 60 * ((c.b - c.r) / d + 2);
+        else
+            h = 60 * ((c.r - c.g) / d + 4);
+    }
+    return {h, mx > 0 ? d / mx : 0, mx};
+}
+
+float Luma(Color c) {
+    return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+}
+
+// Per-channel median of the pixels within `radius` of (x, y): robust against highlights and dots.
+Color Median(const Bitmap& img, float x, float y, float radius) {
+    std::vector<float> r, g, b;
+    for (int py = static_cast<int>(y - radius); py <= static_cast<int>(y + radius); ++py)
+        for (int px = static_cast<int>(x - radius); px <= static_cast<int>(x + radius); ++px) {
+            if (std::hypot(px - x, py - y) > radius) continue;
+            Color c = img.GetPixel(px, py);
+            r.push_back(c.r);
+            g.push_back(c.g);
+            b.push_back(c.b);
+        }
+    if (r.empty()) return Color::black();
+    auto med = [](std::vector<float>& v) {
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return v[v.size() / 2];
+    };
+    return {med(r), med(g), med(b), 1};
+}
+
+int failures = 0;
+void Expect(bool ok, const std::string& what, Color c) {
+    std::printf("%s %-40s rgb(%3d, %3d, %3d)\n", ok ? "ok  " : "FAIL", what.c_str(), int(c.r * 255),
+                int(c.g * 255), int(c.b * 255));
+    if (!ok) ++failures;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: screenshot_check FILE.png\n");
+        return 2;
+    }
+    Bitmap shot;
+    std::string error;
+    if (!LoadPng(argv[1], shot, &error)) {
+        std::fprintf(stderr, "screenshot_check: %s\n", error.c_str());
+        return 1;
+    }
+    if (shot.width != 1600 || shot.height != 720) {
+        std::fprintf(stderr, "screenshot_check: expected 1600x720, got %dx%d\n", shot.width, shot.height);
+        return 1;
+    }
+
+    Application app;
+    demo::RegisterTableViewScene();
+    SceneManager::LoadScene("TableView");
+    app.Frame(0);
+    Screen::SetSize(shot.width, shot.height);
+    Camera* cam = Camera::main();
+    if (!cam) {
+        std::fprintf(stderr, "screenshot_check: the table view has no camera\n");
+        return 1;
+    }
+    // Screen points have y up; the picture's rows go down.
+    auto pixel = [&](Vector3 world) {
+        Vector3 s = cam->WorldToScreenPoint(world);
+        return Vector2{s.x, shot.height - 1 - s.y};
+    };
+    using M = demo::TableMeasures;
+    const float clothY = M::ClothY(false), radius = M::kBallRadius * M::BallScale(false);
+
+    // Cloth at the table's centre: the blue of skin 1, with the hue of its texture.
+    Vector2 centre = pixel({0, clothY, 0});
+    Color cloth = Median(shot, centre.x, centre.y, 6);
+    Bitmap felt;
+    Color feltMean = Color::black();
+    if (LoadPng(TextureLibrary::ResolveImage("image/table/pool_land_1"), felt, &error)) {
+        for (int y = 0; y < felt.height; ++y)
+            for (int x = 0; x < felt.width; ++x) feltMean = feltMean + felt.GetPixel(x, y);
+        feltMean = feltMean * (1.0f / (felt.width * felt.height));
+    }
+    Hsv clothHsv = ToHsv(cloth), feltHsv = ToHsv(feltMean);
+    Expect(clothHsv.s > 0.5f && std::fabs(clothHsv.h - feltHsv.h) < 12 && clothHsv.v > 0.35f,
+           "cloth at the centre has the cloth's colour", cloth);
+
+    struct Spot {
+        const char* name;
+        Vector3 position;
+        bool (*looks)(Color);
+    };
+    const float y = M::kBallY;
+    Spot spots[] = {
+        {"white ball 0 at (-5, -1.25)",
+         {-5, y, -1.25f},
+         [](Color c) { return c.r > 0.7f && c.g > 0.7f && c.b > 0.65f && ToHsv(c).s < 0.2f; }},
+        {"yellow ball 1 at (-5, 0)",
+         {-5, y, 0},
+         [](Color c) {
+             Hsv h = ToHsv(c);
+             return h.h > 35 && h.h < 60 && h.s > 0.5f && h.v > 0.6f;
+         }},
+        {"red ball 2 at (5, 0)",
+         {5, y, 0},
+         [](Color c) {
+             Hsv h = ToHsv(c);
+             return (h.h < 15 || h.h > 345) && h.s > 0.6f && h.v > 0.4f;
+         }},
+    };
+    for (const Spot& s : spots) {
+        Vector2 p = pixel(s.position);
+        Vector2 edge = pixel(s.position + Vector3{radius, 0, 0});
+        float r = std::fabs(edge.x - p.x);
+        Color c = Median(shot, p.x, p.y, r * 0.6f);
+        Expect(r > 3 && s.looks(c), s.name, c);
+        // The shadow peeks out on the +z side, darker than open cloth on the other side.
+        Vector2 sh = pixel({s.position.x, M::kShadowY, s.position.z + 0.04f + radius + 0.02f});
+        Vector2 open = pixel({s.position.x - 1.0f, clothY, s.position.z});
+        Color shade = Median(shot, sh.x, sh.y, 1.5f), bare = Median(shot, open.x, open.y, 3);
+        Expect(Luma(shade) < 0.85f * Luma(bare), std::string("  its shadow darkens the cloth"), shade);
+    }
+    std::printf(failures ? "screenshot_check: %d checks failed\n" : "screenshot_check: all checks passed\n",
+                failures);
+    return failures ? 1 : 0;
+}
