@@ -1,0 +1,80 @@
+// The surface of a body or a piece of static scenery: its shape, material, layer and tag, and an opaque
+// pointer for the owner (the game puts its object there).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/physics/material.h"
+#include "engine/physics/shapes.h"
+
+namespace engine::physics {
+
+class Body;
+class PhysicsWorld;
+
+struct ColliderDesc {
+    PhysicsMaterial material{};
+    int layer = 0;  // 0..31
+    std::string tag{};
+    bool trigger = false;        // found by queries, never pushes
+    float contactOffset = -1.0f;  // below 0: the world's default
+    void* userData = nullptr;
+};
+
+class Collider {
+public:
+    ShapeType Type() const { return m_type; }
+    // World-space shape. A body's sphere is centred on the body.
+    Sphere GetSphere() const;
+    const Plane& GetPlane() const { return m_plane; }
+    const Box& GetBox() const { return m_box; }
+
+    float Radius() const { return m_sphere.radius; }
+    void SetRadius(float r);  // spheres only; > 0; a body's inertia follows
+    // Static colliders may be moved between steps.
+    void SetSphereCentre(Vector3 c);
+    void SetPlane(Vector3 normal, float offset);
+    void SetBox(Vector3 centre, Vector3 halfExtents, Quaternion rotation);
+
+    const PhysicsMaterial& Material() const { return m_material; }
+    void SetMaterial(const PhysicsMaterial& m) { m_material = m; }
+    bool IsTrigger() const { return m_trigger; }
+    void SetTrigger(bool t) { m_trigger = t; }
+    int Layer() const { return m_layer; }
+    void SetLayer(int layer);
+    const std::string& Tag() const { return m_tag; }
+    void SetTag(std::string tag) { m_tag = std::move(tag); }
+    bool CompareTag(const std::string& tag) const { return m_tag == tag; }
+    float ContactOffset() const { return m_contactOffset; }
+    void SetContactOffset(float offset);
+    bool Enabled() const { return m_enabled; }
+    void SetEnabled(bool e) { m_enabled = e; }
+    void* UserData() const { return m_userData; }
+    void SetUserData(void* p) { m_userData = p; }
+
+    Body* GetBody() const { return m_body; }
+    // Unique for the world's lifetime; contact pairs are ordered by it.
+    std::uint32_t Id() const { return m_id; }
+
+private:
+    friend class PhysicsWorld;
+    Collider(std::uint32_t id, ShapeType type, Body* body, const ColliderDesc& desc, float defaultOffset);
+    bool Solid() const { return m_enabled && !m_trigger; }
+
+    std::uint32_t m_id;
+    ShapeType m_type;
+    Body* m_body;
+    Sphere m_sphere;
+    Plane m_plane;
+    Box m_box;
+    PhysicsMaterial m_material;
+    int m_layer;
+    std::string m_tag;
+    bool m_trigger;
+    bool m_enabled = true;
+    float m_contactOffset;
+    void* m_userData;
+};
+
+}  // namespace engine::physics

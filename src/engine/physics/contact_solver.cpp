@@ -1,0 +1,186 @@
+#include "engine/physics/contact_solver.h"
+
+#include <cmath>
+
+namespace engine::physics {
+
+namespace {
+
+Vector3 Mul(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+
+// A fixed orthonormal pair across the normal, so that the same normal always gives the same tangents.
+void TangentBasis(Vector3 n, Vector3& t1, Vector3& t2) {
+    if (std::fabs(n.x) >= 0.57735f)
+        t1 = Vector3{n.y, -n.x, 0}.Normalized();
+    else
+        t1 = Vector3{0, n.z, -n.y}.Normalized();
+    t2 = Vector3::Cross(n, t1);
+}
+
+float AngularTerm(Vector3 r, Vector3 a, Vector3 b, Vector3 invInertia) {
+    return Vector3::Dot(Vector3::Cross(r, a), Mul(invInertia, Vector3::Cross(r, b)));
+}
+
+Vector3 RelativeVelocity(const SolverBody& a, const SolverBody& b, const Contact& c) {
+    return a.v + Vector3::Cross(a.w, c.rA) - b.v - Vector3::Cross(b.w, c.rB);
+}
+
+}  // namespace
+
+void PrepareContacts(std::span<Contact> contacts, std::span<const SolverBody> bodies, const SolverSettings& s) {
+    const float invDt = 1.0f / s.dt;
+    for (Contact& c : contacts) {
+        if (c.dormant) continue;
+        const SolverBody& a = bodies[c.bodyA];
+        const SolverBody& b = bodies[c.bodyB];
+        const Vector3 n = c.normal;
+        c.rA = n * -c.radiusA;
+        c.rB = n * c.radiusB;
+        TangentBasis(n, c.tangent1, c.tangent2);
+
+        float kn = Vector3::Dot(n, Mul(a.invMass, n)) + Vector3::Dot(n, Mul(b.invMass, n));
+        c.normalMass = kn > 0 ? 1.0f / kn : 0;
+
+        const Vector3 t1 = c.tangent1, t2 = c.tangent2;
+        float k11 = Vector3::Dot(t1, Mul(a.invMass + b.invMass, t1)) + AngularTerm(c.rA, t1, t1, a.invInertia) +
+                    AngularTerm(c.rB, t1, t1, b.invInertia);
+        float k12 = Vector3::Dot(t1, Mul(a.invMass + b.invMass, t2)) + AngularTerm(c.rA, t1, t2, a.invInertia) +
+                    AngularTerm(c.rB, t1, t2, b.invInertia);
+        float k22 = Vector3::Dot(t2, Mul(a.invMass + b.invMass, t2)) + AngularTerm(c.rA, t2, t2, a.invInertia) +
+                    AngularTerm(c.rB, t2, t2, b.invInertia);
+        float det = k11 * k22 - k12 * k12;
+        if (det > 1e-20f) {
+            float inv = 1.0f / det;
+            c.tangentMass11 = k22 * inv;
+            c.tangentMass12 = -k12 * inv;
+            c.tangentMass22 = k11 * inv;
+        } else {
+            c.tangentMass11 = k11 > 0 ? 1.0f / k11 : 0;
+            c.tangentMass22 = k22 > 0 ? 1.0f / k22 : 0;
+            c.tangentMass12 = 0;
+        }
+        c.tangentScale = 0.5f * (k11 + k22);
+
+        Vector3 v0 = a.v0 + Vector3::Cross(a.w0, c.rA) - b.v0 - Vector3::Cross(b.w0, c.rB);
+        c.closingSpeed = Vector3::Dot(n, v0);
+        c.velocityTarget = -std::fmax(c.separation, 0.0f) * invDt;
+        c.bounce = (c.touching || c.toi >= 0) && -c.closingSpeed >= s.bounceThreshold && c.restitution > 0;
+        if (c.bounce) c.velocityTarget = std::fmax(c.velocityTarget, -c.restitution * c.closingSpeed);
+
+        c.tangentImpulse1 = Vector3::Dot(c.frictionImpulse, t1);
+        c.tangentImpulse2 = Vector3::Dot(c.frictionImpulse, t2);
+
+        c.pseudoImpulse = 0;
+        c.pseudoMass = c.normalMass;
+        c.pseudoTarget = c.separation < 0 ? std::fmin(-c.separation * invDt, c.maxDepenetration) : 0;
+    }
+}
+
+void WarmStart(std::span<const Contact> contacts, std::span<SolverBody> bodies) {
+    for (const Contact& c : contacts) {
+        if (c.dormant) continue;
+        SolverBody& a = bodies[c.bodyA];
+        SolverBody& b = bodies[c.bodyB];
+        Vector3 p = c.normal * c.normalImpulse + c.tangent1 * c.tangentImpulse1 + c.tangent2 * c.tangentImpulse2;
+        a.v += Mul(a.invMass, p);
+        a.w += Mul(a.invInertia, Vector3::Cross(c.rA, p));
+        b.v -= Mul(b.invMass, p);
+        b.w -= Mul(b.invInertia, Vector3::Cross(c.rB, p));
+    }
+}
+
+int SolveVelocities(std::span<Contact> contacts, std::span<SolverBody> bodies, const SolverSettings& s) {
+    if (contacts.empty()) return 0;
+    int it = 0;
+    while (it < s.velocityIterations) {
+        ++it;
+        float largest = 0;
+        for (Contact& c : contacts) {
+            if (c.dormant) continue;
+            SolverBody& a = bodies[c.bodyA];
+            SolverBody& b = bodies[c.bodyB];
+
+            // Friction first: keeping the bodies apart matters more, so the normal has the last word.
+            Vector3 vr = RelativeVelocity(a, b, c);
+            float vt1 = Vector3::Dot(c.tangent1, vr), vt2 = Vector3::Dot(c.tangent2, vr);
+            float l1 = c.tangentImpulse1 - (c.tangentMass11 * vt1 + c.tangentMass12 * vt2);
+            float l2 = c.tangentImpulse2 - (c.tangentMass12 * vt1 + c.tangentMass22 * vt2);
+            float limit = c.friction * c.normalImpulse;
+            float len2 = l1 * l1 + l2 * l2;
+            if (len2 > limit * limit) {
+                float k = len2 > 0 ? limit / std::sqrt(len2) : 0;
+                l1 *= k;
+                l2 *= k;
+            }
+            float d1 = l1 - c.tangentImpulse1, d2 = l2 - c.tangentImpulse2;
+            c.tangentImpulse1 = l1;
+            c.tangentImpulse2 = l2;
+            if (d1 != 0 || d2 != 0) {
+                Vector3 p = c.tangent1 * d1 + c.tangent2 * d2;
+                a.v += Mul(a.invMass, p);
+                a.w += Mul(a.invInertia, Vector3::Cross(c.rA, p));
+                b.v -= Mul(b.invMass, p);
+                b.w -= Mul(b.invInertia, Vector3::Cross(c.rB, p));
+                largest = std::fmax(largest, std::sqrt(d1 * d1 + d2 * d2) * c.tangentScale);
+            }
+
+            // Normal: through both centres, so only the linear velocities change.
+            float vn = Vector3::Dot(c.normal, a.v - b.v);
+            float lambda = std::fmax(c.normalImpulse - c.normalMass * (vn - c.velocityTarget), 0.0f);
+            float dn = lambda - c.normalImpulse;
+            c.normalImpulse = lambda;
+            if (dn != 0) {
+                Vector3 p = c.normal * dn;
+                a.v += Mul(a.invMass, p);
+                b.v -= Mul(b.invMass, p);
+                largest = std::fmax(largest, std::fabs(dn) / c.normalMass);
+            }
+        }
+        if (largest < s.tolerance) break;
+    }
+    return it;
+}
+
+int SolveOverlap(std::span<Contact> contacts, std::span<SolverBody> bodies, const SolverSettings& s) {
+    bool any = false;
+    for (const Contact& c : contacts) any |= !c.dormant && c.pseudoTarget > 0;
+    if (!any) return 0;
+    int it = 0;
+    while (it < s.positionIterations) {
+        ++it;
+        float largest = 0;
+        for (Contact& c : contacts) {
+            if (c.dormant || c.pseudoTarget <= 0) continue;
+            SolverBody& a = bodies[c.bodyA];
+            SolverBody& b = bodies[c.bodyB];
+            float vn = Vector3::Dot(c.normal, a.pv - b.pv);
+            float lambda = std::fmax(c.pseudoImpulse - c.pseudoMass * (vn - c.pseudoTarget), 0.0f);
+            float dn = lambda - c.pseudoImpulse;
+            c.pseudoImpulse = lambda;
+            if (dn != 0) {
+                Vector3 p = c.normal * dn;
+                a.pv += Mul(a.invMass, p);
+                b.pv -= Mul(b.invMass, p);
+                largest = std::fmax(largest, std::fabs(dn) / c.pseudoMass);
+            }
+        }
+        if (largest < s.tolerance) break;
+    }
+    return it;
+}
+
+void FinishContacts(std::span<Contact> contacts, std::span<SolverBody> bodies) {
+    for (Contact& c : contacts) {
+        if (c.dormant) continue;
+        c.frictionImpulse = c.tangent1 * c.tangentImpulse1 + c.tangent2 * c.tangentImpulse2;
+        if (!c.bounce || c.toi < 0 || c.normalImpulse <= 0) continue;
+        // The change of velocity this contact made should only act after the time of impact.
+        Vector3 p = (c.normal * c.normalImpulse + c.frictionImpulse) * c.toi;
+        SolverBody& a = bodies[c.bodyA];
+        SolverBody& b = bodies[c.bodyB];
+        a.pv -= Mul(a.invMass, p);
+        b.pv += Mul(b.invMass, p);
+    }
+}
+
+}  // namespace engine::physics

@@ -1,0 +1,79 @@
+// Sequential impulses over single-point sphere contacts, one short function per phase of a step:
+// prepare, warm start, solve velocities, solve overlap. Contacts go through the spheres' centres, so the
+// normal impulse never turns a body; friction does.
+//
+// Bounce: a contact bounces when its surfaces touch at the start of the step, or when they would meet
+// within the step (a speculative contact with a time of impact), and they close at least at the bounce
+// threshold. A speculative contact is braced along the normal the bodies will have when they meet, and
+// bodies it bounces are moved as if the blow fell at the time of impact: with their old velocity up to
+// it, with the new one after. Balls then part along the true line of centres however fast they move, and
+// nothing passes through anything.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "engine/core/math.h"
+
+namespace engine::physics {
+
+class Collider;
+
+struct SolverBody {
+    Vector3 v, w;        // velocities being solved
+    Vector3 v0, w0;      // at the start of the step, before forces: what a bounce is measured from
+    Vector3 pv;          // overlap-removing velocity, applied to the position only, then dropped
+    Vector3 invMass;     // per world axis; zero where frozen, for kinematic bodies and for the world
+    Vector3 invInertia;  // per world axis
+};
+
+struct Contact {
+    std::uint64_t key = 0;  // (lower collider id << 32) | higher id
+    Collider* colliderA = nullptr;
+    Collider* colliderB = nullptr;
+    int bodyA = 0, bodyB = 0;  // solver body indices; 0 is the immovable world
+    Vector3 normal;            // from B towards A
+    Vector3 point;             // on B's surface
+    float separation = 0;
+    float radiusA = 0, radiusB = 0;  // B's is 0 unless it is a sphere
+    float friction = 0, restitution = 0;
+    float touchDistance = 0;  // the pair's contact offsets
+    float maxDepenetration = 1e32f;
+
+    // Solver state.
+    Vector3 rA, rB, tangent1, tangent2;
+    float normalMass = 0;
+    float tangentMass11 = 0, tangentMass12 = 0, tangentMass22 = 0;  // inverse of the 2x2 tangent matrix
+    float tangentScale = 0;
+    float normalImpulse = 0;
+    float tangentImpulse1 = 0, tangentImpulse2 = 0;
+    Vector3 frictionImpulse;  // world vector, carried to the next step for warm starting
+    float velocityTarget = 0;
+    float closingSpeed = 0;  // normal velocity at the start of the step; negative when closing
+    float toi = -1;          // fraction of the step at which a speculative contact meets; -1 for none
+    bool bounce = false;     // the velocity target is a bounce
+    float pseudoImpulse = 0, pseudoTarget = 0, pseudoMass = 0;
+    bool touching = false;  // surfaces within the touch distance at the start of the step
+    bool reported = false;  // "began" already sent for this touch
+    bool dormant = false;   // all bodies asleep: kept for continuity, not solved
+    bool ended = false;     // gone this step: reported as ended, then dropped
+};
+
+struct SolverSettings {
+    float dt = 0.001f;
+    float bounceThreshold = 0.01f;
+    int velocityIterations = 10;
+    int positionIterations = 16;
+    float tolerance = 1e-5f;  // stop once no constraint changes a velocity by more than this
+};
+
+void PrepareContacts(std::span<Contact> contacts, std::span<const SolverBody> bodies, const SolverSettings& s);
+void WarmStart(std::span<const Contact> contacts, std::span<SolverBody> bodies);
+// Both return the iterations used.
+int SolveVelocities(std::span<Contact> contacts, std::span<SolverBody> bodies, const SolverSettings& s);
+int SolveOverlap(std::span<Contact> contacts, std::span<SolverBody> bodies, const SolverSettings& s);
+// Moves bodies bounced by a speculative contact back to where the blow fell, and keeps the friction
+// impulse for the next step's warm start.
+void FinishContacts(std::span<Contact> contacts, std::span<SolverBody> bodies);
+
+}  // namespace engine::physics

@@ -1,0 +1,507 @@
+#include "engine/physics/world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "engine/physics/contact_detection.h"
+#include "engine/physics/queries.h"
+
+namespace engine::physics {
+
+namespace {
+
+Vector3 Mask(Vector3 v, std::uint8_t constraints, std::uint8_t xBit) {
+    if (constraints & xBit) v.x = 0;
+    if (constraints & (xBit << 1)) v.y = 0;
+    if (constraints & (xBit << 2)) v.z = 0;
+    return v;
+}
+
+bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+std::uint64_t PairKey(const Collider* a, const Collider* b) {
+    std::uint64_t x = a->Id(), y = b->Id();
+    return x < y ? (x << 32) | y : (y << 32) | x;
+}
+
+ContactGeometry Closest(const Sphere& s, const Collider& other) {
+    switch (other.Type()) {
+        case ShapeType::Sphere: return SphereVsSphere(s, other.GetSphere());
+        case ShapeType::Plane: return SphereVsPlane(s, other.GetPlane());
+        case ShapeType::Box:
+        default: return SphereVsBox(s, other.GetBox());
+    }
+}
+
+bool Sweep(const Collider& target, Vector3 origin, float radius, Vector3 dir, float maxDistance, ShapeHit& hit) {
+    switch (target.Type()) {
+        case ShapeType::Sphere: return SweepSphere(target.GetSphere(), origin, radius, dir, maxDistance, hit);
+        case ShapeType::Plane: return SweepPlane(target.GetPlane(), origin, radius, dir, maxDistance, hit);
+        case ShapeType::Box:
+        default: return SweepBox(target.GetBox(), origin, radius, dir, maxDistance, hit);
+    }
+}
+
+bool Ray(const Collider& target, Vector3 origin, Vector3 dir, float maxDistance, ShapeHit& hit) {
+    switch (target.Type()) {
+        case ShapeType::Sphere: return RaySphere(target.GetSphere(), origin, dir, maxDistance, hit);
+        case ShapeType::Plane: return RayPlane(target.GetPlane(), origin, dir, maxDistance, hit);
+        case ShapeType::Box:
+        default: return RayBox(target.GetBox(), origin, dir, maxDistance, hit);
+    }
+}
+
+// Neither side can move this step: static, kinematic or asleep.
+bool Still(const Collider* c) {
+    const Body* b = c->GetBody();
+    return !b || b->IsKinematic() || b->IsSleeping();
+}
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(const WorldSettings& settings) {
+    SetSettings(settings);
+    std::fill(std::begin(m_layerCollides), std::end(m_layerCollides), kAllLayers);
+}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::SetSettings(const WorldSettings& s) {
+    auto fail = [](const std::string& what) { throw std::invalid_argument("physics world: " + what); };
+    if (!Finite(s.gravity)) fail("gravity is not finite");
+    if (!(s.bounceThreshold >= 0) || !std::isfinite(s.bounceThreshold)) fail("bounce threshold must be >= 0");
+    if (!(s.sleepThreshold >= 0) || !std::isfinite(s.sleepThreshold)) fail("sleep threshold must be >= 0");
+    if (!(s.timeToSleep >= 0) || !std::isfinite(s.timeToSleep)) fail("time to sleep must be >= 0");
+    if (!(s.defaultContactOffset >= 0) || !std::isfinite(s.defaultContactOffset))
+        fail("contact offset must be >= 0");
+    if (s.solverIterations < 1 || s.solverIterations > 255)
+        fail("solver iterations must be within 1..255, got " + std::to_string(s.solverIterations));
+    if (s.velocityIterations < 1 || s.velocityIterations > 255)
+        fail("velocity iterations must be within 1..255, got " + std::to_string(s.velocityIterations));
+    m_settings = s;
+}
+
+bool PhysicsWorld::Owns(const Body* body) const {
+    for (const auto& b : m_bodies)
+        if (b.get() == body) return true;
+    return false;
+}
+
+Body* PhysicsWorld::CreateBody(const BodyDesc& desc) {
+    m_bodies.push_back(std::unique_ptr<Body>(new Body(m_nextBodyId, desc, m_settings.sleepThreshold)));
+    ++m_nextBodyId;
+    return m_bodies.back().get();
+}
+
+Collider* PhysicsWorld::AddCollider(ShapeType type, Body* body, const ColliderDesc& desc) {
+    auto c = std::unique_ptr<Collider>(new Collider(m_nextColliderId, type, body, desc,
+                                                    m_settings.defaultContactOffset));
+    ++m_nextColliderId;
+    Collider* raw = c.get();
+    m_colliders.push_back(std::move(c));
+    (body ? m_spheres : m_statics).push_back(raw);
+    if (body) body->m_colliders.push_back(raw);
+    return raw;
+}
+
+Collider* PhysicsWorld::AddSphere(Body* body, float radius, const ColliderDesc& desc) {
+    if (!body || !Owns(body)) throw std::invalid_argument("physics world: AddSphere needs a body of this world");
+    if (!(radius > 0) || !std::isfinite(radius))
+        throw std::invalid_argument("physics world: sphere radius must be a finite number > 0");
+    Collider* c = AddCollider(ShapeType::Sphere, body, desc);
+    c->SetRadius(radius);
+    return c;
+}
+
+Collider* PhysicsWorld::AddStaticSphere(Vector3 centre, float radius, const ColliderDesc& desc) {
+    if (!(radius > 0) || !std::isfinite(radius) || !Finite(centre))
+        throw std::invalid_argument("physics world: static sphere needs a finite centre and a radius > 0");
+    Collider* c = AddCollider(ShapeType::Sphere, nullptr, desc);
+    c->SetRadius(radius);
+    c->SetSphereCentre(centre);
+    return c;
+}
+
+Collider* PhysicsWorld::AddStaticPlane(Vector3 normal, float offset, const ColliderDesc& desc) {
+    float m = normal.Magnitude();
+    if (!(m > 1e-6f) || !std::isfinite(m) || !std::isfinite(offset))
+        throw std::invalid_argument("physics world: plane needs a finite non-zero normal and a finite offset");
+    Collider* c = AddCollider(ShapeType::Plane, nullptr, desc);
+    c->SetPlane(normal, offset);
+    return c;
+}
+
+Collider* PhysicsWorld::AddStaticBox(Vector3 centre, Vector3 halfExtents, Quaternion rotation,
+                                     const ColliderDesc& desc) {
+    if (!Finite(centre) || !Finite(halfExtents) ||
+        !(halfExtents.x >= 0 && halfExtents.y >= 0 && halfExtents.z >= 0))
+        throw std::invalid_argument("physics world: box needs a finite centre and half extents >= 0");
+    Collider* c = AddCollider(ShapeType::Box, nullptr, desc);
+    c->SetBox(centre, halfExtents, rotation);
+    return c;
+}
+
+void PhysicsWorld::PurgeContacts(std::uint32_t id) {
+    auto touches = [id](const Contact& c) { return c.colliderA->Id() == id || c.colliderB->Id() == id; };
+    m_previous.erase(std::remove_if(m_previous.begin(), m_previous.end(), touches), m_previous.end());
+}
+
+void PhysicsWorld::RemoveCollider(Collider* c) {
+    PurgeContacts(c->Id());
+    auto& list = c->GetBody() ? m_spheres : m_statics;
+    list.erase(std::remove(list.begin(), list.end(), c), list.end());
+    if (Body* b = c->GetBody()) {
+        b->m_colliders.erase(std::remove(b->m_colliders.begin(), b->m_colliders.end(), c), b->m_colliders.end());
+        b->RefreshInertia();
+    }
+    m_colliders.erase(std::find_if(m_colliders.begin(), m_colliders.end(),
+                                   [c](const std::unique_ptr<Collider>& p) { return p.get() == c; }));
+}
+
+void PhysicsWorld::RemoveBody(Body* b) {
+    while (!b->m_colliders.empty()) RemoveCollider(b->m_colliders.back());
+    m_bodies.erase(std::find_if(m_bodies.begin(), m_bodies.end(),
+                                [b](const std::unique_ptr<Body>& p) { return p.get() == b; }));
+}
+
+void PhysicsWorld::DestroyCollider(Collider* c) {
+    bool known = std::any_of(m_colliders.begin(), m_colliders.end(),
+                             [c](const std::unique_ptr<Collider>& p) { return p.get() == c; });
+    if (!c || !known) throw std::invalid_argument("physics world: DestroyCollider needs a collider of this world");
+    if (m_dispatching) {
+        if (std::find(m_doomedColliders.begin(), m_doomedColliders.end(), c) == m_doomedColliders.end())
+            m_doomedColliders.push_back(c);
+        return;
+    }
+    RemoveCollider(c);
+}
+
+void PhysicsWorld::DestroyBody(Body* b) {
+    if (!b || !Owns(b)) throw std::invalid_argument("physics world: DestroyBody needs a body of this world");
+    if (m_dispatching) {
+        if (std::find(m_doomedBodies.begin(), m_doomedBodies.end(), b) == m_doomedBodies.end())
+            m_doomedBodies.push_back(b);
+        return;
+    }
+    RemoveBody(b);
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || a > 31 || b < 0 || b > 31)
+        throw std::invalid_argument("physics world: layers are within 0..31");
+    if (ignore) {
+        m_layerCollides[a] &= ~(1u << b);
+        m_layerCollides[b] &= ~(1u << a);
+    } else {
+        m_layerCollides[a] |= 1u << b;
+        m_layerCollides[b] |= 1u << a;
+    }
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+    if (a < 0 || a > 31 || b < 0 || b > 31)
+        throw std::invalid_argument("physics world: layers are within 0..31");
+    return !(m_layerCollides[a] & (1u << b));
+}
+
+bool PhysicsWorld::LayersMeet(const Collider* a, const Collider* b) const {
+    return m_layerCollides[a->Layer()] & (1u << b->Layer());
+}
+
+// ---- stepping -----------------------------------------------------------------------------------------
+
+void PhysicsWorld::AddSolverBody(Body* b, float dt) {
+    SolverBody sb;
+    sb.v0 = b->m_velocity;
+    sb.w0 = b->m_angularVelocity;
+    const float invMass = 1.0f / b->m_mass;
+    const float invInertia = 1.0f / b->m_inertia;
+    Vector3 accel = b->m_force * invMass + b->m_acceleration;
+    if (b->m_useGravity) accel += m_settings.gravity;
+    Vector3 v = b->m_velocity + Mask(accel, b->m_constraints, kFreezePositionX) * dt;
+    Vector3 alpha = b->m_torque * invInertia + b->m_angularAcceleration;
+    Vector3 w = b->m_angularVelocity + Mask(alpha, b->m_constraints, kFreezeRotationX) * dt;
+    b->m_force = b->m_torque = b->m_acceleration = b->m_angularAcceleration = {};
+    v /= 1.0f + dt * b->m_drag;
+    w /= 1.0f + dt * b->m_angularDrag;
+    float w2 = w.SqrMagnitude();
+    if (w2 > b->m_maxAngularVelocity * b->m_maxAngularVelocity) w *= b->m_maxAngularVelocity / std::sqrt(w2);
+    sb.v = v;
+    sb.w = w;
+    sb.invMass = Mask({invMass, invMass, invMass}, b->m_constraints, kFreezePositionX);
+    sb.invInertia = Mask({invInertia, invInertia, invInertia}, b->m_constraints, kFreezeRotationX);
+    b->m_solverIndex = static_cast<int>(m_solverBodies.size());
+    m_solverBodies.push_back(sb);
+    m_awake.push_back(b);
+}
+
+// A moving ball that reaches a sleeping one wakes it before anything is solved, so that the sleeper takes
+// its share of the blow in this very step. Chains wake in turn. A mover slower than its own sleep energy
+// wakes nobody, or two resting balls that touch would keep waking each other.
+void PhysicsWorld::WakeTouchedSleepers(float dt) {
+    bool woke = true;
+    while (woke) {
+        woke = false;
+        for (Collider* a : m_spheres) {
+            Body* ba = a->GetBody();
+            if (!a->Solid() || ba->m_solverIndex == 0) continue;
+            if (ba->KineticEnergyPerMass() < ba->m_sleepThreshold) continue;
+            const Vector3 va = m_solverBodies[ba->m_solverIndex].v;
+            for (Collider* b : m_spheres) {
+                Body* bb = b->GetBody();
+                if (!b->Solid() || bb == ba || !bb->m_sleeping || bb->m_kinematic || !LayersMeet(a, b)) continue;
+                float sep = SphereVsSphere(a->GetSphere(), b->GetSphere()).separation;
+                if (sep <= a->m_contactOffset + b->m_contactOffset + va.Magnitude() * dt) {
+                    bb->WakeUp();
+                    AddSolverBody(bb, dt);
+                    woke = true;
+                }
+            }
+        }
+    }
+}
+
+void PhysicsWorld::TryContact(Collider* a, Collider* b, float dt) {
+    const Sphere sa = a->GetSphere();
+    const Body* ba = a->GetBody();
+    const Body* bb = b->GetBody();
+    const SolverBody& sbA = m_solverBodies[ba->m_solverIndex];
+    const SolverBody& sbB = m_solverBodies[bb ? bb->m_solverIndex : 0];
+    const Vector3 rel = sbA.v - sbB.v;
+    const float reach = rel.Magnitude() * dt;
+    const float touch = a->m_contactOffset + b->m_contactOffset;
+
+    ContactGeometry g = Closest(sa, *b);
+    if (g.separation > touch + reach) return;
+
+    Contact c;
+    c.normal = g.normal;
+    c.point = g.point;
+    c.separation = g.separation;
+    if (g.separation > touch && reach > 0) {
+        // Closing within the step: brace along the normal where they will meet, not where they are now.
+        ShapeHit hit;
+        if (Sweep(*b, sa.centre, sa.radius, rel / (reach / dt), reach, hit)) {
+            c.toi = hit.distance / reach;
+            c.normal = hit.normal;
+            c.point = hit.point;
+            c.separation = Vector3::Dot(hit.normal, sa.centre - hit.point) - sa.radius;
+        }
+    }
+    c.key = PairKey(a, b);
+    c.colliderA = a;
+    c.colliderB = b;
+    c.bodyA = ba->m_solverIndex;
+    c.bodyB = bb ? bb->m_solverIndex : 0;
+    c.radiusA = sa.radius;
+    c.radiusB = b->Type() == ShapeType::Sphere ? b->Radius() : 0;
+    c.friction = CombinedFriction(a->m_material, b->m_material);
+    c.restitution = CombinedBounciness(a->m_material, b->m_material);
+    c.touchDistance = touch;
+    c.maxDepenetration = ba->m_maxDepenetrationVelocity;
+    if (bb && !bb->m_kinematic) c.maxDepenetration = std::fmin(c.maxDepenetration, bb->m_maxDepenetrationVelocity);
+    m_contacts.push_back(c);
+}
+
+void PhysicsWorld::FindContacts(float dt) {
+    m_contacts.clear();
+    for (std::size_t i = 0; i < m_spheres.size(); ++i) {
+        Collider* a = m_spheres[i];
+        if (!a->Solid()) continue;
+        const bool aMoves = a->GetBody()->m_solverIndex != 0;
+        if (aMoves) {
+            for (Collider* s : m_statics)
+                if (s->Solid() && LayersMeet(a, s)) TryContact(a, s, dt);
+        }
+        for (std::size_t j = i + 1; j < m_spheres.size(); ++j) {
+            Collider* b = m_spheres[j];
+            if (!b->Solid() || b->GetBody() == a->GetBody() || !LayersMeet(a, b)) continue;
+            const bool bMoves = b->GetBody()->m_solverIndex != 0;
+            if (aMoves)
+                TryContact(a, b, dt);
+            else if (bMoves)
+                TryContact(b, a, dt);
+        }
+    }
+    std::sort(m_contacts.begin(), m_contacts.end(),
+              [](const Contact& x, const Contact& y) { return x.key < y.key; });
+}
+
+// Carries each pair's impulses and touch state over from the last step. A pair whose bodies all sleep is
+// not found again but still touches: it is kept as it is, so that falling asleep ends no contact.
+void PhysicsWorld::MergeWithPrevious() {
+    m_merged.clear();
+    auto sleeping = [](const Collider* c) { return c->GetBody() && c->GetBody()->IsSleeping(); };
+    auto keepOld = [&](const Contact& o) {
+        Contact c = o;
+        if (o.colliderA->Solid() && o.colliderB->Solid() && Still(o.colliderA) && Still(o.colliderB) &&
+            (sleeping(o.colliderA) || sleeping(o.colliderB)) && LayersMeet(o.colliderA, o.colliderB)) {
+            c.dormant = true;
+            m_merged.push_back(c);
+        } else if (o.reported) {
+            c.ended = true;
+            m_merged.push_back(c);
+        }
+    };
+    std::size_t j = 0;
+    for (Contact& c : m_contacts) {
+        while (j < m_previous.size() && m_previous[j].key < c.key) keepOld(m_previous[j++]);
+        bool wasTouching = false;
+        if (j < m_previous.size() && m_previous[j].key == c.key) {
+            const Contact& o = m_previous[j++];
+            wasTouching = o.touching;
+            c.reported = o.reported;
+            if (o.colliderA == c.colliderA) {  // same roles: the impulses keep their meaning
+                c.normalImpulse = o.normalImpulse;
+                c.frictionImpulse = o.frictionImpulse;
+            }
+        }
+        c.touching = c.separation <= c.touchDistance || (wasTouching && c.separation <= 2 * c.touchDistance);
+        m_merged.push_back(c);
+    }
+    while (j < m_previous.size()) keepOld(m_previous[j++]);
+    m_contacts.swap(m_merged);
+}
+
+void PhysicsWorld::IntegratePositions(float dt) {
+    for (Body* b : m_awake) {
+        SolverBody& sb = m_solverBodies[b->m_solverIndex];
+        float w2 = sb.w.SqrMagnitude();
+        float maxW = b->m_maxAngularVelocity;
+        if (w2 > maxW * maxW) sb.w *= maxW / std::sqrt(w2);
+        b->m_velocity = Mask(sb.v, b->m_constraints, kFreezePositionX);
+        b->m_angularVelocity = Mask(sb.w, b->m_constraints, kFreezeRotationX);
+        b->m_position += (b->m_velocity + sb.pv) * dt;
+        const Vector3 w = b->m_angularVelocity;
+        if (w.x != 0 || w.y != 0 || w.z != 0) {
+            Quaternion& q = b->m_rotation;
+            Quaternion spin{w.x, w.y, w.z, 0};
+            Quaternion d = spin * q;
+            float h = 0.5f * dt;
+            q = Quaternion{q.x + d.x * h, q.y + d.y * h, q.z + d.z * h, q.w + d.w * h}.Normalized();
+        }
+    }
+}
+
+void PhysicsWorld::ReportAndKeep() {
+    m_events.clear();
+    m_previous.clear();
+    for (Contact& c : m_contacts) {
+        const bool aFirst = c.colliderA->Id() < c.colliderB->Id();
+        auto emit = [&](ContactPhase phase) {
+            m_events.push_back({phase, aFirst ? c.colliderA : c.colliderB, aFirst ? c.colliderB : c.colliderA,
+                                c.point, aFirst ? c.normal : -c.normal, c.ended ? 0.0f : c.normalImpulse});
+        };
+        if (c.ended) {
+            emit(ContactPhase::Ended);
+            continue;
+        }
+        if (!c.dormant) {
+            const bool met = c.touching || (c.toi >= 0 && c.normalImpulse > 0);
+            if (met && !c.reported) {
+                c.reported = true;
+                emit(ContactPhase::Began);
+            } else if (met && m_settings.reportStay) {
+                emit(ContactPhase::Stay);
+            } else if (!met && c.reported) {
+                c.reported = false;
+                emit(ContactPhase::Ended);
+            }
+        }
+        c.dormant = false;
+        m_previous.push_back(c);
+    }
+}
+
+void PhysicsWorld::UpdateSleep(float dt) {
+    for (Body* b : m_awake) {
+        if (b->KineticEnergyPerMass() < b->m_sleepThreshold) {
+            b->m_sleepTimer += dt;
+            if (b->m_sleepTimer >= m_settings.timeToSleep) b->Sleep();
+        } else {
+            b->m_sleepTimer = 0;
+        }
+        b->m_solverIndex = 0;
+    }
+}
+
+void PhysicsWorld::Dispatch() {
+    if (!m_listener || m_events.empty()) return;
+    m_dispatching = true;
+    try {
+        for (const ContactEvent& e : m_events) m_listener(e);
+    } catch (...) {
+        m_dispatching = false;
+        throw;
+    }
+    m_dispatching = false;
+    for (Collider* c : m_doomedColliders) RemoveCollider(c);
+    m_doomedColliders.clear();
+    for (Body* b : m_doomedBodies) RemoveBody(b);
+    m_doomedBodies.clear();
+}
+
+void PhysicsWorld::Step(float dt) {
+    if (!(dt > 0) || !std::isfinite(dt))
+        throw std::invalid_argument("physics world: step length must be a finite number > 0");
+    if (m_dispatching) throw std::logic_error("physics world: Step called from a contact listener");
+
+    m_solverBodies.clear();
+    m_solverBodies.push_back(SolverBody{});  // the immovable world
+    m_awake.clear();
+    for (const auto& b : m_bodies) {
+        b->m_solverIndex = 0;
+        if (!b->m_kinematic && !b->m_sleeping) AddSolverBody(b.get(), dt);
+    }
+    WakeTouchedSleepers(dt);
+    FindContacts(dt);
+    MergeWithPrevious();
+
+    SolverSettings ss;
+    ss.dt = dt;
+    ss.bounceThreshold = m_settings.bounceThreshold;
+    ss.velocityIterations = m_settings.velocityIterations;
+    ss.positionIterations = m_settings.solverIterations;
+    PrepareContacts(m_contacts, m_solverBodies, ss);
+    WarmStart(m_contacts, m_solverBodies);
+    m_stats.velocityIterations = SolveVelocities(m_contacts, m_solverBodies, ss);
+    m_stats.positionIterations = SolveOverlap(m_contacts, m_solverBodies, ss);
+    FinishContacts(m_contacts, m_solverBodies);
+    IntegratePositions(dt);
+
+    m_stats.awakeBodies = static_cast<int>(m_awake.size());
+    m_stats.contacts = static_cast<int>(m_contacts.size());
+    ReportAndKeep();
+    UpdateSleep(dt);
+    Dispatch();
+}
+
+// ---- queries ------------------------------------------------------------------------------------------
+
+std::optional<RaycastHit> PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
+                                                std::uint32_t layerMask, bool hitTriggers) const {
+    return SphereCast(origin, 0, direction, maxDistance, layerMask, hitTriggers);
+}
+
+std::optional<RaycastHit> PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction,
+                                                   float maxDistance, std::uint32_t layerMask,
+                                                   bool hitTriggers) const {
+    if (!Finite(origin) || !Finite(direction) || !(radius >= 0) || std::isnan(maxDistance)) return std::nullopt;
+    Vector3 dir = direction.Normalized();
+    if (dir.SqrMagnitude() == 0 || maxDistance < 0) return std::nullopt;
+    std::optional<RaycastHit> best;
+    float limit = maxDistance;
+    for (const auto& c : m_colliders) {
+        if (!c->Enabled() || (c->IsTrigger() && !hitTriggers) || !(layerMask & (1u << c->Layer()))) continue;
+        ShapeHit h;
+        bool hit = radius > 0 ? Sweep(*c, origin, radius, dir, limit, h) : Ray(*c, origin, dir, limit, h);
+        if (!hit || (best && h.distance >= best->distance)) continue;
+        best = RaycastHit{c.get(), c->GetBody(), h.point, h.normal, h.distance};
+        limit = h.distance;
+    }
+    return best;
+}
+
+}  // namespace engine::physics
