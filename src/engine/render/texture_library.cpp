@@ -54,6 +54,11 @@ TextureId TextureLibrary::Get(const std::string& resourcePath, const TextureOpti
     return id;
 }
 
+TextureId TextureLibrary::Find(const std::string& resourcePath) const {
+    auto it = m_cache.find(resourcePath);
+    return it == m_cache.end() ? 0 : it->second;
+}
+
 TextureId TextureLibrary::Add(const std::string& resourcePath, const Bitmap& image,
                               const TextureOptions& options) {
     auto it = m_cache.find(resourcePath);

@@ -20,6 +20,8 @@ public:
     TextureId Get(const std::string& resourcePath, const TextureOptions& options = {});
     // Registers an image made in code under a resource path (fonts, tests).
     TextureId Add(const std::string& resourcePath, const Bitmap& image, const TextureOptions& options = {});
+    // The texture already known under a path, 0 if none; never loads.
+    TextureId Find(const std::string& resourcePath) const;
     RenderDevice& device() { return m_device; }
 
     // The file behind a resource path, or "" when none of the asset folders has it. Searched: folders

@@ -1,5 +1,7 @@
 // render_demo: opens the practice table view in a window, or writes a screenshot of it.
-//   render_demo [--screenshot FILE.png --frames N] [--size WxH] [--skin N] [--fourball] [--fps]
+//   render_demo [--screenshot FILE.png --frames N] [--size WxH] [--skin N] [--fourball] [--closeup]
+//               [--effects] [--fps]
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,13 +10,71 @@
 #include "engine/core/application.h"
 #include "engine/core/scene.h"
 #include "engine/render/demo/table_view.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/render_host.h"
+#include "engine/render/text_mesh.h"
+#include "engine/render/trail_renderer.h"
+
+namespace {
+
+// The effects of a stroke around the practice balls: the aim line, a trail, a spark burst, a caption.
+void AddEffects(engine::Scene& scene) {
+    using namespace engine;
+    const float y = demo::TableMeasures::kBallY;
+    GameObject* aim = scene.CreateObject("Aim line");
+    auto* line = aim->AddComponent<LineRenderer>();
+    line->SetPositions({{-5, y, -1.25f}, {5, y, 0}});
+    line->startWidth = line->endWidth = 0.12f;
+    line->startColor = Color(1, 1, 1, 0.9f);
+    line->endColor = Color(1, 1, 1, 0.3f);
+    line->textureMode = LineTextureMode::Tile;
+    line->material = Material::Unlit(Color::white(), "image/fx/guide_line");
+    line->material->mainTextureScale = {2, 1};
+
+    GameObject* mover = scene.CreateObject("Trail");
+    mover->transform().SetPosition({-6, y, 2});
+    auto* trail = mover->AddComponent<TrailRenderer>();
+    trail->startWidth = 0.35f;
+    trail->endWidth = 0.05f;
+    trail->startColor = Color(1, 1, 1, 0.8f);
+    trail->time = 3;
+    trail->minVertexDistance = 0.05f;
+    struct Orbit : Component {
+        float t = 0;
+        void Update() override {
+            t += 1.0f / 60.0f;
+            transform().SetPosition(
+                {-6 + 4 * std::cos(t * 2), demo::TableMeasures::kBallY, 2 + 1.5f * std::sin(t * 3)});
+        }
+    };
+    mover->AddComponent<Orbit>();
+
+    GameObject* sparks = scene.CreateObject("Sparks");
+    sparks->transform().SetPosition({5, y + 0.3f, 0});
+    auto* ps = sparks->AddComponent<ParticleSystem>();
+    ps->startColor = Color(1.0f, 0.85f, 0.4f, 1);
+    ps->endColor = Color(1.0f, 0.3f, 0.1f, 0);
+    ps->emissionRate = 80;
+    ps->startSpeed = 2.5f;
+    ps->startLifetime = 0.8f;
+    ps->gravity = 3;
+
+    GameObject* label = scene.CreateObject("Caption");
+    label->transform().SetPosition({0, y + 1.0f, 3});
+    label->transform().SetRotation(Quaternion::Euler(90, 0, 0));
+    auto* text = label->AddComponent<TextMesh>();
+    text->text = "<color=#ffd040>THREE</color> CUSHION 3\n\xEC\x97\xB0\xEC\x8A\xB5";
+    text->characterSize = 0.9f;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::string shot;
     int frames = 3, w = 1600, h = 720;
     engine::demo::TableViewOptions view;
-    bool fps = false;
+    bool fps = false, effects = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : ""; };
@@ -30,6 +90,8 @@ int main(int argc, char** argv) {
             view.fourBall = true;
         else if (a == "--closeup")
             view.closeUp = true;
+        else if (a == "--effects")
+            effects = true;
         else if (a == "--fps")
             fps = true;
         else {
@@ -38,7 +100,10 @@ int main(int argc, char** argv) {
         }
     }
     engine::Application app;
-    engine::demo::RegisterTableViewScene(view);
+    engine::SceneManager::Register("TableView", [view, &effects](engine::Scene& s) {
+        engine::demo::BuildTableView(s, view);
+        if (effects) AddEffects(s);
+    });
     if (!shot.empty()) return engine::RunScreenshot(shot, frames, w, h, "TableView");
     engine::RenderHostOptions options;
     options.window.width = w;
