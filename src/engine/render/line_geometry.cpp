@@ -5,8 +5,13 @@ namespace engine {
 void BuildRibbon(const std::vector<RibbonPoint>& input, Vector3 viewer, LineTextureMode mode, MeshData& out) {
     std::vector<RibbonPoint> pts;
     pts.reserve(input.size());
-    for (const RibbonPoint& p : input)
-        if (pts.empty() || (p.position - pts.back().position).SqrMagnitude() > 1e-10f) pts.push_back(p);
+    // A repeated point replaces its twin, so a trail's head keeps the newest colour and width.
+    for (const RibbonPoint& p : input) {
+        if (!pts.empty() && (p.position - pts.back().position).SqrMagnitude() <= 1e-10f)
+            pts.back() = p;
+        else
+            pts.push_back(p);
+    }
     if (pts.size() < 2) return;
 
     std::vector<float> along(pts.size(), 0.0f);

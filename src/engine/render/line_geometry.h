@@ -18,7 +18,7 @@ struct RibbonPoint {
     Color color = Color::white();
 };
 
-// Appends the ribbon to `out`. Points closer than 1e-5 to their predecessor are skipped; fewer than two
+// Appends the ribbon to `out`. A point within 1e-5 of its predecessor replaces it; fewer than two
 // distinct points give nothing.
 void BuildRibbon(const std::vector<RibbonPoint>& points, Vector3 viewer, LineTextureMode mode, MeshData& out);
 

@@ -12,6 +12,11 @@ namespace engine {
 
 class ParticleSystem : public Renderer {
 public:
+    struct Particle {
+        Vector3 position, velocity;
+        float age, lifetime;
+    };
+
     ParticleSystem();
 
     float duration = 1.0f;  // seconds of emission per cycle
@@ -41,6 +46,7 @@ public:
     bool IsAlive() const { return isEmitting() || !m_particles.empty(); }
     int particleCount() const { return static_cast<int>(m_particles.size()); }
     void Seed(uint64_t seed) { m_random.Seed(seed); }
+    const std::vector<Particle>& particles() const { return m_particles; }
 
     void Start() override;
     void Update() override;
@@ -52,10 +58,6 @@ protected:
     }
 
 private:
-    struct Particle {
-        Vector3 position, velocity;
-        float age, lifetime;
-    };
     Vector3 RandomDirection();
 
     std::vector<Particle> m_particles;
