@@ -1,0 +1,164 @@
+#include "backend/realtime/room.h"
+
+#include <algorithm>
+
+namespace backend::realtime {
+
+using namespace engine::net::proto;
+
+Room::Room(std::string name, std::string version, const CreateRoom& options, Outbox& outbox)
+    : m_name(std::move(name)),
+      m_version(std::move(version)),
+      m_maxPlayers(options.maxPlayers),
+      m_open(options.open),
+      m_visible(options.visible),
+      m_outbox(outbox) {}
+
+RoomListing Room::Listing() const {
+    return RoomListing{m_name, m_version, PlayerCount(), static_cast<int>(m_maxPlayers), m_open, m_visible};
+}
+
+std::optional<int> Room::ActorOf(SessionId session) const {
+    for (const auto& m : m_members)
+        if (m.session == session) return m.actor;
+    return std::nullopt;
+}
+
+bool Room::IsMember(int actor) const {
+    return std::any_of(m_members.begin(), m_members.end(), [&](const Member& m) { return m.actor == actor; });
+}
+
+std::vector<SessionId> Room::Sessions(std::optional<SessionId> except) const {
+    std::vector<SessionId> out;
+    for (const auto& m : m_members)
+        if (m.session != except) out.push_back(m.session);
+    return out;
+}
+
+void Room::Broadcast(const ServerMessage& m, std::optional<SessionId> except) {
+    auto to = Sessions(except);
+    if (to.empty()) return;
+    auto bytes = Encode(m);
+    bool stream = std::holds_alternative<StreamRelay>(m);
+    m_outbox.Send(to, bytes, stream ? Delivery::Stream : Delivery::Reliable);
+}
+
+void Room::SendTo(SessionId session, const ServerMessage& m) {
+    auto bytes = Encode(m);
+    m_outbox.Send(std::span<const SessionId>(&session, 1), bytes, Delivery::Reliable);
+}
+
+std::optional<FailReason> Room::JoinRefusal() const {
+    if (!m_open) return FailReason::Closed;
+    if (Full()) return FailReason::Full;
+    return std::nullopt;
+}
+
+int Room::Join(SessionId session, bool created) {
+    int actor = m_nextActor++;
+    m_members.push_back(Member{actor, session});
+    if (m_master == 0) m_master = actor;
+
+    JoinedRoom joined;
+    joined.created = created;
+    joined.name = m_name;
+    joined.actor = actor;
+    joined.master = m_master;
+    joined.maxPlayers = static_cast<uint8_t>(m_maxPlayers);
+    joined.open = m_open;
+    joined.visible = m_visible;
+    for (const auto& m : m_members) joined.players.push_back(m.actor);
+    joined.objects = m_objects;
+    joined.owners.assign(m_owners.begin(), m_owners.end());
+    SendTo(session, joined);
+    Broadcast(PlayerEntered{actor}, session);
+    return actor;
+}
+
+void Room::Leave(SessionId session, bool confirm) {
+    auto it = std::find_if(m_members.begin(), m_members.end(),
+                           [&](const Member& m) { return m.session == session; });
+    if (it == m_members.end()) return;
+    int actor = it->actor;
+    m_members.erase(it);
+    if (m_master == actor) m_master = m_members.empty() ? 0 : m_members.front().actor;
+    // Objects and ownership of a leaver stay: its objects fall to the master's control.
+    Broadcast(PlayerLeft{actor, m_master});
+    if (confirm) SendTo(session, LeftRoom{});
+}
+
+std::optional<RefuseReason> Room::SetFlags(SessionId from, const SetRoomFlags& m) {
+    if (ActorOf(from) != m_master) return RefuseReason::NotMaster;
+    m_open = m.open;
+    m_visible = m.visible;
+    Broadcast(RoomFlagsChanged{m_open, m_visible});
+    return std::nullopt;
+}
+
+std::optional<RefuseReason> Room::Relay(SessionId from, Rpc& m) {
+    auto actor = ActorOf(from);
+    if (!actor) return RefuseReason::NotInRoom;
+    RpcRelay relay{*actor, m.viewId, std::move(m.method), std::move(m.args)};
+    Broadcast(relay, m.target == RpcTarget::Others ? std::optional<SessionId>(from) : std::nullopt);
+    return std::nullopt;
+}
+
+std::optional<RefuseReason> Room::Instantiate(SessionId from, proto::Instantiate& m) {
+    auto actor = ActorOf(from);
+    if (!actor) return RefuseReason::NotInRoom;
+    // A member creates objects only in its own block of view ids.
+    if (m.viewId / kViewIdsPerActor != static_cast<uint32_t>(*actor) || m.viewId % kViewIdsPerActor == 0)
+        return RefuseReason::BadViewId;
+    if (std::any_of(m_objects.begin(), m_objects.end(),
+                    [&](const ObjectRecord& o) { return o.viewId == m.viewId; }))
+        return RefuseReason::BadViewId;
+    if (m_objects.size() >= kMaxObjectsPerRoom) return RefuseReason::TooManyObjects;
+    ObjectRecord record{m.viewId, *actor, std::move(m.prefab), std::move(m.values)};
+    m_objects.push_back(record);
+    Broadcast(Instantiated{std::move(record)}, from);
+    return std::nullopt;
+}
+
+int Room::Owner(uint32_t viewId) const {
+    if (auto it = m_owners.find(viewId); it != m_owners.end()) return it->second;
+    for (const auto& o : m_objects)
+        if (o.viewId == viewId) return o.creator;
+    return 0;
+}
+
+int Room::Controller(uint32_t viewId) const {
+    int owner = Owner(viewId);
+    return owner != 0 && IsMember(owner) ? owner : m_master;
+}
+
+std::optional<RefuseReason> Room::Transfer(SessionId from, const TransferOwnership& m) {
+    auto actor = ActorOf(from);
+    if (!actor) return RefuseReason::NotInRoom;
+    if (m.owner != 0 && !IsMember(m.owner)) return RefuseReason::NotMember;
+    bool known = m.viewId < kViewIdsPerActor ||
+                 std::any_of(m_objects.begin(), m_objects.end(),
+                             [&](const ObjectRecord& o) { return o.viewId == m.viewId; });
+    if (!known) return RefuseReason::UnknownObject;
+    if (m_owners.size() >= kMaxOwnerEntries && !m_owners.count(m.viewId)) return RefuseReason::TooManyObjects;
+    m_owners[m.viewId] = m.owner;
+    Broadcast(OwnershipChanged{m.viewId, m.owner, *actor});
+    return std::nullopt;
+}
+
+std::optional<RefuseReason> Room::DestroyAll(SessionId from) {
+    if (ActorOf(from) != m_master) return RefuseReason::NotMaster;
+    m_objects.clear();
+    for (auto it = m_owners.begin(); it != m_owners.end();)
+        it = it->first >= kViewIdsPerActor ? m_owners.erase(it) : std::next(it);
+    Broadcast(DestroyedAll{m_master});
+    return std::nullopt;
+}
+
+bool Room::Stream(SessionId from, proto::Stream& m) {
+    auto actor = ActorOf(from);
+    if (!actor || Controller(m.viewId) != *actor) return false;
+    Broadcast(StreamRelay{*actor, m.viewId, std::move(m.data)}, from);
+    return true;
+}
+
+}  // namespace backend::realtime
