@@ -84,6 +84,17 @@ Canvas Shadow() {
     return c;
 }
 
+// The shade the cushion nose throws on the cloth: dark at the cushion (top of the picture), fading out.
+Canvas CushionShade() {
+    Canvas c(8, 64, {0, 0, 0, 0});
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 8; ++x) {
+            float t = (y + 0.5f) / 64.0f;
+            c.At(x, y) = {0, 0, 0, 0.45f * std::pow(1.0f - t, 2.2f)};
+        }
+    return c;
+}
+
 }  // namespace
 
 void DrawTableArt(const Writer& write) {
@@ -96,6 +107,7 @@ void DrawTableArt(const Writer& write) {
     }
     write("image/table/diamond", Diamond());
     write("image/table/shadow", Shadow());
+    write("image/table/cushion_shade", CushionShade());
 }
 
 }  // namespace artgen

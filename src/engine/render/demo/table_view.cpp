@@ -38,6 +38,32 @@ GameObject* FlatSprite(Scene& scene, Transform* parent, const std::string& name,
     return go;
 }
 
+// A cushion's cross-section along its length: the rubber rises from the nose (at the playing edge, at
+// nose height) to the rail, and the face below the nose tucks back under it, as on a real table.
+std::shared_ptr<Mesh> CushionMesh(float length, float width, float noseHeight, float backHeight) {
+    MeshData m;
+    const float tuck = width * 0.25f;
+    // Profile in (across, up): across 0 is the nose, growing towards the rail.
+    struct P {
+        float a, y;
+    };
+    const P profile[] = {{tuck, 0}, {0, noseHeight}, {width, backHeight}, {width, 0}};
+    const float h = length * 0.5f;
+    for (int i = 0; i < 3; ++i) {
+        P p = profile[i], q = profile[i + 1];
+        // Outward normal of the edge p->q in the (up, across) plane; the profile runs clockwise.
+        Vector3 pa{-h, p.y, p.a}, pb{h, p.y, p.a}, qa{-h, q.y, q.a}, qb{h, q.y, q.a};
+        Vector3 normal = Vector3{0, q.a - p.a, -(q.y - p.y)}.Normalized();
+        Vertex a{pa, normal, {0, 0}}, b{pb, normal, {length / 2.5f, 0}}, c{qb, normal, {length / 2.5f, 1}},
+            d{qa, normal, {0, 1}};
+        if (Vector3::Dot(Vector3::Cross(b.position - a.position, c.position - a.position), normal) > 0)
+            m.AddQuad(a, b, c, d);
+        else
+            m.AddQuad(a, d, c, b);
+    }
+    return std::make_shared<Mesh>(std::move(m));
+}
+
 void BuildRails(Scene& scene, Transform* table, int skin, float clothY) {
     const float inner_x = M::kHalfLength + M::kCushionWidth, inner_z = M::kHalfWidth + M::kCushionWidth;
     const float outer_x = inner_x + M::kRailWidth, outer_z = inner_z + M::kRailWidth;
@@ -121,16 +147,38 @@ void BuildTableView(Scene& scene, const TableViewOptions& options) {
 
     // Cushions: cloth-covered, a shade darker where they rise from the bed.
     auto cushion = cloth->Clone();
-    cushion->color = Color(0.84f, 0.84f, 0.86f);
+    cushion->color = Color(0.8f, 0.8f, 0.83f);
     cushion->mainTextureScale = {8, 1};
-    const float top = clothY + M::kCushionHeight;
-    for (int side : {-1, 1}) {
-        GameObject* l = Box(scene, t, "Cushion", {-cx, clothY, side > 0 ? M::kHalfWidth : -cz},
-                            {cx, top, side > 0 ? cz : -M::kHalfWidth}, cushion);
-        l->tag = "Cushion";
-        GameObject* s = Box(scene, t, "Cushion2", {side > 0 ? M::kHalfLength : -cx, clothY, -M::kHalfWidth},
-                            {side > 0 ? cx : -M::kHalfLength, top, M::kHalfWidth}, cushion);
-        s->tag = "Cushion2";
+    auto longCushion = CushionMesh(2 * cx, M::kCushionWidth, M::kCushionHeight, M::kRailHeight - 0.02f);
+    auto shortCushion =
+        CushionMesh(2 * M::kHalfWidth, M::kCushionWidth, M::kCushionHeight, M::kRailHeight - 0.02f);
+    struct Side {
+        const char* tag;
+        Vector3 nose;
+        float yaw;  // turns the profile's "across" (+z) to point from the nose into the rail
+        std::shared_ptr<Mesh> mesh;
+        float length;
+    };
+    const Side sides[] = {{"Cushion", {0, clothY, M::kHalfWidth}, 0, longCushion, 2 * M::kHalfLength},
+                          {"Cushion", {0, clothY, -M::kHalfWidth}, 180, longCushion, 2 * M::kHalfLength},
+                          {"Cushion2", {M::kHalfLength, clothY, 0}, 90, shortCushion, 2 * M::kHalfWidth},
+                          {"Cushion2", {-M::kHalfLength, clothY, 0}, -90, shortCushion, 2 * M::kHalfWidth}};
+    for (const Side& side : sides) {
+        GameObject* c = scene.CreateObject(side.tag, t);
+        c->tag = side.tag;
+        c->transform().SetLocalPosition(side.nose);
+        c->transform().SetLocalRotation(Quaternion::Euler(0, side.yaw, 0));
+        auto* r = c->AddComponent<MeshRenderer>();
+        r->mesh = side.mesh;
+        r->material = cushion;
+        // The nose's shade on the cloth.
+        GameObject* shade = scene.CreateObject("Cushion shade", &c->transform());
+        shade->transform().SetLocalPosition({0, 0.003f, -0.09f});
+        shade->transform().SetLocalRotation(Quaternion::Euler(90, 0, 0));
+        auto* sr = shade->AddComponent<SpriteRenderer>();
+        sr->sprite = "image/table/cushion_shade";
+        sr->size = {side.length, 0.18f};
+        sr->sortingOrder = 1;
     }
     BuildRails(scene, t, skin, clothY);
 
@@ -155,7 +203,15 @@ void BuildTableView(Scene& scene, const TableViewOptions& options) {
     GameObject* key = scene.CreateObject("Table Light");
     key->transform().SetRotation(Quaternion::Euler(62, 25, 0));
     auto* k = key->AddComponent<Light>();
-    k->intensity = 0.78f;
+    k->intensity = 0.62f;
+    // The lamp over the table: brightest at the centre, falling off towards the rails.
+    GameObject* lamp = scene.CreateObject("Lamp");
+    lamp->transform().SetPosition({0, clothY + 9.0f, 0});
+    auto* l = lamp->AddComponent<Light>();
+    l->type = LightType::Point;
+    l->range = 26.0f;
+    l->intensity = 0.45f;
+    l->color = Color(1.0f, 0.97f, 0.9f);
     GameObject* fill = scene.CreateObject("Fill Light");
     fill->transform().SetRotation(Quaternion::Euler(50, 200, 0));
     auto* f = fill->AddComponent<Light>();
