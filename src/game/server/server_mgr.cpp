@@ -1,0 +1,167 @@
+// ServerMgr: life cycle, the transport shared by every request, and the stored identity.
+#include "game/server/server_mgr.h"
+
+#include <spdlog/spdlog.h>
+
+#include <regex>
+
+#include "engine/core/application.h"
+#include "engine/core/prefs.h"
+#include "engine/http/http_client.h"
+#include "game/match/global.h"
+#include "game/match/mission_info.h"
+#include "game/player/my_info.h"
+#include "game/server/country_plugin.h"
+#include "game/server/global_notice.h"
+#include "game/server/network_check.h"
+#include "game/server/rank_info.h"
+
+namespace {
+constexpr const char* kLoginPref = "LoginInfo";
+}
+
+std::string ServerMgr::m_hostUrl = ServerMgr::kDefaultHostUrl;
+
+bool ServerMgr::SetHostUrl(const std::string& url) {
+    std::string u = url;
+    while (!u.empty() && u.back() == '/') u.pop_back();
+    const bool http = u.rfind("http://", 0) == 0, https = u.rfind("https://", 0) == 0;
+    const size_t hostStart = http ? 7 : https ? 8 : 0;
+    if (hostStart == 0 || u.size() == hostStart || u.find_first_of(" \t\r\n") != std::string::npos) return false;
+    m_hostUrl = u;
+    return true;
+}
+
+ServerMgr::ServerMgr() = default;
+ServerMgr::~ServerMgr() = default;
+
+void ServerMgr::ServiceAwake() {
+    m_bDataLoad = false;
+    if (!m_http) m_http = std::make_unique<engine::HttpClient>();
+    m_app = engine::Application::Current();
+    if (m_app) m_poll = m_app->onInput.Subscribe([this] { Poll(); });
+    InstallMissionSlots();
+}
+
+void ServerMgr::OnDestroy() {
+    if (m_app && m_poll && engine::Application::Current() == m_app) m_app->onInput.Unsubscribe(m_poll);
+    m_poll = 0;
+    m_app = nullptr;
+    if (m_ownsMissionSlots) {
+        MissionInfo::saveMission = nullptr;
+        MissionInfo::addChip = nullptr;
+        m_ownsMissionSlots = false;
+    }
+}
+
+void ServerMgr::InstallMissionSlots() {
+    MissionInfo::saveMission = [](int iStage, int iEnergy, std::function<void(int)> done) {
+        if (ServerMgr::Instance) {
+            ServerMgr::Instance->SaveMission(iStage, iEnergy, std::move(done));
+        } else if (done) {
+            done(-1);
+        }
+    };
+    MissionInfo::addChip = [](int iChip) {
+        if (ServerMgr::Instance) ServerMgr::Instance->GetChip(iChip, 0, nullptr);
+    };
+    m_ownsMissionSlots = true;
+}
+
+void ServerMgr::Poll() {
+    if (m_http) m_http->Poll();
+}
+
+size_t ServerMgr::InFlight() const { return m_http ? m_http->InFlight() : 0; }
+
+bool ServerMgr::CheckNetwork() { return NetworkReachable(m_hostUrl); }
+
+void ServerMgr::CheckRegion() { global::myRegion = CountryPlugin::GetcountryCode(); }
+
+void ServerMgr::SaveLoginInfo() { engine::Prefs::SetString(kLoginPref, EncodeJson(m_login)); }
+
+int64_t ServerMgr::LoadLoginInfo() {
+    if (!engine::Prefs::HasKey(kLoginPref)) return 0;
+    auto stored = DecodeJson<LoginInfo>(engine::Prefs::GetString(kLoginPref));
+    if (!stored) {
+        spdlog::warn("the stored log-in cannot be read; starting without one");
+        return 0;
+    }
+    m_login = *stored;
+    return m_login.iStat;
+}
+
+void ServerMgr::Logout() {
+    engine::Prefs::DeleteAll();
+    m_login = LoginInfo{};
+    m_bDataLoad = false;
+    if (MyInfo::current) MyInfo::current->Init();
+    RankInfo::InitMyRank();
+    m_bLogout = true;
+}
+
+bool ServerMgr::IsEmailAddress(const std::string& email) {
+    static const std::regex pattern(
+        R"(^(([\w-]+\.)+[\w-]+|([a-zA-Z]{1}|[\w-]{2,}))@((([0-1]?[0-9]{1,2}|25[0-5]|2[0-4][0-9])\.([0-1]?[0-9]{1,2}|25[0-5]|2[0-4][0-9])\.([0-1]?[0-9]{1,2}|25[0-5]|2[0-4][0-9])\.([0-1]?[0-9]{1,2}|25[0-5]|2[0-4][0-9])){1}|([a-zA-Z]+[\w-]+\.)+[a-zA-Z]{2,4})$)");
+    // No address is longer; the bound also keeps the backtracking matcher's stack small.
+    if (email.empty() || email.size() > 254) return false;
+    return std::regex_match(email, pattern);
+}
+
+ServerForm ServerMgr::AccountForm() const {
+    ServerForm f;
+    f.AddField("idx", m_login.idx).AddField("member_id", m_login.memberid);
+    return f;
+}
+
+ServerForm& ServerMgr::WithMemberId(ServerForm& form) const { return form.AddField("member_id", m_login.memberid); }
+
+void ServerMgr::Post(const char* path, ServerForm form, double timeout,
+                     std::function<void(bool ok, std::string body)> done) {
+    if (!m_http) m_http = std::make_unique<engine::HttpClient>();
+    engine::HttpRequest request;
+    request.url = m_hostUrl + path;
+    request.body = form.Encode();
+    request.timeoutSeconds = timeout;
+    m_http->Post(std::move(request), [done = std::move(done)](const engine::HttpResponse& r) {
+        if (done) done(r.ok(), r.ok() ? r.body : std::string());
+    });
+}
+
+void ServerMgr::PostJson(const char* path, ServerForm form, JsonHandler done, Options options) {
+    std::string name = path;
+    Post(path, std::move(form), options.timeout,
+         [name, done = std::move(done), options](bool ok, const std::string& body) {
+             std::optional<Reply> reply;
+             if (ok) {
+                 reply = Reply::Parse(body);
+                 if (!reply) spdlog::warn("server: {} answered something that is not JSON", name);
+             }
+             if (!reply) {
+                 if (options.noticeOnFailure) GlobalNotice::Notify("NETWORK_ERROR2");
+                 if (done) done(nullptr);
+                 return;
+             }
+             const ReplyValue root = reply->Root();
+             if (done) done(&root);
+         });
+}
+
+void ServerMgr::PostPlain(const char* path, ServerForm form, double timeout,
+                          std::function<void(std::optional<int64_t>)> done) {
+    std::string name = path;
+    Post(path, std::move(form), timeout, [name, done = std::move(done)](bool ok, const std::string& body) {
+        std::optional<int64_t> v;
+        if (ok) {
+            v = ParsePlainInteger(body);
+            if (!v) spdlog::warn("server: {} answered something that is not an integer", name);
+        }
+        if (done) done(v);
+    });
+}
+
+void ServerMgr::PostIgnore(const char* path, ServerForm form, bool noticeOnFailure) {
+    Post(path, std::move(form), 0, [noticeOnFailure](bool ok, const std::string&) {
+        if (!ok && noticeOnFailure) GlobalNotice::Notify("NETWORK_ERROR2");
+    });
+}
