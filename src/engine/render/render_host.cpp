@@ -9,7 +9,9 @@
 #include "engine/input/input.h"
 #include "engine/input/sdl_input.h"
 #include "engine/render/demo/table_view.h"
+#include "engine/render/font.h"
 #include "engine/render/screen.h"
+#include "engine/render/text_mesh.h"
 
 namespace engine {
 
@@ -37,6 +39,9 @@ std::unique_ptr<RenderHost> RenderHost::Create(Application& app, const RenderHos
     RenderHost* self = host.get();
     host->m_inputHook = app.onInput.Subscribe([] { Input::BeginFrame(); });
     host->m_renderHook = app.onRender.Subscribe([self] { self->RenderNow(); });
+    if (options.showFrameTime)
+        host->m_overlayHook =
+            host->m_system->onFrameBuilt.Subscribe([self](FrameData& f) { self->AddFrameTimeView(f); });
     host->m_lastFrame = host->m_secondStart = std::chrono::steady_clock::now();
     return host;
 }
@@ -45,6 +50,9 @@ RenderHost::~RenderHost() {
     if (m_app) {
         m_app->onInput.Unsubscribe(m_inputHook);
         m_app->onRender.Unsubscribe(m_renderHook);
+    }
+    if (m_system) {
+        m_system->onFrameBuilt.Unsubscribe(m_overlayHook);
     }
     // GL objects go before the context does.
     m_system.reset();
@@ -81,6 +89,11 @@ void RenderHost::RenderNow() {
     m_renderMsTotal += ms;
     ++m_renderedFrames;
     if (!m_options.showFrameTime) return;
+    if (m_readout.empty()) {
+        char readout[64];
+        std::snprintf(readout, sizeof readout, "%.1f ms to draw", ms);
+        m_readout = readout;
+    }
     m_secondMs += ms;
     ++m_secondFrames;
     double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_secondStart).count();
@@ -90,12 +103,44 @@ void RenderHost::RenderNow() {
         std::snprintf(title, sizeof title, "%s - %.1f fps, %.2f ms to draw", m_options.window.title.c_str(),
                       fps, m_secondMs / m_secondFrames);
         SDL_SetWindowTitle(m_window->Handle(), title);
+        char readout[64];
+        std::snprintf(readout, sizeof readout, "%.1f ms  %.0f fps", 1000.0 / fps, fps);
+        m_readout = readout;
         std::fprintf(stderr, "frame: %.1f fps, %.2f ms to draw, %d draws\n", fps, m_secondMs / m_secondFrames,
                      m_system->lastDrawCount());
         m_secondMs = 0;
         m_secondFrames = 0;
         m_secondStart = std::chrono::steady_clock::now();
     }
+}
+
+// The readout in the top left corner, over everything, in screen pixels.
+void RenderHost::AddFrameTimeView(FrameData& frame) {
+    Font* font = Font::Default();
+    if (!font || m_readout.empty()) return;
+    ViewData view;
+    view.clear = ClearMode::DepthOnly;
+    view.projection =
+        Matrix4::Orthographic(0, static_cast<float>(frame.width), 0, static_cast<float>(frame.height), -1, 1);
+    float line = std::max(14.0f, frame.height / 40.0f);
+    MeshData text = LayoutText(*font, m_readout, false, line, TextAnchor::UpperLeft);
+    for (const Color& c : {Color(0, 0, 0, 0.8f), Color(1, 1, 0.6f, 1)}) {
+        DrawItem item;
+        item.mesh = m_system->FrameMesh(text);
+        bool shadow = c.r == 0;
+        item.model = Matrix4::TRS(
+            {line * 0.5f + (shadow ? 1.5f : 0), frame.height - line * 0.4f - (shadow ? 1.5f : 0), 0},
+            Quaternion::identity(), {1, 1, 1});
+        item.surface.color = c;
+        item.surface.lit = false;
+        item.surface.blend = BlendMode::Alpha;
+        item.surface.doubleSided = true;
+        item.surface.depthWrite = false;
+        item.surface.texture = UploadFontAtlas(m_system->textures(), *font);
+        item.sortingOrder = shadow ? 0 : 1;
+        view.items.push_back(item);
+    }
+    frame.views.push_back(std::move(view));
 }
 
 bool RenderHost::SaveScreenshot(const std::string& path, std::string* error) {
@@ -107,7 +152,8 @@ bool RenderHost::SaveScreenshot(const std::string& path, std::string* error) {
     return SavePng(path, shot, error);
 }
 
-int RunScreenshot(const std::string& path, int frames, int width, int height, const std::string& scene) {
+int RunScreenshot(const std::string& path, int frames, int width, int height, const std::string& scene,
+                  bool showFrameTime) {
     if (frames < 1 || width < 1 || height < 1 || width > 16384 || height > 16384) {
         std::fprintf(stderr, "screenshot: need at least one frame and a size between 1 and 16384 pixels\n");
         return 1;
@@ -124,6 +170,7 @@ int RunScreenshot(const std::string& path, int frames, int width, int height, co
     options.window.hidden = true;
     options.window.vsync = false;
     options.window.resizable = false;
+    options.showFrameTime = showFrameTime;
     std::string error;
     auto host = RenderHost::Create(*app, options, &error);
     if (!host) {

@@ -48,13 +48,15 @@ public:
 private:
     RenderHost() = default;
     void RenderNow();
+    void AddFrameTimeView(FrameData& frame);
 
     Application* m_app = nullptr;
     RenderHostOptions m_options;
     std::unique_ptr<Window> m_window;
     std::unique_ptr<GlRenderDevice> m_device;
     std::unique_ptr<RenderSystem> m_system;
-    Subscription m_inputHook = 0, m_renderHook = 0;
+    Subscription m_inputHook = 0, m_renderHook = 0, m_overlayHook = 0;
+    std::string m_readout;
     int m_width = 0, m_height = 0;
     bool m_closed = false;
     std::chrono::steady_clock::time_point m_lastFrame{};
@@ -68,8 +70,9 @@ private:
 // Renders `frames` frames into a hidden width x height window, writes the last one to `path` as PNG and
 // prints the mean frame time. Shows `scene` when given (a registered scene name), else whatever scene is
 // loaded, else the practice table view. Returns 0 on success, 1 with a message on stderr otherwise.
+// With `showFrameTime` the picture carries the frame time readout of --fps.
 // For `billiards --screenshot FILE.png --frames N`.
 int RunScreenshot(const std::string& path, int frames, int width = 1600, int height = 720,
-                  const std::string& scene = "");
+                  const std::string& scene = "", bool showFrameTime = false);
 
 }  // namespace engine

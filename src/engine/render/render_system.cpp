@@ -123,6 +123,7 @@ FrameData RenderSystem::BuildFrame(int width, int height) {
         }
         frame.views.push_back(std::move(view));
     }
+    onFrameBuilt.Invoke(frame);
     m_lastDrawCount = static_cast<int>(frame.DrawCount());
     return frame;
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "engine/core/event.h"
 #include "engine/render/render_device.h"
 #include "engine/render/texture_library.h"
 
@@ -31,12 +32,18 @@ public:
     TextureLibrary& textures() { return m_textures; }
     int lastDrawCount() const { return m_lastDrawCount; }
 
+    // Raised once the cameras' views are in the frame, before it is drawn: layers that draw outside the
+    // scene (the UI canvas, the frame time readout) append their own views here.
+    Event<FrameData&> onFrameBuilt;
+    // Device mesh for a mesh asset, uploaded again when its version changed.
+    MeshId MeshFor(const std::shared_ptr<class Mesh>& mesh);
+    // A mesh for this frame only.
+    MeshId FrameMesh(const MeshData& data);
+    SurfaceParams Surface(const struct Material& m);
+
 private:
     class Context;
     friend class Context;
-    MeshId MeshFor(const std::shared_ptr<class Mesh>& mesh);
-    MeshId FrameMesh(const MeshData& data);
-    SurfaceParams Surface(const struct Material& m);
 
     struct CachedMesh {
         std::weak_ptr<class Mesh> mesh;

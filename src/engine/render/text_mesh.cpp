@@ -74,7 +74,8 @@ std::vector<Run> Parse(const std::string& text, bool rich) {
 
 }  // namespace
 
-MeshData TextMesh::BuildGeometry(Font& font) const {
+MeshData LayoutText(Font& font, const std::string& text, bool richText, float lineWorldHeight,
+                    TextAnchor anchor) {
     MeshData m;
     std::vector<Run> runs = Parse(text, richText);
     // Lines and their widths in font pixels.
@@ -95,7 +96,7 @@ MeshData TextMesh::BuildGeometry(Font& font) const {
     }
     const float lineHeight = font.lineHeight();
     const float blockHeight = lineHeight * static_cast<float>(lines.size());
-    const float scale = characterSize * static_cast<float>(fontSize > 0 ? fontSize : 10) / 10.0f / lineHeight;
+    const float scale = lineWorldHeight / lineHeight;
     const int a = static_cast<int>(anchor);
     const int column = a % 3, row = a / 3;  // 0 left/upper, 1 centre/middle, 2 right/lower
     // Top of the block relative to the anchor point.
@@ -122,19 +123,29 @@ MeshData TextMesh::BuildGeometry(Font& font) const {
     return m;
 }
 
+MeshData TextMesh::BuildGeometry(Font& font) const {
+    float line = characterSize * static_cast<float>(fontSize > 0 ? fontSize : 10) / 10.0f;
+    return LayoutText(font, text, richText, line, anchor);
+}
+
+TextureId UploadFontAtlas(TextureLibrary& textures, Font& font) {
+    // Uploaded again whenever new glyphs were drawn into the atlas.
+    static uint64_t uploaded = 0;
+    TextureId atlas = textures.Find("font/labels");
+    if (!atlas || uploaded != font.atlasVersion()) {
+        atlas = textures.Add("font/labels", font.atlas(), {false, false, true});
+        uploaded = font.atlasVersion();
+    }
+    return atlas;
+}
+
 void TextMesh::Collect(RenderContext& context, std::vector<DrawItem>& out) {
     if (text.empty()) return;
     Font* font = Font::Default();
     if (!font) return;
     MeshData m = BuildGeometry(*font);
     if (m.indices.empty()) return;
-    // The atlas is uploaded again whenever new glyphs were drawn into it.
-    static uint64_t uploaded = 0;
-    TextureId atlas = context.textures().Find("font/labels");
-    if (!atlas || uploaded != font->atlasVersion()) {
-        atlas = context.textures().Add("font/labels", font->atlas(), {false, false, true});
-        uploaded = font->atlasVersion();
-    }
+    TextureId atlas = UploadFontAtlas(context.textures(), *font);
     DrawItem item;
     item.mesh = context.FrameMesh(m);
     item.model = transform().localToWorldMatrix();

@@ -14,6 +14,7 @@
 namespace engine {
 
 class Font;
+class TextureLibrary;
 
 enum class TextAnchor {
     UpperLeft,
@@ -43,5 +44,12 @@ public:
 protected:
     std::shared_ptr<Material> DefaultMaterial() const override { return Material::Unlit(Color::white()); }
 };
+
+// Quads of a text block with one line `lineWorldHeight` units high, around the anchor point at the
+// origin; for labels drawn outside the scene (the frame time readout).
+MeshData LayoutText(Font& font, const std::string& text, bool richText, float lineWorldHeight,
+                    TextAnchor anchor);
+// The font's glyph atlas as a texture, uploaded again after glyphs were added.
+TextureId UploadFontAtlas(TextureLibrary& textures, Font& font);
 
 }  // namespace engine

@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
         engine::demo::BuildTableView(s, view);
         if (effects) AddEffects(s);
     });
-    if (!shot.empty()) return engine::RunScreenshot(shot, frames, w, h, "TableView");
+    if (!shot.empty()) return engine::RunScreenshot(shot, frames, w, h, "TableView", fps);
     engine::RenderHostOptions options;
     options.window.width = w;
     options.window.height = h;
