@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/application.h"
+
 namespace engine {
 
 namespace {
@@ -30,6 +32,10 @@ bool Input::GetKeyUp(KeyCode k) {
 
 bool Input::IsPointerOverUI() {
     return s_overUi ? s_overUi(s.position) : false;
+}
+
+uint64_t Input::AttachTo(Application& app) {
+    return app.onInput.Subscribe([] { BeginFrame(); });
 }
 
 void Input::Reset() {

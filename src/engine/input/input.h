@@ -15,6 +15,8 @@
 
 namespace engine {
 
+class Application;
+
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
@@ -120,6 +122,9 @@ public:
     }
     // Applies the queued events to this frame's state; called once at the start of every frame.
     static void BeginFrame();
+    // Calls BeginFrame at the start of each of the application's frames (headless tests and tools; the
+    // window's host does this itself). Returns the subscription on app.onInput.
+    static uint64_t AttachTo(Application& app);
     // Forgets every pointer, key and queued event (scene changes in tests, losing window focus).
     static void Reset();
 

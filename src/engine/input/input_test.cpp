@@ -131,3 +131,51 @@ TEST_F(InputTest, CancelEndsTheGestureAndResetForgetsEverything) {
 }
 
 }  // namespace
+
+#include "engine/core/test_support.h"
+
+namespace {
+
+struct Clicker : engine::Component {
+    int downs = 0, ups = 0;
+    engine::Vector2 at;
+    void Update() override {
+        if (engine::Input::GetPointerDown()) {
+            ++downs;
+            at = engine::Input::pointerPosition();
+        }
+        if (engine::Input::GetPointerUp()) ++ups;
+    }
+};
+
+class HeadlessInput : public engine::EngineTest {
+protected:
+    void SetUp() override {
+        engine::Input::Reset();
+        hook = engine::Input::AttachTo(app);
+    }
+    void TearDown() override {
+        app.onInput.Unsubscribe(hook);
+        engine::Input::Reset();
+        EngineTest::TearDown();
+    }
+    uint64_t hook = 0;
+};
+
+// What a game test does: inject a tap into the headless application and see a component react.
+TEST_F(HeadlessInput, InjectedTapReachesComponentsInTwoFrames) {
+    auto* c = engine::GameObject::Create("c")->AddComponent<Clicker>();
+    app.Frame(1.0f / 60);
+    engine::Input::InjectPointerDown({320, 240});
+    engine::Input::InjectPointerUp({320, 240});
+    app.Frame(1.0f / 60);
+    EXPECT_EQ(c->downs, 1);
+    EXPECT_EQ(c->ups, 0);
+    EXPECT_EQ(c->at, engine::Vector2(320, 240));
+    app.Frame(1.0f / 60);
+    EXPECT_EQ(c->ups, 1);
+    app.RunFrames(3);
+    EXPECT_EQ(c->downs, 1);
+}
+
+}  // namespace

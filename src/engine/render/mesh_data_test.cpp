@@ -13,6 +13,10 @@ struct Shape {
     std::function<MeshData()> make;
 };
 
+void PrintTo(const Shape& s, std::ostream* os) {
+    *os << s.name;
+}
+
 class BuiltInMesh : public ::testing::TestWithParam<Shape> {};
 
 // The GL device culls back faces, so every triangle must be wound with its face normal pointing the

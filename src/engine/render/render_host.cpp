@@ -37,7 +37,7 @@ std::unique_ptr<RenderHost> RenderHost::Create(Application& app, const RenderHos
     w->DrawableSize(host->m_width, host->m_height);
     Screen::SetSize(host->m_width, host->m_height);
     RenderHost* self = host.get();
-    host->m_inputHook = app.onInput.Subscribe([] { Input::BeginFrame(); });
+    host->m_inputHook = Input::AttachTo(app);
     host->m_renderHook = app.onRender.Subscribe([self] { self->RenderNow(); });
     if (options.showFrameTime)
         host->m_overlayHook =

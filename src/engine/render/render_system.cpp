@@ -1,5 +1,6 @@
 #include "engine/render/render_system.h"
 
+#include "engine/core/application.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/renderer.h"
@@ -126,6 +127,10 @@ FrameData RenderSystem::BuildFrame(int width, int height) {
     onFrameBuilt.Invoke(frame);
     m_lastDrawCount = static_cast<int>(frame.DrawCount());
     return frame;
+}
+
+Subscription RenderSystem::AttachTo(Application& app, int width, int height) {
+    return app.onRender.Subscribe([this, width, height] { RenderFrame(width, height); });
 }
 
 void RenderSystem::RenderFrame(int width, int height) {

@@ -27,6 +27,9 @@ public:
     FrameData BuildFrame(int width, int height);
     // Builds and draws it.
     void RenderFrame(int width, int height);
+    // Draws a width x height frame at the render step of each of the application's frames (headless
+    // tests and tools; the window's host does this itself). Returns the subscription on app.onRender.
+    Subscription AttachTo(class Application& app, int width, int height);
 
     RenderDevice& device() { return m_device; }
     TextureLibrary& textures() { return m_textures; }

@@ -121,4 +121,19 @@ TEST_F(RenderSystemTest, SpritesDrawTheirPictureTintedAndSized) {
     EXPECT_NEAR(corner.y, 0.72f, 1e-5f);
 }
 
+TEST_F(RenderSystemTest, AttachedItDrawsEveryFrameAndLayersCanAddViews) {
+    MakeCamera(0);
+    MakeBall();
+    Subscription hook = system.AttachTo(app, 320, 200);
+    Subscription overlay = system.onFrameBuilt.Subscribe([](FrameData& f) { f.views.emplace_back(); });
+    app.RunFrames(2);
+    EXPECT_EQ(device.FramesRendered(), 2);
+    ASSERT_EQ(device.LastFrame().views.size(), 2u);
+    EXPECT_EQ(device.LastFrame().height, 200);
+    app.onRender.Unsubscribe(hook);
+    system.onFrameBuilt.Unsubscribe(overlay);
+    app.RunFrames(1);
+    EXPECT_EQ(device.FramesRendered(), 2);
+}
+
 }  // namespace
