@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
     int64_t minVersion = 1;
     int threads = static_cast<int>(std::max(4u, std::thread::hardware_concurrency()));
     int boardOffset = 0;
+    int64_t mailInterval = 60;
 
     CLI::App app{"billiards-server: the game server (HTTP, port 3195)"};
     app.add_option("--listen", listen, "address:port to listen on")->envname("BILLIARDS_LISTEN")->capture_default_str();
@@ -56,6 +57,9 @@ int main(int argc, char** argv) {
     app.add_option("--threads", threads, "worker threads")->envname("BILLIARDS_THREADS")->capture_default_str();
     app.add_option("--board-utc-offset", boardOffset, "time zone of the weekly and monthly boards, minutes from UTC")
         ->envname("BILLIARDS_BOARD_UTC_OFFSET")
+        ->capture_default_str();
+    app.add_option("--mail-interval", mailInterval, "at most one code mail per account in this many seconds")
+        ->envname("BILLIARDS_MAIL_INTERVAL")
         ->capture_default_str();
     app.add_option("--log-level", logLevel, "trace, debug, info, warn, error")
         ->envname("BILLIARDS_LOG_LEVEL")
@@ -91,6 +95,7 @@ int main(int argc, char** argv) {
         settings.minVersion = minVersion;
         settings.dev = dev;
         settings.boardOffsetMinutes = boardOffset;
+        settings.codeInterval = std::max<int64_t>(0, mailInterval);
         if (dev) {
             spdlog::warn("development mode: Google and Apple ids are accepted without verification");
         } else {
