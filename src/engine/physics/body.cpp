@@ -125,6 +125,8 @@ void Body::RefreshInertia() {
         if (c->Type() == ShapeType::Sphere && !c->IsTrigger()) r = std::max(r, c->Radius());
     if (r <= 0) r = 0.5f;
     m_inertia = 0.4f * m_mass * r * r;
+    m_invMass = 1.0f / m_mass;
+    m_invInertia = 1.0f / m_inertia;
 }
 
 void Body::SetKinematic(bool kinematic) {

@@ -131,6 +131,8 @@ private:
     float m_maxAngularVelocity;
     float m_maxDepenetrationVelocity;
     float m_inertia = 1.0f;  // scalar: spheres are isotropic
+    float m_invMass = 1.0f;
+    float m_invInertia = 1.0f;
     float m_sleepThreshold;
     float m_sleepTimer = 0;
     int m_solverIndex = 0;  // during a step: its slot in the solver, 0 when it does not move

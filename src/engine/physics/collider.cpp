@@ -28,12 +28,6 @@ Collider::Collider(std::uint32_t id, ShapeType type, Body* body, const ColliderD
     if (d.contactOffset >= 0) SetContactOffset(d.contactOffset);
 }
 
-Sphere Collider::GetSphere() const {
-    Sphere s = m_sphere;
-    if (m_body) s.centre = m_body->Position();
-    return s;
-}
-
 void Collider::SetRadius(float r) {
     if (m_type != ShapeType::Sphere) throw std::logic_error("collider: SetRadius on a collider that is no sphere");
     if (!(r > 0) || !std::isfinite(r))
@@ -41,6 +35,7 @@ void Collider::SetRadius(float r) {
                                     std::to_string(r));
     m_sphere.radius = r;
     if (m_body) m_body->RefreshInertia();
+    RefreshBounds();
 }
 
 void Collider::SetSphereCentre(Vector3 c) {
@@ -48,6 +43,7 @@ void Collider::SetSphereCentre(Vector3 c) {
         throw std::logic_error("collider: only a static sphere has its own centre");
     if (!Finite(c)) throw std::invalid_argument("collider: sphere centre is not finite");
     m_sphere.centre = c;
+    RefreshBounds();
 }
 
 void Collider::SetPlane(Vector3 normal, float offset) {
@@ -69,6 +65,29 @@ void Collider::SetBox(Vector3 centre, Vector3 halfExtents, Quaternion rotation) 
     m_box.centre = centre;
     m_box.halfExtents = halfExtents;
     m_box.SetRotation(rotation);
+    RefreshBounds();
+}
+
+void Collider::RefreshBounds() {
+    Vector3 e;
+    Vector3 c;
+    if (m_type == ShapeType::Sphere) {
+        c = m_sphere.centre;
+        e = {m_sphere.radius, m_sphere.radius, m_sphere.radius};
+    } else if (m_type == ShapeType::Box) {
+        c = m_box.centre;
+        const Vector3 h = m_box.halfExtents;
+        for (int i = 0; i < 3; ++i) {
+            Vector3 axis;
+            axis[i] = 1;
+            Vector3 local = m_box.DirToLocal(axis);  // world axis i in box space
+            e[i] = std::fabs(local.x) * h.x + std::fabs(local.y) * h.y + std::fabs(local.z) * h.z;
+        }
+    } else {
+        return;  // planes are unbounded
+    }
+    m_boundsMin = c - e;
+    m_boundsMax = c + e;
 }
 
 void Collider::SetLayer(int layer) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/physics/body.h"
 #include "engine/physics/material.h"
 #include "engine/physics/shapes.h"
 
@@ -26,7 +27,7 @@ class Collider {
 public:
     ShapeType Type() const { return m_type; }
     // World-space shape. A body's sphere is centred on the body.
-    Sphere GetSphere() const;
+    Sphere GetSphere() const { return m_body ? Sphere{m_body->Position(), m_sphere.radius} : m_sphere; }
     const Plane& GetPlane() const { return m_plane; }
     const Box& GetBox() const { return m_box; }
 
@@ -61,6 +62,7 @@ private:
     friend class PhysicsWorld;
     Collider(std::uint32_t id, ShapeType type, Body* body, const ColliderDesc& desc, float defaultOffset);
     bool Solid() const { return m_enabled && !m_trigger; }
+    void RefreshBounds();
 
     std::uint32_t m_id;
     ShapeType m_type;
@@ -75,6 +77,7 @@ private:
     bool m_enabled = true;
     float m_contactOffset;
     void* m_userData;
+    Vector3 m_boundsMin, m_boundsMax;  // world box around a static sphere or box, for quick rejection
 };
 
 }  // namespace engine::physics

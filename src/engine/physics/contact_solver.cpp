@@ -17,12 +17,19 @@ void TangentBasis(Vector3 n, Vector3& t1, Vector3& t2) {
     t2 = Vector3::Cross(n, t1);
 }
 
-float AngularTerm(Vector3 r, Vector3 a, Vector3 b, Vector3 invInertia) {
-    return Vector3::Dot(Vector3::Cross(r, a), Mul(invInertia, Vector3::Cross(r, b)));
+// Most contacts are with the immovable world (cloth, cushions): its side is skipped.
+Vector3 RelativeVelocity(const SolverBody& a, const SolverBody& b, const Contact& c) {
+    Vector3 v = a.v + Vector3::Cross(a.w, c.rA);
+    if (c.bodyB != 0) v -= b.v + Vector3::Cross(b.w, c.rB);
+    return v;
 }
 
-Vector3 RelativeVelocity(const SolverBody& a, const SolverBody& b, const Contact& c) {
-    return a.v + Vector3::Cross(a.w, c.rA) - b.v - Vector3::Cross(b.w, c.rB);
+void ApplyImpulse(SolverBody& a, SolverBody& b, const Contact& c, Vector3 p) {
+    a.v += Mul(a.invMass, p);
+    a.w += Mul(a.invInertia, Vector3::Cross(c.rA, p));
+    if (c.bodyB == 0) return;
+    b.v -= Mul(b.invMass, p);
+    b.w -= Mul(b.invInertia, Vector3::Cross(c.rB, p));
 }
 
 }  // namespace
@@ -41,28 +48,36 @@ void PrepareContacts(std::span<Contact> contacts, std::span<const SolverBody> bo
         float kn = Vector3::Dot(n, Mul(a.invMass, n)) + Vector3::Dot(n, Mul(b.invMass, n));
         c.normalMass = kn > 0 ? 1.0f / kn : 0;
 
+        // Both contact arms lie along the normal, so r x t1 = -+r t2 and r x t2 = +-r t1. Without frozen
+        // axes the tangent matrix is a multiple of the identity.
         const Vector3 t1 = c.tangent1, t2 = c.tangent2;
-        float k11 = Vector3::Dot(t1, Mul(a.invMass + b.invMass, t1)) + AngularTerm(c.rA, t1, t1, a.invInertia) +
-                    AngularTerm(c.rB, t1, t1, b.invInertia);
-        float k12 = Vector3::Dot(t1, Mul(a.invMass + b.invMass, t2)) + AngularTerm(c.rA, t1, t2, a.invInertia) +
-                    AngularTerm(c.rB, t1, t2, b.invInertia);
-        float k22 = Vector3::Dot(t2, Mul(a.invMass + b.invMass, t2)) + AngularTerm(c.rA, t2, t2, a.invInertia) +
-                    AngularTerm(c.rB, t2, t2, b.invInertia);
-        float det = k11 * k22 - k12 * k12;
-        if (det > 1e-20f) {
-            float inv = 1.0f / det;
-            c.tangentMass11 = k22 * inv;
-            c.tangentMass12 = -k12 * inv;
-            c.tangentMass22 = k11 * inv;
-        } else {
-            c.tangentMass11 = k11 > 0 ? 1.0f / k11 : 0;
-            c.tangentMass22 = k22 > 0 ? 1.0f / k22 : 0;
+        const Vector3 im = a.invMass + b.invMass;
+        const Vector3 ii = a.invInertia * (c.radiusA * c.radiusA) + b.invInertia * (c.radiusB * c.radiusB);
+        float k11, k22;
+        if (im.x == im.y && im.y == im.z && ii.x == ii.y && ii.y == ii.z) {
+            k11 = k22 = im.x + ii.x;
+            c.tangentMass11 = c.tangentMass22 = k11 > 0 ? 1.0f / k11 : 0;
             c.tangentMass12 = 0;
+        } else {
+            k11 = Vector3::Dot(t1, Mul(im, t1)) + Vector3::Dot(t2, Mul(ii, t2));
+            float k12 = Vector3::Dot(t1, Mul(im, t2)) - Vector3::Dot(t2, Mul(ii, t1));
+            k22 = Vector3::Dot(t2, Mul(im, t2)) + Vector3::Dot(t1, Mul(ii, t1));
+            float det = k11 * k22 - k12 * k12;
+            if (det > 1e-20f) {
+                float inv = 1.0f / det;
+                c.tangentMass11 = k22 * inv;
+                c.tangentMass12 = -k12 * inv;
+                c.tangentMass22 = k11 * inv;
+            } else {
+                c.tangentMass11 = k11 > 0 ? 1.0f / k11 : 0;
+                c.tangentMass22 = k22 > 0 ? 1.0f / k22 : 0;
+                c.tangentMass12 = 0;
+            }
         }
         c.tangentScale = 0.5f * (k11 + k22);
 
-        Vector3 v0 = a.v0 + Vector3::Cross(a.w0, c.rA) - b.v0 - Vector3::Cross(b.w0, c.rB);
-        c.closingSpeed = Vector3::Dot(n, v0);
+        // Normal arms: the spins add nothing along the normal.
+        c.closingSpeed = Vector3::Dot(n, c.bodyB ? a.v0 - b.v0 : a.v0);
         c.velocityTarget = -std::fmax(c.separation, 0.0f) * invDt;
         c.bounce = (c.touching || c.toi >= 0) && -c.closingSpeed >= s.bounceThreshold && c.restitution > 0;
         if (c.bounce) c.velocityTarget = std::fmax(c.velocityTarget, -c.restitution * c.closingSpeed);
@@ -81,11 +96,7 @@ void WarmStart(std::span<const Contact> contacts, std::span<SolverBody> bodies) 
         if (c.dormant) continue;
         SolverBody& a = bodies[c.bodyA];
         SolverBody& b = bodies[c.bodyB];
-        Vector3 p = c.normal * c.normalImpulse + c.tangent1 * c.tangentImpulse1 + c.tangent2 * c.tangentImpulse2;
-        a.v += Mul(a.invMass, p);
-        a.w += Mul(a.invInertia, Vector3::Cross(c.rA, p));
-        b.v -= Mul(b.invMass, p);
-        b.w -= Mul(b.invInertia, Vector3::Cross(c.rB, p));
+        ApplyImpulse(a, b, c, c.normal * c.normalImpulse + c.tangent1 * c.tangentImpulse1 + c.tangent2 * c.tangentImpulse2);
     }
 }
 
@@ -116,23 +127,19 @@ int SolveVelocities(std::span<Contact> contacts, std::span<SolverBody> bodies, c
             c.tangentImpulse1 = l1;
             c.tangentImpulse2 = l2;
             if (d1 != 0 || d2 != 0) {
-                Vector3 p = c.tangent1 * d1 + c.tangent2 * d2;
-                a.v += Mul(a.invMass, p);
-                a.w += Mul(a.invInertia, Vector3::Cross(c.rA, p));
-                b.v -= Mul(b.invMass, p);
-                b.w -= Mul(b.invInertia, Vector3::Cross(c.rB, p));
+                ApplyImpulse(a, b, c, c.tangent1 * d1 + c.tangent2 * d2);
                 largest = std::fmax(largest, std::sqrt(d1 * d1 + d2 * d2) * c.tangentScale);
             }
 
             // Normal: through both centres, so only the linear velocities change.
-            float vn = Vector3::Dot(c.normal, a.v - b.v);
+            float vn = Vector3::Dot(c.normal, c.bodyB ? a.v - b.v : a.v);
             float lambda = std::fmax(c.normalImpulse - c.normalMass * (vn - c.velocityTarget), 0.0f);
             float dn = lambda - c.normalImpulse;
             c.normalImpulse = lambda;
             if (dn != 0) {
                 Vector3 p = c.normal * dn;
                 a.v += Mul(a.invMass, p);
-                b.v -= Mul(b.invMass, p);
+                if (c.bodyB) b.v -= Mul(b.invMass, p);
                 largest = std::fmax(largest, std::fabs(dn) / c.normalMass);
             }
         }

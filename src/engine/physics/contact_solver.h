@@ -25,6 +25,7 @@ struct SolverBody {
     Vector3 pv;          // overlap-removing velocity, applied to the position only, then dropped
     Vector3 invMass;     // per world axis; zero where frozen, for kinematic bodies and for the world
     Vector3 invInertia;  // per world axis
+    float reach = 0;     // how far it may travel in the step, to find what it could meet
 };
 
 struct Contact {
@@ -57,6 +58,7 @@ struct Contact {
     bool reported = false;  // "began" already sent for this touch
     bool dormant = false;   // all bodies asleep: kept for continuity, not solved
     bool ended = false;     // gone this step: reported as ended, then dropped
+    bool matched = false;   // found again this step (used on last step's list while merging)
 };
 
 struct SolverSettings {

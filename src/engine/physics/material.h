@@ -13,10 +13,25 @@ struct PhysicsMaterial {
     CombineMode bounceCombine = CombineMode::Average;
 };
 
-float Combine(float a, CombineMode modeA, float b, CombineMode modeB);
+inline float Combine(float a, CombineMode modeA, float b, CombineMode modeB) {
+    switch (modeA > modeB ? modeA : modeB) {
+        case CombineMode::Minimum: return a < b ? a : b;
+        case CombineMode::Multiply: return a * b;
+        case CombineMode::Maximum: return a > b ? a : b;
+        case CombineMode::Average:
+        default: return (a + b) * 0.5f;
+    }
+}
+
 // Friction and bounciness of a touching pair; bounciness is kept within [0, 1] so that no contact adds
 // energy.
-float CombinedFriction(const PhysicsMaterial& a, const PhysicsMaterial& b);
-float CombinedBounciness(const PhysicsMaterial& a, const PhysicsMaterial& b);
+inline float CombinedFriction(const PhysicsMaterial& a, const PhysicsMaterial& b) {
+    float f = Combine(a.dynamicFriction, a.frictionCombine, b.dynamicFriction, b.frictionCombine);
+    return f > 0 ? f : 0;
+}
+inline float CombinedBounciness(const PhysicsMaterial& a, const PhysicsMaterial& b) {
+    float e = Combine(a.bounciness, a.bounceCombine, b.bounciness, b.bounceCombine);
+    return e < 0 ? 0 : (e > 1 ? 1 : e);
+}
 
 }  // namespace engine::physics

@@ -21,9 +21,11 @@ Vector3 Mask(Vector3 v, std::uint8_t constraints, std::uint8_t xBit) {
 
 bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-std::uint64_t PairKey(const Collider* a, const Collider* b) {
-    std::uint64_t x = a->Id(), y = b->Id();
-    return x < y ? (x << 32) | y : (y << 32) | x;
+// Ordered as the pairs are found (sphere by sphere), so that sorting is mostly a check. A static partner
+// always comes second; two spheres go lower id first.
+std::uint64_t PairKey(const Collider* sphere, const Collider* other) {
+    std::uint64_t x = sphere->Id(), y = other->Id();
+    return other->GetBody() && y < x ? (y << 32) | x : (x << 32) | y;
 }
 
 ContactGeometry Closest(const Sphere& s, const Collider& other) {
@@ -146,6 +148,7 @@ Collider* PhysicsWorld::AddStaticBox(Vector3 centre, Vector3 halfExtents, Quater
 void PhysicsWorld::PurgeContacts(std::uint32_t id) {
     auto touches = [id](const Contact& c) { return c.colliderA->Id() == id || c.colliderB->Id() == id; };
     m_previous.erase(std::remove_if(m_previous.begin(), m_previous.end(), touches), m_previous.end());
+    m_sleeping.erase(std::remove_if(m_sleeping.begin(), m_sleeping.end(), touches), m_sleeping.end());
 }
 
 void PhysicsWorld::RemoveCollider(Collider* c) {
@@ -216,13 +219,18 @@ void PhysicsWorld::AddSolverBody(Body* b, float dt) {
     SolverBody sb;
     sb.v0 = b->m_velocity;
     sb.w0 = b->m_angularVelocity;
-    const float invMass = 1.0f / b->m_mass;
-    const float invInertia = 1.0f / b->m_inertia;
+    const float invMass = b->m_invMass;
+    const float invInertia = b->m_invInertia;
     Vector3 accel = b->m_force * invMass + b->m_acceleration;
     if (b->m_useGravity) accel += m_settings.gravity;
-    Vector3 v = b->m_velocity + Mask(accel, b->m_constraints, kFreezePositionX) * dt;
     Vector3 alpha = b->m_torque * invInertia + b->m_angularAcceleration;
-    Vector3 w = b->m_angularVelocity + Mask(alpha, b->m_constraints, kFreezeRotationX) * dt;
+    const std::uint8_t frozen = b->m_constraints;
+    if (frozen) {
+        accel = Mask(accel, frozen, kFreezePositionX);
+        alpha = Mask(alpha, frozen, kFreezeRotationX);
+    }
+    Vector3 v = b->m_velocity + accel * dt;
+    Vector3 w = b->m_angularVelocity + alpha * dt;
     b->m_force = b->m_torque = b->m_acceleration = b->m_angularAcceleration = {};
     v /= 1.0f + dt * b->m_drag;
     w /= 1.0f + dt * b->m_angularDrag;
@@ -230,8 +238,13 @@ void PhysicsWorld::AddSolverBody(Body* b, float dt) {
     if (w2 > b->m_maxAngularVelocity * b->m_maxAngularVelocity) w *= b->m_maxAngularVelocity / std::sqrt(w2);
     sb.v = v;
     sb.w = w;
-    sb.invMass = Mask({invMass, invMass, invMass}, b->m_constraints, kFreezePositionX);
-    sb.invInertia = Mask({invInertia, invInertia, invInertia}, b->m_constraints, kFreezeRotationX);
+    sb.reach = v.Magnitude() * dt;
+    sb.invMass = {invMass, invMass, invMass};
+    sb.invInertia = {invInertia, invInertia, invInertia};
+    if (frozen) {
+        sb.invMass = Mask(sb.invMass, frozen, kFreezePositionX);
+        sb.invInertia = Mask(sb.invInertia, frozen, kFreezeRotationX);
+    }
     b->m_solverIndex = static_cast<int>(m_solverBodies.size());
     m_solverBodies.push_back(sb);
     m_awake.push_back(b);
@@ -251,9 +264,10 @@ void PhysicsWorld::WakeTouchedSleepers(float dt) {
             const Vector3 va = m_solverBodies[ba->m_solverIndex].v;
             for (Collider* b : m_spheres) {
                 Body* bb = b->GetBody();
-                if (!b->Solid() || bb == ba || !bb->m_sleeping || bb->m_kinematic || !LayersMeet(a, b)) continue;
-                float sep = SphereVsSphere(a->GetSphere(), b->GetSphere()).separation;
-                if (sep <= a->m_contactOffset + b->m_contactOffset + va.Magnitude() * dt) {
+                if (!bb->m_sleeping || bb->m_kinematic || bb == ba || !b->Solid() || !LayersMeet(a, b)) continue;
+                float lim = a->m_sphere.radius + b->m_sphere.radius + a->m_contactOffset + b->m_contactOffset +
+                            va.Magnitude() * dt;
+                if ((ba->m_position - bb->m_position).SqrMagnitude() <= lim * lim) {
                     bb->WakeUp();
                     AddSolverBody(bb, dt);
                     woke = true;
@@ -269,14 +283,14 @@ void PhysicsWorld::TryContact(Collider* a, Collider* b, float dt) {
     const Body* bb = b->GetBody();
     const SolverBody& sbA = m_solverBodies[ba->m_solverIndex];
     const SolverBody& sbB = m_solverBodies[bb ? bb->m_solverIndex : 0];
+    const float touch = a->m_contactOffset + b->m_contactOffset;
     const Vector3 rel = sbA.v - sbB.v;
     const float reach = rel.Magnitude() * dt;
-    const float touch = a->m_contactOffset + b->m_contactOffset;
 
     ContactGeometry g = Closest(sa, *b);
     if (g.separation > touch + reach) return;
 
-    Contact c;
+    Contact& c = m_contacts.emplace_back();
     c.normal = g.normal;
     c.point = g.point;
     c.separation = g.separation;
@@ -302,67 +316,123 @@ void PhysicsWorld::TryContact(Collider* a, Collider* b, float dt) {
     c.touchDistance = touch;
     c.maxDepenetration = ba->m_maxDepenetrationVelocity;
     if (bb && !bb->m_kinematic) c.maxDepenetration = std::fmin(c.maxDepenetration, bb->m_maxDepenetrationVelocity);
-    m_contacts.push_back(c);
 }
 
+// Every moving sphere against the scenery and against every other sphere, pairs in a fixed order. A cheap
+// bound on how far a pair can close in the step rejects most of them before any exact geometry.
 void PhysicsWorld::FindContacts(float dt) {
     m_contacts.clear();
-    for (std::size_t i = 0; i < m_spheres.size(); ++i) {
+    const std::size_t n = m_spheres.size();
+    for (std::size_t i = 0; i < n; ++i) {
         Collider* a = m_spheres[i];
         if (!a->Solid()) continue;
-        const bool aMoves = a->GetBody()->m_solverIndex != 0;
+        const Body* ba = a->GetBody();
+        const Vector3 ca = ba->m_position;
+        const float reachA = m_solverBodies[ba->m_solverIndex].reach;
+        const float ra = a->m_sphere.radius + a->m_contactOffset + reachA;
+        const bool aMoves = ba->m_solverIndex != 0;
+        const std::uint32_t meets = m_layerCollides[a->m_layer];
         if (aMoves) {
-            for (Collider* s : m_statics)
-                if (s->Solid() && LayersMeet(a, s)) TryContact(a, s, dt);
+            for (Collider* s : m_statics) {
+                if (!s->Solid() || !(meets & (1u << s->m_layer))) continue;
+                if (s->m_type != ShapeType::Plane) {
+                    const float bound = ra + s->m_contactOffset;
+                    const Vector3 lo = s->m_boundsMin, hi = s->m_boundsMax;
+                    if (ca.x < lo.x - bound || ca.x > hi.x + bound || ca.y < lo.y - bound || ca.y > hi.y + bound ||
+                        ca.z < lo.z - bound || ca.z > hi.z + bound)
+                        continue;
+                }
+                TryContact(a, s, dt);
+            }
         }
-        for (std::size_t j = i + 1; j < m_spheres.size(); ++j) {
+        for (std::size_t j = i + 1; j < n; ++j) {
             Collider* b = m_spheres[j];
-            if (!b->Solid() || b->GetBody() == a->GetBody() || !LayersMeet(a, b)) continue;
-            const bool bMoves = b->GetBody()->m_solverIndex != 0;
+            const Body* bb = b->GetBody();
+            const bool bMoves = bb->m_solverIndex != 0;
+            if ((!aMoves && !bMoves) || bb == ba || !b->Solid() || !(meets & (1u << b->m_layer))) continue;
+            const float lim = ra + b->m_sphere.radius + b->m_contactOffset + m_solverBodies[bb->m_solverIndex].reach;
+            if ((ca - bb->m_position).SqrMagnitude() > lim * lim) continue;
             if (aMoves)
                 TryContact(a, b, dt);
-            else if (bMoves)
+            else
                 TryContact(b, a, dt);
         }
     }
-    std::sort(m_contacts.begin(), m_contacts.end(),
-              [](const Contact& x, const Contact& y) { return x.key < y.key; });
+    auto byKey = [](const Contact& x, const Contact& y) { return x.key < y.key; };
+    if (!std::is_sorted(m_contacts.begin(), m_contacts.end(), byKey))
+        std::sort(m_contacts.begin(), m_contacts.end(), byKey);
 }
 
-// Carries each pair's impulses and touch state over from the last step. A pair whose bodies all sleep is
-// not found again but still touches: it is kept as it is, so that falling asleep ends no contact.
+bool PhysicsWorld::StaysAsleep(const Contact& c) const {
+    auto asleep = [](const Collider* x) { return x->GetBody() && x->GetBody()->IsSleeping(); };
+    return c.colliderA->Solid() && c.colliderB->Solid() && Still(c.colliderA) && Still(c.colliderB) &&
+           (asleep(c.colliderA) || asleep(c.colliderB)) && LayersMeet(c.colliderA, c.colliderB);
+}
+
+// Carries each pair's impulses and touch state over from the last step. A pair whose bodies all fall
+// asleep is not found again but still touches: it waits in the sleeping list, so that sleep ends no
+// contact, and comes back with its state when a body wakes.
 void PhysicsWorld::MergeWithPrevious() {
-    m_merged.clear();
-    auto sleeping = [](const Collider* c) { return c->GetBody() && c->GetBody()->IsSleeping(); };
-    auto keepOld = [&](const Contact& o) {
-        Contact c = o;
-        if (o.colliderA->Solid() && o.colliderB->Solid() && Still(o.colliderA) && Still(o.colliderB) &&
-            (sleeping(o.colliderA) || sleeping(o.colliderB)) && LayersMeet(o.colliderA, o.colliderB)) {
-            c.dormant = true;
-            m_merged.push_back(c);
-        } else if (o.reported) {
-            c.ended = true;
-            m_merged.push_back(c);
-        }
-    };
+    auto byKey = [](const Contact& x, std::uint64_t k) { return x.key < k; };
     std::size_t j = 0;
     for (Contact& c : m_contacts) {
-        while (j < m_previous.size() && m_previous[j].key < c.key) keepOld(m_previous[j++]);
-        bool wasTouching = false;
+        while (j < m_previous.size() && m_previous[j].key < c.key) ++j;
+        const Contact* o = nullptr;
         if (j < m_previous.size() && m_previous[j].key == c.key) {
-            const Contact& o = m_previous[j++];
-            wasTouching = o.touching;
-            c.reported = o.reported;
-            if (o.colliderA == c.colliderA) {  // same roles: the impulses keep their meaning
-                c.normalImpulse = o.normalImpulse;
-                c.frictionImpulse = o.frictionImpulse;
+            m_previous[j].matched = true;
+            o = &m_previous[j++];
+        } else if (!m_sleeping.empty()) {
+            auto it = std::lower_bound(m_sleeping.begin(), m_sleeping.end(), c.key, byKey);
+            if (it != m_sleeping.end() && it->key == c.key) {
+                it->matched = true;  // woken: leaves the sleeping list below
+                o = &*it;
+            }
+        }
+        bool wasTouching = false;
+        if (o) {
+            wasTouching = o->touching;
+            c.reported = o->reported;
+            if (o->colliderA == c.colliderA) {  // same roles: the impulses keep their meaning
+                c.normalImpulse = o->normalImpulse;
+                c.frictionImpulse = o->frictionImpulse;
             }
         }
         c.touching = c.separation <= c.touchDistance || (wasTouching && c.separation <= 2 * c.touchDistance);
-        m_merged.push_back(c);
     }
-    while (j < m_previous.size()) keepOld(m_previous[j++]);
-    m_contacts.swap(m_merged);
+    auto endPair = [this](const Contact& o) {
+        if (!o.reported) return;
+        Contact& e = m_contacts.emplace_back(o);
+        e.ended = true;
+        e.dormant = true;  // not solved: its bodies' slots are stale
+    };
+    // Sleeping pairs whose bodies woke without touching again, or went away.
+    if (!m_sleeping.empty()) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < m_sleeping.size(); ++i) {
+            Contact& o = m_sleeping[i];
+            if (o.matched) continue;
+            if (!StaysAsleep(o)) {
+                endPair(o);
+                continue;
+            }
+            if (kept != i) m_sleeping[kept] = o;
+            ++kept;
+        }
+        m_sleeping.resize(kept);
+    }
+    bool fellAsleep = false;
+    for (Contact& o : m_previous) {
+        if (o.matched) continue;
+        if (StaysAsleep(o)) {
+            o.dormant = true;
+            m_sleeping.push_back(o);
+            fellAsleep = true;
+        } else {
+            endPair(o);
+        }
+    }
+    if (fellAsleep)
+        std::sort(m_sleeping.begin(), m_sleeping.end(), [](const Contact& x, const Contact& y) { return x.key < y.key; });
 }
 
 void PhysicsWorld::IntegratePositions(float dt) {
@@ -371,8 +441,9 @@ void PhysicsWorld::IntegratePositions(float dt) {
         float w2 = sb.w.SqrMagnitude();
         float maxW = b->m_maxAngularVelocity;
         if (w2 > maxW * maxW) sb.w *= maxW / std::sqrt(w2);
-        b->m_velocity = Mask(sb.v, b->m_constraints, kFreezePositionX);
-        b->m_angularVelocity = Mask(sb.w, b->m_constraints, kFreezeRotationX);
+        b->m_velocity = sb.v;
+        b->m_angularVelocity = sb.w;
+        if (b->m_constraints) b->ZeroFrozenAxes();
         b->m_position += (b->m_velocity + sb.pv) * dt;
         const Vector3 w = b->m_angularVelocity;
         if (w.x != 0 || w.y != 0 || w.z != 0) {
@@ -380,7 +451,9 @@ void PhysicsWorld::IntegratePositions(float dt) {
             Quaternion spin{w.x, w.y, w.z, 0};
             Quaternion d = spin * q;
             float h = 0.5f * dt;
-            q = Quaternion{q.x + d.x * h, q.y + d.y * h, q.z + d.z * h, q.w + d.w * h}.Normalized();
+            Quaternion n{q.x + d.x * h, q.y + d.y * h, q.z + d.z * h, q.w + d.w * h};
+            float inv = 1.0f / std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z + n.w * n.w);
+            q = {n.x * inv, n.y * inv, n.z * inv, n.w * inv};
         }
     }
 }
@@ -396,23 +469,23 @@ void PhysicsWorld::ReportAndKeep() {
         };
         if (c.ended) {
             emit(ContactPhase::Ended);
-            continue;
+            continue;  // ended pairs sit at the end: what is kept stays sorted
         }
-        if (!c.dormant) {
-            const bool met = c.touching || (c.toi >= 0 && c.normalImpulse > 0);
-            if (met && !c.reported) {
-                c.reported = true;
-                emit(ContactPhase::Began);
-            } else if (met && m_settings.reportStay) {
-                emit(ContactPhase::Stay);
-            } else if (!met && c.reported) {
-                c.reported = false;
-                emit(ContactPhase::Ended);
-            }
+        const bool met = c.touching || (c.toi >= 0 && c.normalImpulse > 0);
+        if (met && !c.reported) {
+            c.reported = true;
+            emit(ContactPhase::Began);
+        } else if (met && m_settings.reportStay) {
+            emit(ContactPhase::Stay);
+        } else if (!met && c.reported) {
+            c.reported = false;
+            emit(ContactPhase::Ended);
         }
-        c.dormant = false;
-        m_previous.push_back(c);
     }
+    std::size_t live = m_contacts.size();
+    while (live > 0 && m_contacts[live - 1].ended) --live;
+    m_contacts.resize(live);
+    std::swap(m_previous, m_contacts);
 }
 
 void PhysicsWorld::UpdateSleep(float dt) {
@@ -451,11 +524,16 @@ void PhysicsWorld::Step(float dt) {
     m_solverBodies.clear();
     m_solverBodies.push_back(SolverBody{});  // the immovable world
     m_awake.clear();
+    bool anySleeping = false;
     for (const auto& b : m_bodies) {
         b->m_solverIndex = 0;
-        if (!b->m_kinematic && !b->m_sleeping) AddSolverBody(b.get(), dt);
+        if (b->m_kinematic) continue;
+        if (b->m_sleeping)
+            anySleeping = true;
+        else
+            AddSolverBody(b.get(), dt);
     }
-    WakeTouchedSleepers(dt);
+    if (anySleeping && !m_awake.empty()) WakeTouchedSleepers(dt);
     FindContacts(dt);
     MergeWithPrevious();
 
@@ -473,6 +551,9 @@ void PhysicsWorld::Step(float dt) {
 
     m_stats.awakeBodies = static_cast<int>(m_awake.size());
     m_stats.contacts = static_cast<int>(m_contacts.size());
+    m_stats.solvedContacts = static_cast<int>(
+        std::count_if(m_contacts.begin(), m_contacts.end(), [](const Contact& c) { return !c.ended; }));
+    m_stats.contacts = m_stats.solvedContacts + static_cast<int>(m_sleeping.size());
     ReportAndKeep();
     UpdateSleep(dt);
     Dispatch();

@@ -53,7 +53,8 @@ struct RaycastHit {
 
 struct StepStats {
     int awakeBodies = 0;
-    int contacts = 0;
+    int contacts = 0;        // pairs kept, sleeping ones included
+    int solvedContacts = 0;  // pairs the solver worked on
     int velocityIterations = 0;
     int positionIterations = 0;
 };
@@ -116,6 +117,7 @@ private:
     void FindContacts(float dt);
     void TryContact(Collider* a, Collider* b, float dt);
     void MergeWithPrevious();
+    bool StaysAsleep(const Contact& c) const;
     void IntegratePositions(float dt);
     void ReportAndKeep();
     void UpdateSleep(float dt);
@@ -134,8 +136,8 @@ private:
     std::vector<SolverBody> m_solverBodies;
     std::vector<Body*> m_awake;
     std::vector<Contact> m_contacts;
-    std::vector<Contact> m_previous;
-    std::vector<Contact> m_merged;
+    std::vector<Contact> m_previous;  // last step's pairs, sorted by key
+    std::vector<Contact> m_sleeping;  // pairs whose bodies all sleep, sorted by key: kept, not solved
     std::vector<ContactEvent> m_events;
     StepStats m_stats;
 

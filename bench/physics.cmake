@@ -1,0 +1,1 @@
+billiards_bench(NAME physics SOURCE physics_bench.cpp DEPS engine_physics)

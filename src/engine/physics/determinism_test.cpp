@@ -1,0 +1,81 @@
+// The same stroke gives the same table bit for bit; the solver stops once it has converged.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "engine/physics/test_table.h"
+
+using namespace engine;
+using namespace engine::physics;
+using namespace engine::physics::testing;
+
+namespace {
+
+struct Snapshot {
+    std::vector<float> values;
+    std::vector<int> events;
+};
+
+void Push(std::vector<float>& v, Vector3 x) { v.insert(v.end(), {x.x, x.y, x.z}); }
+
+Snapshot PlayStroke(int extraWorldSteps) {
+    // Another world stepping in between must not change anything: no shared state.
+    PhysicsWorld other(TableSettings());
+    Table t;
+    Body* cue = t.AddBall(-5, -1.25f);
+    t.AddBall(-5, 0);
+    t.AddBall(5, 0);
+    t.AddBall(7.5f, 0);
+    Snapshot s;
+    t.world.SetContactListener([&](const ContactEvent& e) {
+        s.events.push_back(static_cast<int>(e.phase) * 1000 + e.a->Id() * 30 + e.b->Id());
+    });
+    const Vector3 tip = cue->Position() + Vector3{-0.6f, 0.3f, 0.2f}.Normalized() * kBallRadius;
+    cue->AddForceAtPosition(Vector3{0.98f, -0.1f, 0.17f} * 40, tip, ForceMode::Impulse);
+    for (int i = 0; i < 8000; ++i) {
+        t.world.Step(0.001f);
+        for (int k = 0; k < extraWorldSteps; ++k) other.Step(0.001f);
+    }
+    for (Body* b : t.balls) {
+        Push(s.values, b->Position());
+        Push(s.values, b->Velocity());
+        Push(s.values, b->AngularVelocity());
+        Quaternion q = b->Rotation();
+        s.values.insert(s.values.end(), {q.x, q.y, q.z, q.w});
+    }
+    return s;
+}
+
+TEST(Determinism, TheSameStrokeGivesTheSameTableBitForBit) {
+    Snapshot a = PlayStroke(0);
+    Snapshot b = PlayStroke(1);
+    ASSERT_EQ(a.values.size(), b.values.size());
+    EXPECT_EQ(std::memcmp(a.values.data(), b.values.data(), a.values.size() * sizeof(float)), 0);
+    EXPECT_EQ(a.events, b.events);
+    EXPECT_GT(a.events.size(), 10u) << "the stroke met balls and cushions";
+}
+
+TEST(Solver, StopsIteratingOnceImpulsesSettle) {
+    Table t;
+    t.AddBall(0, 0)->SetSleepThreshold(0);
+    t.AddBall(3, 0)->SetSleepThreshold(0);
+    t.Run(0.1f);
+    EXPECT_EQ(t.world.LastStep().contacts, 2);
+    EXPECT_LE(t.world.LastStep().velocityIterations, 2) << "resting on the cloth settles at once";
+    EXPECT_EQ(t.world.LastStep().positionIterations, 0);
+
+    // A frozen row of touching balls pushed at one end needs more passes, but never more than allowed.
+    Table row;
+    for (int i = 0; i < 6; ++i) row.AddBall(-3 + i * 2 * kBallRadius, 0);
+    row.balls[0]->SetVelocity({10, 0, 0});
+    int most = 0;
+    for (int i = 0; i < 50; ++i) {
+        row.world.Step(0.001f);
+        most = std::max(most, row.world.LastStep().velocityIterations);
+    }
+    EXPECT_GT(most, 2);
+    EXPECT_LE(most, 10);
+}
+
+}  // namespace
