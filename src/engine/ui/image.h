@@ -9,13 +9,16 @@ namespace engine {
 
 class Image : public Graphic {
 public:
+    // Sliced pictures are drawn like simple ones: the game's panels are drawn at their own size.
     enum class Type { Simple, Sliced, Filled };
     enum class FillMethod { Horizontal, Vertical, Radial360 };
     std::string sprite;  // asset path; empty draws a plain rectangle
     Type type = Type::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
+    // Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial360: 0 bottom, 1 right, 2 top, 3 left.
     int fillOrigin = 0;
     float fillAmount = 1.0f;
+    bool fillClockwise = true;
     bool preserveAspect = false;
 };
 

@@ -1,9 +1,13 @@
 // The layout rectangle of a UI element, relative to its parent's rectangle. Scale, rotation and the
-// z offset stay on the object's Transform.
+// z offset stay on the object's Transform; the canvas writes the x and y of the local position from the
+// anchors, so after a layout pass (Canvas::ForceUpdateCanvases) world positions are screen pixels.
 #pragma once
+
+#include <array>
 
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
+#include "engine/ui/rect.h"
 
 namespace engine {
 
@@ -24,9 +28,32 @@ public:
         Vector3 l = transform().localPosition();
         transform().SetLocalPosition({l.x, l.y, p.z});
     }
-    void SetSizeWithCurrentAnchors(bool horizontal, float size) {
-        (horizontal ? sizeDelta.x : sizeDelta.y) = size;
-    }
+    void SetSizeWithCurrentAnchors(bool horizontal, float size);
+
+    // The rectangle in the element's own space, the pivot at the origin.
+    Rect rect() const;
+    Vector2 size() const { return rect().size(); }
+    // Lower-left and upper-right corners relative to the anchors.
+    Vector2 offsetMin() const;
+    Vector2 offsetMax() const;
+    void SetOffsets(Vector2 min, Vector2 max);
+    // Anchors spanning the whole parent with no offsets.
+    void Stretch();
+
+    // The parent's rectangle (a zero rectangle at the origin when the parent is no UI element).
+    RectTransform* parentRect() const;
+    // Where the pivot sits in the parent's space.
+    Vector2 LocalPivotPosition() const;
+    // Writes the local x and y from the anchors (done for every element by the canvas each frame).
+    void ApplyLayout();
+
+    // Corners in world space (screen pixels under an overlay canvas): bottom-left, top-left,
+    // top-right, bottom-right.
+    std::array<Vector3, 4> GetWorldCorners() const;
+    // The screen point in the element's own space (for hit tests and drags).
+    Vector2 ScreenToLocal(Vector2 screen) const;
+    // Moves the element so that its pivot lands on a world (screen) point.
+    void SetWorldPosition(Vector3 world);
 };
 
 }  // namespace engine

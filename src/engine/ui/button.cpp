@@ -1,0 +1,14 @@
+#include "engine/ui/button.h"
+
+namespace engine {
+
+void Button::OnPointerClick(PointerEventData&) {
+    Press();
+}
+
+void Button::Press() {
+    if (!isActiveAndEnabled() || !IsInteractable()) return;
+    onClick.Invoke();
+}
+
+}  // namespace engine

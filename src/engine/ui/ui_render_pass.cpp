@@ -1,0 +1,137 @@
+#include "engine/ui/ui_render_pass.h"
+
+#include <cmath>
+
+#include "engine/render/render_system.h"
+#include "engine/render/screen.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/font.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_geometry.h"
+
+namespace engine {
+
+UiRenderPass::UiRenderPass(RenderDevice& device, TextureLibrary& textures)
+    : m_device(device), m_textures(textures) {}
+
+UiRenderPass::~UiRenderPass() {
+    for (MeshId id : m_pool) m_device.DestroyMesh(id);
+    for (auto& [key, a] : m_atlas)
+        if (a.id) m_device.DestroyTexture(a.id);
+}
+
+TextureId UiRenderPass::AtlasTexture(Font& font, int page) {
+    uint64_t key = (static_cast<uint64_t>(font.id()) << 32) | static_cast<uint32_t>(page);
+    AtlasUpload& a = m_atlas[key];
+    const GlyphAtlas::Page& p = font.atlas().pages()[page];
+    if (a.id == 0 || a.version != p.version) {
+        if (a.id) m_device.DestroyTexture(a.id);
+        TextureOptions o;
+        o.repeat = false;
+        o.mipmaps = false;
+        o.linear = true;
+        a.id = m_device.CreateTexture(p.image, o);
+        a.version = p.version;
+    }
+    return a.id;
+}
+
+ViewData UiRenderPass::BuildView(int width, int height) {
+    Screen::SetSize(width, height);
+    Canvas::ForceUpdateCanvases();
+    m_batches.clear();
+
+    struct PendingText {
+        size_t batchBegin;
+        Font* font;
+        std::vector<int> pages;
+    };
+    for (Canvas* canvas : Canvas::RootCanvases()) {
+        VisitGraphics(*canvas, [&](Graphic& g, const Rect* clip) {
+            RectTransform* rt = g.rectTransform();
+            if (!rt) return;
+            Color color = g.DrawnColor();
+            if (color.a <= 0) return;
+            Rect r = rt->rect();
+            Matrix4 toScreen = g.transform().localToWorldMatrix();
+            if (auto* image = dynamic_cast<Image*>(&g)) {
+                UiBatch b;
+                TextureOptions o;
+                o.repeat = false;
+                b.texture = image->sprite.empty() ? 0 : m_textures.Get(image->sprite, o);
+                for (const auto& poly : UiGeometry::ImagePolygons(*image, r))
+                    UiGeometry::Emit(poly, toScreen, color, clip, b.mesh);
+                if (!b.mesh.indices.empty()) m_batches.push_back(std::move(b));
+            } else if (auto* text = dynamic_cast<Text*>(&g)) {
+                if (text->text.empty()) return;
+                float pixelScale = std::abs(g.transform().lossyScale().y);
+                TextSettings s;
+                s.fontSize = static_cast<float>(text->fontSize);
+                s.color = color;
+                s.alignment = text->alignment;
+                s.richText = text->richText;
+                s.lineSpacing = text->lineSpacing;
+                s.wrap = text->horizontalOverflow == Text::Overflow::Wrap;
+                s.pixelScale = pixelScale > 0.01f ? pixelScale : 1.0f;
+                s.bold = text->bold;
+                Font* font = text->font ? text->font : Fonts::Default();
+                if (!font) return;
+                TextLayout layout = LayoutText(text->text, s, r, font);
+                // One batch per atlas page the label uses, in the order its glyphs need them.
+                std::vector<std::pair<int, UiBatch>> pages;
+                for (const GlyphQuad& q : layout.glyphs) {
+                    UiBatch* b = nullptr;
+                    for (auto& [page, batch] : pages)
+                        if (page == q.page) b = &batch;
+                    if (!b) b = &pages.emplace_back(q.page, UiBatch{}).second;
+                    Rect gr = Rect::MinMax(q.min.x, q.min.y, q.max.x, q.max.y);
+                    UiGeometry::Polygon poly{{{gr.xMin(), gr.yMin()}, {q.uvMin.x, q.uvMin.y}},
+                                             {{gr.xMax(), gr.yMin()}, {q.uvMax.x, q.uvMin.y}},
+                                             {{gr.xMax(), gr.yMax()}, {q.uvMax.x, q.uvMax.y}},
+                                             {{gr.xMin(), gr.yMax()}, {q.uvMin.x, q.uvMax.y}}};
+                    UiGeometry::Emit(poly, toScreen, q.color, clip, b->mesh);
+                }
+                for (auto& [page, batch] : pages) {
+                    if (batch.mesh.indices.empty()) continue;
+                    batch.texture = AtlasTexture(*font, page);
+                    m_batches.push_back(std::move(batch));
+                }
+            }
+        });
+    }
+
+    ViewData view;
+    view.view = Matrix4::Identity();
+    view.projection =
+        Matrix4::Orthographic(0, static_cast<float>(width), 0, static_cast<float>(height), -1000, 1000);
+    view.eyePosition = {0, 0, 1000};
+    view.clear = ClearMode::DepthOnly;
+    int order = 0;
+    size_t used = 0;
+    for (const UiBatch& b : m_batches) {
+        if (used == m_pool.size())
+            m_pool.push_back(m_device.CreateMesh(b.mesh));
+        else
+            m_device.UpdateMesh(m_pool[used], b.mesh);
+        DrawItem item;
+        item.mesh = m_pool[used++];
+        item.model = Matrix4::Identity();
+        item.surface.texture = b.texture;
+        item.surface.lit = false;
+        item.surface.blend = BlendMode::Alpha;
+        item.surface.depthWrite = false;
+        item.surface.doubleSided = true;
+        item.sortingOrder = order++;
+        view.items.push_back(item);
+    }
+    return view;
+}
+
+void UiRenderPass::RenderWithUi(RenderSystem& system, UiRenderPass& ui, int width, int height) {
+    FrameData frame = system.BuildFrame(width, height);
+    ui.AppendTo(frame);
+    system.device().Render(frame);
+}
+
+}  // namespace engine

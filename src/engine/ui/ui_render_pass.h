@@ -1,0 +1,58 @@
+// Draws the canvases: every root canvas becomes textured quads and glyph quads in one orthographic
+// view over the frame's camera views, in screen pixels.
+//
+//   UiRenderPass ui(system.device(), system.textures());
+//   FrameData frame = system.BuildFrame(w, h);
+//   ui.AppendTo(frame);                  // lays the canvases out for w x h and adds the overlay view
+//   system.device().Render(frame);
+#pragma once
+
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/render_device.h"
+#include "engine/render/texture_library.h"
+#include "engine/ui/rect.h"
+
+namespace engine {
+
+class RenderSystem;
+class Font;
+
+// Triangles of one draw in screen space, built before they go to the device.
+struct UiBatch {
+    TextureId texture = 0;
+    MeshData mesh;
+};
+
+class UiRenderPass {
+public:
+    UiRenderPass(RenderDevice& device, TextureLibrary& textures);
+    ~UiRenderPass();
+    UiRenderPass(const UiRenderPass&) = delete;
+    UiRenderPass& operator=(const UiRenderPass&) = delete;
+
+    // Builds the overlay view for a width x height frame (the screen size is set to it).
+    ViewData BuildView(int width, int height);
+    void AppendTo(FrameData& frame) { frame.views.push_back(BuildView(frame.width, frame.height)); }
+    // Builds the scene's frame with the UI over it and draws it.
+    static void RenderWithUi(RenderSystem& system, UiRenderPass& ui, int width, int height);
+
+    // Batches of the last view, in drawing order (tests read these).
+    const std::vector<UiBatch>& batches() const { return m_batches; }
+
+private:
+    TextureId AtlasTexture(Font& font, int page);
+
+    RenderDevice& m_device;
+    TextureLibrary& m_textures;
+    std::vector<MeshId> m_pool;
+    std::vector<UiBatch> m_batches;
+    struct AtlasUpload {
+        TextureId id = 0;
+        uint64_t version = 0;
+    };
+    std::unordered_map<uint64_t, AtlasUpload> m_atlas;
+};
+
+}  // namespace engine

@@ -1,0 +1,142 @@
+#include "engine/ui/ui_render_pass.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/render/headless_render_device.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_test_support.h"
+
+namespace engine {
+namespace {
+
+class UiRenderPassTest : public UiTest {
+protected:
+    HeadlessRenderDevice device;
+    TextureLibrary textures{device};
+    UiRenderPass pass{device, textures};
+
+    static Rect Extent(const MeshData& m) {
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (const auto& v : m.vertices) {
+            x0 = std::min(x0, v.position.x);
+            y0 = std::min(y0, v.position.y);
+            x1 = std::max(x1, v.position.x);
+            y1 = std::max(y1, v.position.y);
+        }
+        return Rect::MinMax(x0, y0, x1, y1);
+    }
+    static float Area(const MeshData& m) {
+        float a = 0;
+        for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+            Vector3 p = m.vertices[m.indices[i]].position, q = m.vertices[m.indices[i + 1]].position,
+                    r = m.vertices[m.indices[i + 2]].position;
+            a += std::abs((q.x - p.x) * (r.y - p.y) - (r.x - p.x) * (q.y - p.y)) / 2;
+        }
+        return a;
+    }
+};
+
+TEST_F(UiRenderPassTest, ImagesBecomeQuadsInScreenPixelsInHierarchyOrder) {
+    auto* back = ImageAt("back", {0, 0}, {200, 100});
+    back->color = Color(1, 0, 0, 0.5f);
+    ImageAt("front", {0, 0}, {50, 50}, &back->transform());
+    ViewData view = pass.BuildView(800, 600);
+    ASSERT_EQ(pass.batches().size(), 2u);
+    EXPECT_EQ(Extent(pass.batches()[0].mesh), Rect(300, 250, 200, 100));
+    EXPECT_EQ(pass.batches()[0].mesh.vertices[0].color, Color(1, 0, 0, 0.5f));
+    EXPECT_EQ(Extent(pass.batches()[1].mesh), Rect(375, 275, 50, 50));
+    ASSERT_EQ(view.items.size(), 2u);
+    EXPECT_LT(view.items[0].sortingOrder, view.items[1].sortingOrder);
+    EXPECT_EQ(view.items[0].surface.blend, BlendMode::Alpha);
+    EXPECT_FALSE(view.items[0].surface.lit);
+    EXPECT_EQ(view.clear, ClearMode::DepthOnly);
+
+    // Hidden, transparent and faded-out elements draw nothing.
+    back->gameObject().AddComponent<CanvasGroup>()->alpha = 0;
+    pass.BuildView(800, 600);
+    EXPECT_TRUE(pass.batches().empty());
+}
+
+TEST_F(UiRenderPassTest, FilledImagesShowTheirFilledPart) {
+    auto* bar = ImageAt("bar", {0, 0}, {200, 100});
+    bar->type = Image::Type::Filled;
+    struct Case {
+        Image::FillMethod method;
+        int origin;
+        float amount;
+        Rect extent;
+        float area;
+    } cases[] = {
+        {Image::FillMethod::Horizontal, 0, 0.25f, Rect(300, 250, 50, 100), 5000},
+        {Image::FillMethod::Horizontal, 1, 0.25f, Rect(450, 250, 50, 100), 5000},
+        {Image::FillMethod::Vertical, 0, 0.5f, Rect(300, 250, 200, 50), 10000},
+        {Image::FillMethod::Radial360, 2, 0.5f, Rect(400, 250, 100, 100), 10000},  // from the top, clockwise
+        {Image::FillMethod::Radial360, 0, 0.25f, Rect(300, 250, 100, 50),
+         5000},  // from the bottom to the left
+        {Image::FillMethod::Radial360, 0, 1, Rect(300, 250, 200, 100), 20000},
+    };
+    for (const auto& c : cases) {
+        bar->fillMethod = c.method;
+        bar->fillOrigin = c.origin;
+        bar->fillAmount = c.amount;
+        pass.BuildView(800, 600);
+        ASSERT_EQ(pass.batches().size(), 1u);
+        Rect e = Extent(pass.batches()[0].mesh);
+        EXPECT_NEAR(e.x, c.extent.x, 1e-2) << static_cast<int>(c.method) << " " << c.amount;
+        EXPECT_NEAR(e.y, c.extent.y, 1e-2);
+        EXPECT_NEAR(e.width, c.extent.width, 1e-2);
+        EXPECT_NEAR(e.height, c.extent.height, 1e-2);
+        EXPECT_NEAR(Area(pass.batches()[0].mesh), c.area, 1);
+    }
+    bar->fillAmount = 0;
+    pass.BuildView(800, 600);
+    EXPECT_TRUE(pass.batches().empty());
+}
+
+TEST_F(UiRenderPassTest, MasksClipTheirDescendants) {
+    auto* view = ImageAt("view", {0, 0}, {100, 100});
+    view->gameObject().AddComponent<RectMask2D>();
+    ImageAt("wide", {50, 0}, {200, 50}, &view->transform());
+    ImageAt("gone", {0, 300}, {50, 50}, &view->transform());
+    pass.BuildView(800, 600);
+    ASSERT_EQ(pass.batches().size(), 2u);  // the view itself and the clipped part of the wide one
+    EXPECT_EQ(Extent(pass.batches()[1].mesh), Rect(350, 275, 100, 50));
+    // Texture coordinates are cut with the geometry.
+    float umax = 0;
+    for (const auto& v : pass.batches()[1].mesh.vertices) umax = std::max(umax, v.uv.x);
+    EXPECT_NEAR(umax, 0.5f, 1e-4);
+}
+
+TEST_F(UiRenderPassTest, TextsDrawFromTheGlyphAtlas) {
+    if (!Fonts::Default()) GTEST_SKIP() << "no font installed";
+    auto* label = Element("label", {0, 0}, {300, 60})->gameObject().AddComponent<Text>();
+    label->text = "<color=red>빨강</color> Blue";
+    label->fontSize = 24;
+    pass.BuildView(800, 600);
+    ASSERT_EQ(pass.batches().size(), 1u);
+    const UiBatch& b = pass.batches()[0];
+    EXPECT_NE(b.texture, 0u);
+    EXPECT_EQ(b.mesh.vertices.size(), 6u * 4);
+    EXPECT_EQ(b.mesh.vertices[0].color, Color::red());
+    EXPECT_EQ(b.mesh.vertices.back().color, Color::white());
+    Rect e = Extent(b.mesh);
+    EXPECT_GE(e.xMin(), 250);
+    EXPECT_LE(e.yMax(), 330.01f);
+    // The atlas is uploaded again only when new glyphs arrive.
+    size_t textures = device.LiveTextures();
+    pass.BuildView(800, 600);
+    EXPECT_EQ(device.LiveTextures(), textures);
+    EXPECT_EQ(pass.batches()[0].texture, b.texture);
+}
+
+TEST_F(UiRenderPassTest, TheScalerScalesTheDrawing) {
+    auto* scaler = canvasObject->AddComponent<CanvasScaler>();
+    scaler->referenceResolution = {400, 300};
+    ImageAt("box", {0, 0}, {100, 100});
+    pass.BuildView(1600, 1200);
+    ASSERT_EQ(pass.batches().size(), 1u);
+    EXPECT_EQ(Extent(pass.batches()[0].mesh), Rect(600, 400, 400, 400));
+}
+
+}  // namespace
+}  // namespace engine
