@@ -1,0 +1,14 @@
+# Load benchmark of billiards-realtime, with a bare ENet relay measured in the same run.
+find_library(ENET_LIBRARY NAMES enet REQUIRED)
+billiards_bench(NAME realtime_echo SOURCE realtime_echo.cpp DEPS ${ENET_LIBRARY})
+billiards_bench(NAME realtime_load SOURCE realtime_load.cpp DEPS engine_net)
+if(TARGET bench_realtime_load)
+  target_compile_definitions(bench_realtime_load PRIVATE
+    REALTIME_SERVER_PATH="$<TARGET_FILE:billiards-realtime>"
+    REALTIME_ECHO_PATH="$<TARGET_FILE:bench_realtime_echo>")
+  add_dependencies(bench_realtime_load billiards-realtime bench_realtime_echo)
+endif()
+if(TARGET bench_realtime_load)
+  target_sources(bench_realtime_load PRIVATE ${PROJECT_SOURCE_DIR}/tests/integration/realtime/child_process.cpp)
+  target_include_directories(bench_realtime_load PRIVATE ${PROJECT_SOURCE_DIR}/tests/integration/realtime)
+endif()
