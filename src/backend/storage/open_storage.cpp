@@ -15,10 +15,12 @@ bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefi
 
 std::unique_ptr<Storage> OpenStorage(const std::string& url, int poolSize) {
     SessionPool::Factory factory;
+    bool sqlite = false;
     if (StartsWith(url, "sqlite:")) {
         std::string path = url.substr(7);
         if (path.empty()) throw std::invalid_argument("sqlite: needs a file path");
         factory = [path] { return std::make_unique<SqliteSession>(path); };
+        sqlite = true;
     } else if (StartsWith(url, "postgresql://") || StartsWith(url, "postgres://")) {
         factory = [url] { return std::make_unique<PgSession>(url); };
     } else {
@@ -28,7 +30,7 @@ std::unique_ptr<Storage> OpenStorage(const std::string& url, int poolSize) {
         auto first = factory();
         Migrate(*first);
     }
-    return std::make_unique<SqlStorage>(factory, poolSize < 1 ? 1 : poolSize);
+    return std::make_unique<SqlStorage>(factory, poolSize < 1 ? 1 : poolSize, sqlite);
 }
 
 }  // namespace backend

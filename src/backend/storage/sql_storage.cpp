@@ -104,10 +104,25 @@ RankRow ToRank(const SqlRow& r) {
 
 }  // namespace
 
-SqlStorage::SqlStorage(SessionPool::Factory factory, int poolSize) : m_pool(std::move(factory), poolSize) {}
+SqlStorage::SqlStorage(SessionPool::Factory factory, int poolSize, bool serializeWrites)
+    : m_pool(std::move(factory), poolSize), m_serializeWrites(serializeWrites) {}
+
+void SqlStorage::FairMutex::lock() {
+    std::unique_lock l(m_mutex);
+    const uint64_t ticket = m_next++;
+    m_cv.wait(l, [&] { return m_serving == ticket; });
+}
+
+void SqlStorage::FairMutex::unlock() {
+    std::lock_guard l(m_mutex);
+    ++m_serving;
+    m_cv.notify_all();
+}
 
 template <class Fn>
 auto SqlStorage::InTx(bool write, Fn&& fn) -> decltype(fn(std::declval<SqlSession&>())) {
+    std::unique_lock<FairMutex> writer;
+    if (write && m_serializeWrites) writer = std::unique_lock(m_writeMutex);
     for (int attempt = 0;; ++attempt) {
         auto s = m_pool.Acquire();
         try {
@@ -224,7 +239,7 @@ bool SqlStorage::DeleteAccount(int64_t idx) {
 }
 
 bool SqlStorage::SetNickname(int64_t idx, const std::string& nickname) {
-    return Run([&](SqlSession& s) {
+    return InTx(true, [&](SqlSession& s) {
         return !s.Exec("UPDATE accounts SET nickname = $1 WHERE idx = $2 AND deleted = 0 RETURNING idx",
                        {nickname, idx})
                     .empty();
@@ -232,7 +247,7 @@ bool SqlStorage::SetNickname(int64_t idx, const std::string& nickname) {
 }
 
 bool SqlStorage::SetPicture(int64_t idx, int pic) {
-    return Run([&](SqlSession& s) {
+    return InTx(true, [&](SqlSession& s) {
         return !s.Exec("UPDATE accounts SET pic = $1 WHERE idx = $2 AND deleted = 0 RETURNING idx",
                        {int64_t{pic}, idx})
                     .empty();
@@ -240,7 +255,7 @@ bool SqlStorage::SetPicture(int64_t idx, int pic) {
 }
 
 bool SqlStorage::SetMission(int64_t idx, int stage, int energy) {
-    return Run([&](SqlSession& s) {
+    return InTx(true, [&](SqlSession& s) {
         return !s.Exec(
                       "UPDATE accounts SET mission = $1, mission_energy = $2 WHERE idx = $3 AND deleted = 0 "
                       "RETURNING idx",
@@ -465,7 +480,7 @@ bool SqlStorage::TicketValid(const std::string& hash, int64_t idx, const std::st
 }
 
 void SqlStorage::AddPresence(const std::string& mode, const std::string& field, int64_t delta) {
-    Run([&](SqlSession& s) {
+    InTx(true, [&](SqlSession& s) {
         s.Exec(
             "INSERT INTO presence (mode, field, count) VALUES ($1, $2, $3) ON CONFLICT (mode, field) DO UPDATE "
             "SET count = CASE WHEN presence.count + $4 < 0 THEN 0 ELSE presence.count + $4 END",
@@ -474,7 +489,7 @@ void SqlStorage::AddPresence(const std::string& mode, const std::string& field, 
 }
 
 void SqlStorage::SetPresence(const std::string& mode, const std::string& field, int64_t count) {
-    Run([&](SqlSession& s) {
+    InTx(true, [&](SqlSession& s) {
         s.Exec(
             "INSERT INTO presence (mode, field, count) VALUES ($1, $2, $3) ON CONFLICT (mode, field) DO UPDATE "
             "SET count = $3",

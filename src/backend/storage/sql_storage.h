@@ -1,6 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
 
 #include "backend/storage/session_pool.h"
 #include "backend/storage/storage.h"
@@ -11,7 +14,9 @@ namespace backend {
 // speak; the driver supplies the locking flavour (BEGIN IMMEDIATE or SELECT ... FOR UPDATE).
 class SqlStorage : public Storage {
 public:
-    SqlStorage(SessionPool::Factory factory, int poolSize);
+    // serializeWrites: one write transaction at a time inside this process (SQLite has one writer
+    // anyway; queuing on a mutex is fairer and faster than its busy-wait sleeps).
+    SqlStorage(SessionPool::Factory factory, int poolSize, bool serializeWrites);
 
     int64_t CreateAccount(const NewAccount& a, int64_t now) override;
     std::optional<Account> GetAccount(int64_t idx) override;
@@ -60,7 +65,22 @@ private:
     template <class Fn>
     auto Run(Fn&& fn) -> decltype(fn(std::declval<SqlSession&>()));
 
+    // First come, first served: under load a plain mutex lets some writers wait far longer than others.
+    class FairMutex {
+    public:
+        void lock();
+        void unlock();
+
+    private:
+        std::mutex m_mutex;
+        std::condition_variable m_cv;
+        uint64_t m_next = 0;
+        uint64_t m_serving = 0;
+    };
+
     SessionPool m_pool;
+    bool m_serializeWrites;
+    FairMutex m_writeMutex;
 };
 
 }  // namespace backend

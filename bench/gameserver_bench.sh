@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# Throughput and tail latency of billiards-server at 64 connections, beside nginx answering a constant
+# on the same machine in the same run (the ceiling of this machine's loopback HTTP).
+#   bench/gameserver_bench.sh [--db sqlite|postgres] [--seconds N] [--connections N]
+# Needs wrk and nginx (scripts/packages.txt); builds billiards-server into $BUILD_DIR (default build).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+db=sqlite seconds=10 connections=64
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --db) db=$2; shift 2 ;;
+    --seconds) seconds=$2; shift 2 ;;
+    --connections) connections=$2; shift 2 ;;
+    *) echo "usage: $0 [--db sqlite|postgres] [--seconds N] [--connections N]" >&2; exit 2 ;;
+  esac
+done
+for tool in wrk nginx curl; do
+  command -v "$tool" >/dev/null || [ -x "/usr/sbin/$tool" ] || { echo "$tool is missing (scripts/setup installs it)" >&2; exit 1; }
+done
+nginx_bin=$(command -v nginx || echo /usr/sbin/nginx)
+build=${BUILD_DIR:-$root/build}
+if [ ! -f "$build/build.ninja" ]; then cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null; fi
+server_bin=$build/src/app/billiards-server
+if ! cmake --build "$build" --target billiards-server >"/tmp/billiards-bench-build.log" 2>&1; then
+  [ -x "$server_bin" ] || { cat /tmp/billiards-bench-build.log >&2; exit 1; }
+  echo "warning: rebuild failed, measuring the existing $server_bin" >&2
+fi
+
+work=$(mktemp -d /tmp/billiards-bench.XXXXXX)
+chmod 755 "$work"
+server_pid="" nginx_started=""
+cleanup() {
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null || true
+  [ -n "$nginx_started" ] && "$nginx_bin" -p "$work/nginx" -c "$work/nginx/nginx.conf" -s stop 2>/dev/null || true
+  [ "$db" = postgres ] && "$root/tests/integration/gameserver/pg_cluster.sh" stop "$work/pg" || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+free_port() {
+  local p
+  for _ in $(seq 1 50); do
+    p=$(( 20000 + RANDOM % 12000 ))
+    if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then echo "$p"; return 0; fi
+  done
+  return 1
+}
+
+if [ "$db" = postgres ]; then
+  url=$("$root/tests/integration/gameserver/pg_cluster.sh" start "$work/pg")
+else
+  url="sqlite:$work/bench.db"
+fi
+port=$(free_port)
+"$server_bin" --listen "127.0.0.1:$port" --db "$url" --mail "outbox:$work/outbox" --log-level warn \
+  >"$work/server.log" 2>&1 &
+server_pid=$!
+base=http://127.0.0.1:$port
+for _ in $(seq 1 200); do curl -sf "$base/healthz" >/dev/null 2>&1 && break; sleep 0.05; done
+
+signup=$(curl -sf -d 'device=Android&region=KR&stats=100' "$base/signup")
+idx=$(echo "$signup" | sed -E 's/.*"idx":([0-9]+).*/\1/')
+member=$(echo "$signup" | sed -E 's/.*"member_id":"([0-9a-f]+)".*/\1/')
+curl -sf -d "idx=$idx&member_id=$member&mode=0&chip=0&win=1&miss=1&highrun=2&bankshot=0&ever=1&exp=10&level=1&score=5&inning=5" \
+  "$base/update_result" >/dev/null
+
+nginx_port=$(free_port)
+mkdir -p "$work/nginx/logs"
+cat >"$work/nginx/nginx.conf" <<CONF
+worker_processes auto;
+pid $work/nginx/nginx.pid;
+error_log $work/nginx/logs/error.log warn;
+events { worker_connections 4096; }
+http {
+  access_log off;
+  client_body_temp_path $work/nginx/body;
+  proxy_temp_path $work/nginx/proxy;
+  fastcgi_temp_path $work/nginx/fastcgi;
+  uwsgi_temp_path $work/nginx/uwsgi;
+  scgi_temp_path $work/nginx/scgi;
+  server {
+    listen 127.0.0.1:$nginx_port;
+    location / { default_type text/plain; return 200 "0"; }
+  }
+}
+CONF
+"$nginx_bin" -p "$work/nginx" -c "$work/nginx/nginx.conf"
+nginx_started=1
+for _ in $(seq 1 100); do curl -sf "http://127.0.0.1:$nginx_port/" >/dev/null 2>&1 && break; sleep 0.05; done
+
+post_script() {  # body
+  cat >"$work/post.lua" <<LUA
+wrk.method = "POST"
+wrk.body = "$1"
+wrk.headers["Content-Type"] = "application/x-www-form-urlencoded"
+LUA
+  echo "$work/post.lua"
+}
+
+threads=$(( $(nproc) < 4 ? $(nproc) : 4 ))
+printf '%-34s %14s %12s %10s\n' "target ($connections connections, ${seconds}s)" "requests/s" "p99" "errors"
+run() {  # label url lua
+  local out rps p99 errors
+  out=$(wrk -t"$threads" -c"$connections" -d"${seconds}s" --latency -s "$3" "$2")
+  rps=$(echo "$out" | awk '/Requests\/sec/ {print $2}')
+  p99=$(echo "$out" | awk '$1 == "99%" {print $2}')
+  errors=$(echo "$out" | awk '/Non-2xx/ {print $NF}')
+  printf '%-34s %14s %12s %10s\n' "$1" "$rps" "$p99" "${errors:-0}"
+}
+run "nginx constant" "http://127.0.0.1:$nginx_port/check_server" "$(post_script 'version=1')"
+run "/check_server" "$base/check_server" "$(post_script 'version=1')"
+run "/getalldata" "$base/getalldata" "$(post_script "idx=$idx&member_id=$member")"
+run "/chip_update (+1 each)" "$base/chip_update" "$(post_script "idx=$idx&member_id=$member&chip=1&inapp=0")"
+echo "database: $db; balance after the run: $(curl -sf -d "idx=$idx&member_id=$member" "$base/refresh_chip")"
