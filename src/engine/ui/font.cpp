@@ -48,15 +48,15 @@ bool GlyphAtlas::Reserve(int w, int h, int& page, int& x, int& y) {
     return true;
 }
 
-struct Font::Impl {
+struct FontFace::Impl {
     FT_Face face = nullptr;
 };
 
-Font::~Font() {
+FontFace::~FontFace() {
     if (m_impl && m_impl->face) FT_Done_Face(m_impl->face);
 }
 
-std::unique_ptr<Font> Font::Open(const std::string& file, std::string* error) {
+std::unique_ptr<FontFace> FontFace::Open(const std::string& file, std::string* error) {
     static int nextId = 0;
     FT_Library lib = Library();
     FT_Face face = nullptr;
@@ -70,7 +70,7 @@ std::unique_ptr<Font> Font::Open(const std::string& file, std::string* error) {
         return nullptr;
     }
     FT_Select_Charmap(face, FT_ENCODING_UNICODE);
-    std::unique_ptr<Font> f(new Font());
+    std::unique_ptr<FontFace> f(new FontFace());
     f->m_impl = std::make_unique<Impl>();
     f->m_impl->face = face;
     f->m_file = file;
@@ -79,18 +79,18 @@ std::unique_ptr<Font> Font::Open(const std::string& file, std::string* error) {
     return f;
 }
 
-bool Font::SetSize(int pixelSize) {
+bool FontFace::SetSize(int pixelSize) {
     if (pixelSize == m_size) return true;
     if (FT_Set_Pixel_Sizes(m_impl->face, 0, static_cast<FT_UInt>(pixelSize)) != 0) return false;
     m_size = pixelSize;
     return true;
 }
 
-bool Font::HasGlyph(char32_t cp) const {
+bool FontFace::HasGlyph(char32_t cp) const {
     return FT_Get_Char_Index(m_impl->face, cp) != 0;
 }
 
-FontMetrics Font::Metrics(int pixelSize) {
+FontMetrics FontFace::Metrics(int pixelSize) {
     pixelSize = std::max(1, pixelSize);
     auto it = m_metrics.find(pixelSize);
     if (it != m_metrics.end()) return it->second;
@@ -104,7 +104,7 @@ FontMetrics Font::Metrics(int pixelSize) {
     return m_metrics[pixelSize] = m;
 }
 
-float Font::Kerning(char32_t left, char32_t right, int pixelSize) {
+float FontFace::Kerning(char32_t left, char32_t right, int pixelSize) {
     if (!FT_HAS_KERNING(m_impl->face) || !SetSize(std::max(1, pixelSize))) return 0;
     FT_Vector k{};
     FT_Get_Kerning(m_impl->face, FT_Get_Char_Index(m_impl->face, left),
@@ -112,12 +112,12 @@ float Font::Kerning(char32_t left, char32_t right, int pixelSize) {
     return k.x / 64.0f;
 }
 
-const Glyph& Font::GetGlyph(char32_t cp, int pixelSize, bool bold, bool italic) {
+const FontGlyph& FontFace::GetGlyph(char32_t cp, int pixelSize, bool bold, bool italic) {
     pixelSize = std::clamp(pixelSize, 1, 512);
     auto key = std::make_tuple(cp, pixelSize, (bold ? 1 : 0) | (italic ? 2 : 0));
     auto it = m_glyphs.find(key);
     if (it != m_glyphs.end()) return it->second;
-    Glyph& g = m_glyphs[key];
+    FontGlyph& g = m_glyphs[key];
     if (!SetSize(pixelSize)) return g;
     FT_Face face = m_impl->face;
     if (italic) {
@@ -176,8 +176,8 @@ std::string Fonts::FindFile(const std::string& pattern, char32_t needs) {
     return file;
 }
 
-Font* Fonts::Default() {
-    static std::unique_ptr<Font> font = [] {
+FontFace* Fonts::Default() {
+    static std::unique_ptr<FontFace> font = [] {
         std::vector<std::string> files;
         if (const char* env = std::getenv("BILLIARDS_FONT"); env && *env) files.emplace_back(env);
         for (const char* p : {"NanumGothic", "NanumBarunGothic", "Noto Sans CJK KR", ":lang=ko"}) {
@@ -188,11 +188,11 @@ Font* Fonts::Default() {
         if (!any.empty()) files.push_back(any);
         for (const auto& f : files) {
             std::string error;
-            if (auto font = Font::Open(f, &error)) return font;
+            if (auto font = FontFace::Open(f, &error)) return font;
             std::fprintf(stderr, "ui: %s\n", error.c_str());
         }
         std::fprintf(stderr, "ui: no font found; texts will not be drawn (install fonts-nanum)\n");
-        return std::unique_ptr<Font>();
+        return std::unique_ptr<FontFace>();
     }();
     return font.get();
 }

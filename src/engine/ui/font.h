@@ -1,7 +1,7 @@
 // Fonts through FreeType, found with fontconfig, and the glyph atlas they draw into.
 //
-//   Font* font = Fonts::Default();               // a Korean-capable sans font, or null
-//   const Glyph& g = font->GetGlyph(U'한', 28);   // rendered once into the atlas, then cached
+//   FontFace* font = Fonts::Default();               // a Korean-capable sans font, or null
+//   const FontGlyph& g = font->GetGlyph(U'한', 28);   // rendered once into the atlas, then cached
 //
 // Atlas pages are RGBA bitmaps (white, coverage in alpha) that the UI pass uploads whenever their
 // version changes.
@@ -19,7 +19,7 @@
 
 namespace engine {
 
-struct Glyph {
+struct FontGlyph {
     bool hasImage = false;  // false for spaces and glyphs without ink
     int page = 0;
     Vector2 uvMin, uvMax;  // v = 1 is the top of a page
@@ -51,18 +51,18 @@ private:
     std::vector<Page> m_pages;
 };
 
-class Font {
+class FontFace {
 public:
-    ~Font();
-    Font(const Font&) = delete;
-    Font& operator=(const Font&) = delete;
+    ~FontFace();
+    FontFace(const FontFace&) = delete;
+    FontFace& operator=(const FontFace&) = delete;
     // Null with a reason when the file cannot be opened as a font.
-    static std::unique_ptr<Font> Open(const std::string& file, std::string* error = nullptr);
+    static std::unique_ptr<FontFace> Open(const std::string& file, std::string* error = nullptr);
 
     const std::string& file() const { return m_file; }
     const std::string& family() const { return m_family; }
     bool HasGlyph(char32_t cp) const;
-    const Glyph& GetGlyph(char32_t cp, int pixelSize, bool bold = false, bool italic = false);
+    const FontGlyph& GetGlyph(char32_t cp, int pixelSize, bool bold = false, bool italic = false);
     FontMetrics Metrics(int pixelSize);
     float Kerning(char32_t left, char32_t right, int pixelSize);
     GlyphAtlas& atlas() { return m_atlas; }
@@ -70,7 +70,7 @@ public:
     int id() const { return m_id; }
 
 private:
-    Font() = default;
+    FontFace() = default;
     bool SetSize(int pixelSize);
     struct Impl;
     std::unique_ptr<Impl> m_impl;
@@ -78,7 +78,7 @@ private:
     int m_id = 0;
     int m_size = 0;
     GlyphAtlas m_atlas;
-    std::map<std::tuple<char32_t, int, int>, Glyph> m_glyphs;
+    std::map<std::tuple<char32_t, int, int>, FontGlyph> m_glyphs;
     std::map<int, FontMetrics> m_metrics;
 };
 
@@ -86,7 +86,7 @@ class Fonts {
 public:
     // The game's font: BILLIARDS_FONT when set, else the first of Nanum Gothic, Nanum Barun Gothic,
     // Noto Sans CJK KR or any font with Hangul that fontconfig knows. Null (logged once) when none.
-    static Font* Default();
+    static FontFace* Default();
     // The file fontconfig picks for a pattern such as "NanumGothic" or ":lang=ko", when it covers `needs`.
     static std::string FindFile(const std::string& pattern, char32_t needs = 0);
 };

@@ -20,7 +20,7 @@ public:
     float lineSpacing = 1.0f;
     Overflow horizontalOverflow = Overflow::Wrap;
     bool bold = false;
-    Font* font = nullptr;  // null: the game's font
+    FontFace* font = nullptr;  // null: the game's font
     Text() { raycastTarget = false; }
 
     // The label laid out in its rectangle; `pixelScale` is the canvas's scale factor.

@@ -19,7 +19,7 @@ bool BreaksAnywhere(char32_t c) {
 
 struct Item {
     const StyledChar* c;
-    const Glyph* glyph;
+    const FontGlyph* glyph;
     float advance;  // layout units
     int px;
 };
@@ -32,7 +32,8 @@ struct Line {
 
 }  // namespace
 
-TextLayout LayoutText(std::string_view markup, const TextSettings& settings, const Rect& rect, Font* font) {
+TextLayout LayoutText(std::string_view markup, const TextSettings& settings, const Rect& rect,
+                      FontFace* font) {
     TextLayout out;
     out.font = font;
     float scale = settings.pixelScale > 0.01f ? settings.pixelScale : 1.0f;
@@ -53,10 +54,10 @@ TextLayout LayoutText(std::string_view markup, const TextSettings& settings, con
     // Measure.
     std::vector<Item> items;
     items.reserve(chars.size());
-    static const Glyph kEmpty{};
+    static const FontGlyph kEmpty{};
     for (const StyledChar& c : chars) {
         int px = pixels(c.style.size);
-        const Glyph* g = &kEmpty;
+        const FontGlyph* g = &kEmpty;
         float advance = 0;
         if (c.codepoint != '\n') {
             if (font) {
@@ -154,7 +155,7 @@ TextLayout LayoutText(std::string_view markup, const TextSettings& settings, con
         for (const Item& it : l.items) {
             float x1 = x + it.advance;
             out.chars.push_back({it.c->sourceIndex, x, x1, baseline, lineIndex});
-            const Glyph& g = *it.glyph;
+            const FontGlyph& g = *it.glyph;
             if (g.hasImage) {
                 float gx = x;
                 if (it.c->style.monospace > 0) gx += (it.advance - g.advance / scale) / 2;

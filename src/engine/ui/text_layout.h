@@ -49,10 +49,10 @@ struct TextLayout {
     std::vector<float> lineTops;  // top of each line
     float lineHeight = 0;         // of the base size, for an empty line's caret
     Vector2 preferredSize;        // the widest line and the height of all lines
-    Font* font = nullptr;         // null when no font was found: nothing to draw
+    FontFace* font = nullptr;     // null when no font was found: nothing to draw
 };
 
 TextLayout LayoutText(std::string_view markup, const TextSettings& settings, const Rect& rect,
-                      Font* font = Fonts::Default());
+                      FontFace* font = Fonts::Default());
 
 }  // namespace engine

@@ -21,7 +21,7 @@ protected:
         }
         return Rect::MinMax(x0, y0, x1, y1);
     }
-    Font* font = nullptr;
+    FontFace* font = nullptr;
 };
 
 TEST_F(TextLayoutTest, KoreanAndEnglishShareOneLineAndOneFont) {
@@ -117,8 +117,8 @@ TEST_F(TextLayoutTest, PixelScaleRendersSharperGlyphsAtTheSameLayoutSize) {
     s.pixelScale = 2;
     TextLayout two = LayoutText("Ag", s, Rect(0, 0, 200, 50), font);
     EXPECT_NEAR(one.chars[1].x1, two.chars[1].x1, 1.0);
-    const Glyph& g1 = font->GetGlyph(U'A', 20);
-    const Glyph& g2 = font->GetGlyph(U'A', 40);
+    const FontGlyph& g1 = font->GetGlyph(U'A', 20);
+    const FontGlyph& g2 = font->GetGlyph(U'A', 40);
     EXPECT_NEAR(g2.height, 2 * g1.height, 2);
     EXPECT_NE(g1.uvMin.x + g1.uvMin.y, g2.uvMin.x + g2.uvMin.y) << "two atlas cells";
 }

@@ -21,7 +21,7 @@ UiRenderPass::~UiRenderPass() {
         if (a.id) m_device.DestroyTexture(a.id);
 }
 
-TextureId UiRenderPass::AtlasTexture(Font& font, int page) {
+TextureId UiRenderPass::AtlasTexture(FontFace& font, int page) {
     uint64_t key = (static_cast<uint64_t>(font.id()) << 32) | static_cast<uint32_t>(page);
     AtlasUpload& a = m_atlas[key];
     const GlyphAtlas::Page& p = font.atlas().pages()[page];
@@ -44,7 +44,7 @@ ViewData UiRenderPass::BuildView(int width, int height) {
 
     struct PendingText {
         size_t batchBegin;
-        Font* font;
+        FontFace* font;
         std::vector<int> pages;
     };
     for (Canvas* canvas : Canvas::RootCanvases()) {
@@ -75,7 +75,7 @@ ViewData UiRenderPass::BuildView(int width, int height) {
                 s.wrap = text->horizontalOverflow == Text::Overflow::Wrap;
                 s.pixelScale = pixelScale > 0.01f ? pixelScale : 1.0f;
                 s.bold = text->bold;
-                Font* font = text->font ? text->font : Fonts::Default();
+                FontFace* font = text->font ? text->font : Fonts::Default();
                 if (!font) return;
                 TextLayout layout = LayoutText(text->text, s, r, font);
                 // One batch per atlas page the label uses, in the order its glyphs need them.

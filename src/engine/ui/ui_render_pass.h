@@ -17,7 +17,7 @@
 namespace engine {
 
 class RenderSystem;
-class Font;
+class FontFace;
 
 // Triangles of one draw in screen space, built before they go to the device.
 struct UiBatch {
@@ -42,7 +42,7 @@ public:
     const std::vector<UiBatch>& batches() const { return m_batches; }
 
 private:
-    TextureId AtlasTexture(Font& font, int page);
+    TextureId AtlasTexture(FontFace& font, int page);
 
     RenderDevice& m_device;
     TextureLibrary& m_textures;
