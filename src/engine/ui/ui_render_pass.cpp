@@ -42,11 +42,14 @@ ViewData UiRenderPass::BuildView(int width, int height) {
     Canvas::ForceUpdateCanvases();
     m_batches.clear();
 
-    struct PendingText {
-        size_t batchBegin;
+    // Atlas textures are resolved once every label is laid out: a later label may add glyphs to a page
+    // an earlier one uses.
+    struct AtlasUse {
+        size_t batch;
         FontFace* font;
-        std::vector<int> pages;
+        int page;
     };
+    std::vector<AtlasUse> atlasOf;
     for (Canvas* canvas : Canvas::RootCanvases()) {
         VisitGraphics(*canvas, [&](Graphic& g, const Rect* clip) {
             RectTransform* rt = g.rectTransform();
@@ -94,12 +97,14 @@ ViewData UiRenderPass::BuildView(int width, int height) {
                 }
                 for (auto& [page, batch] : pages) {
                     if (batch.mesh.indices.empty()) continue;
-                    batch.texture = AtlasTexture(*font, page);
+                    atlasOf.push_back({m_batches.size(), font, page});
                     m_batches.push_back(std::move(batch));
                 }
             }
         });
     }
+
+    for (const AtlasUse& a : atlasOf) m_batches[a.batch].texture = AtlasTexture(*a.font, a.page);
 
     ViewData view;
     view.view = Matrix4::Identity();
