@@ -77,3 +77,14 @@ TEST_F(ChangeLanguageTest, LabelWithoutWidgetOrKeyChangesNothing) {
     engine::DestroyImmediate(bare);
     EXPECT_EQ(ChangeLanguage::All().size(), 1u);
 }
+
+TEST_F(ChangeLanguageTest, LabelsShownBeforeTheFileWasReadAreFilledWhenItIs) {
+    GameObject::Create("Localization")->AddComponent<LocalizationManager>();
+    GameObject* go = GameObject::Create("label");
+    go->SetActive(false);
+    Label<engine::Text>("MY_TURN", go);
+    go->SetActive(true);
+    EXPECT_EQ(go->GetComponent<engine::Text>()->text, "") << "service there, file not read yet";
+    app.RunFrames(1);
+    EXPECT_EQ(go->GetComponent<engine::Text>()->text, "YOUR TURN");
+}

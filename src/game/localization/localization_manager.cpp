@@ -5,6 +5,7 @@
 #include "engine/core/prefs.h"
 #include "engine/core/resources.h"
 #include "engine/core/system_language.h"
+#include "game/localization/change_language.h"
 #include "game/localization/localization_data.h"
 #include "game/match/global.h"
 #include "game/physics/cue_data_info.h"
@@ -28,6 +29,9 @@ void LocalizationManager::Start() {
         Prefs::SetInt(kLanguagePref, lang);
     }
     ReSetLocalized(lang);
+    // Labels of the first scene were shown before the file was read.
+    for (ChangeLanguage* label : ChangeLanguage::All())
+        if (label->isActiveAndEnabled()) label->SetLanguage();
 }
 
 std::string LocalizationManager::GetValue(const std::string& key) {
