@@ -1,0 +1,122 @@
+#include "engine/physics/physics_scene.h"
+
+#include <algorithm>
+
+#include "engine/physics/collider_components.h"
+#include "engine/physics/rigidbody.h"
+
+namespace engine::physics {
+
+PhysicsScene& PhysicsScene::Get() {
+    // Never destroyed: components may outlive static destruction order at exit.
+    static PhysicsScene* scene = new PhysicsScene();
+    return *scene;
+}
+
+PhysicsScene::PhysicsScene() {
+    m_world.SetContactListener([this](const ContactEvent& e) {
+        ColliderComponent* a = ComponentOf(e.a);
+        ColliderComponent* b = ComponentOf(e.b);
+        if (a && b) m_pending.push_back({e.phase, a, b, e.point, e.normal, e.impulse});
+    });
+}
+
+void PhysicsScene::Register(const Collider* c, ColliderComponent* owner) { m_owners.emplace_back(c->Id(), owner); }
+
+void PhysicsScene::Unregister(const Collider* c) {
+    auto it = std::lower_bound(m_owners.begin(), m_owners.end(), c->Id(),
+                               [](const auto& entry, std::uint32_t id) { return entry.first < id; });
+    if (it != m_owners.end() && it->first == c->Id()) m_owners.erase(it);
+}
+
+ColliderComponent* PhysicsScene::ComponentOf(const Collider* c) {
+    if (!c) return nullptr;
+    const auto& owners = Get().m_owners;
+    auto it = std::lower_bound(owners.begin(), owners.end(), c->Id(),
+                               [](const auto& entry, std::uint32_t id) { return entry.first < id; });
+    return it != owners.end() && it->first == c->Id() ? it->second : nullptr;
+}
+
+GameObject* PhysicsScene::ObjectOf(const Collider* c) {
+    ColliderComponent* owner = ComponentOf(c);
+    return owner ? &owner->gameObject() : nullptr;
+}
+
+void PhysicsScene::Simulate(float dt) {
+    PushTransforms();
+    m_pending.clear();
+    m_world.Step(dt);
+    PullTransforms();
+    Deliver();
+}
+
+void PhysicsScene::PushTransforms() {
+    if (!m_orphans.empty()) {
+        std::vector<Ref<ColliderComponent>> orphans;
+        orphans.swap(m_orphans);
+        for (auto& c : orphans)
+            if (c && !c->collider()) c->Rebuild();
+    }
+    for (Rigidbody* rb : m_rigidbodies) rb->Push();
+}
+
+void PhysicsScene::PullTransforms() {
+    // Balls share their parent (the table): its pose is worked out once per step.
+    const Transform* lastParent = nullptr;
+    Vector3 parentPos, parentScale{1, 1, 1};
+    Quaternion parentRotInv;
+    for (Rigidbody* rb : m_rigidbodies) {
+        if (!rb->m_active) continue;
+        const Body& b = *rb->m_body;
+        if (b.Position() == rb->m_bodyPosition && b.Rotation() == rb->m_bodyRotation) continue;
+        const Transform* parent = rb->transform().parent();
+        if (parent && parent != lastParent) {
+            parentPos = parent->position();
+            parentRotInv = Quaternion::Inverse(parent->rotation());
+            parentScale = parent->lossyScale();
+            lastParent = parent;
+        }
+        rb->Pull(parent, parentPos, parentRotInv, parentScale);
+    }
+}
+
+void PhysicsScene::Deliver() {
+    if (m_pending.empty()) return;
+    std::vector<Pending> pending;
+    pending.swap(m_pending);
+    auto tell = [](ContactPhase phase, const Ref<ColliderComponent>& self, const Ref<ColliderComponent>& other,
+                   const Collision& c) {
+        for (std::size_t i = 0; self && other && i < self->gameObject().components().size(); ++i) {
+            Component* comp = self->gameObject().components()[i].get();
+            if (!comp->enabled()) continue;
+            auto* handler = dynamic_cast<CollisionHandler*>(comp);
+            if (!handler) continue;
+            switch (phase) {
+                case ContactPhase::Began: handler->OnCollisionEnter(c); break;
+                case ContactPhase::Stay: handler->OnCollisionStay(c); break;
+                case ContactPhase::Ended: handler->OnCollisionExit(c); break;
+            }
+        }
+    };
+    for (const Pending& p : pending) {
+        // Each side hears the other; a side destroyed by an earlier call hears nothing more.
+        for (int side = 0; side < 2; ++side) {
+            const Ref<ColliderComponent>& self = side == 0 ? p.self : p.other;
+            const Ref<ColliderComponent>& other = side == 0 ? p.other : p.self;
+            if (!self || !other) break;
+            Collision c;
+            c.gameObject = &other->gameObject();
+            c.collider = other.Get();
+            c.rigidbody = other->attachedRigidbody();
+            c.ownCollider = self.Get();
+            c.point = p.point;
+            c.normal = side == 0 ? p.normal : -p.normal;
+            c.impulse = p.impulse;
+            tell(p.phase, self, other, c);
+        }
+    }
+    pending.clear();
+    if (m_pending.empty()) m_pending.swap(pending);  // keep the capacity
+}
+
+}  // namespace engine::physics

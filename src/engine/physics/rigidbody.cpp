@@ -1,0 +1,96 @@
+#include "engine/physics/rigidbody.h"
+
+#include <algorithm>
+
+#include "engine/physics/collider_components.h"
+#include "engine/physics/physics_scene.h"
+
+namespace engine::physics {
+
+void Rigidbody::Attached() {
+    PhysicsScene& scene = PhysicsScene::Get();
+    Transform& t = transform();
+    BodyDesc d;
+    d.position = t.position();
+    d.rotation = t.rotation();
+    d.userData = this;
+    m_body = scene.m_world.CreateBody(d);
+    m_body->Sleep();  // until the object is active
+    m_writtenLocalPosition = t.localPosition();
+    m_writtenLocalRotation = t.localRotation();
+    m_bodyPosition = m_body->Position();
+    m_bodyRotation = m_body->Rotation();
+    scene.m_rigidbodies.push_back(this);
+    // Colliders added before the body were scenery until now.
+    for (ColliderComponent* c : gameObject().GetComponents<ColliderComponent>()) c->Rebuild();
+}
+
+Rigidbody::~Rigidbody() {
+    PhysicsScene& scene = PhysicsScene::Get();
+    std::vector<ColliderComponent*> colliders;
+    colliders.swap(m_colliders);
+    for (ColliderComponent* c : colliders) {
+        scene.Unregister(c->m_collider);
+        c->m_collider = nullptr;  // goes with the body
+        c->m_rigidbody = nullptr;
+    }
+    scene.m_rigidbodies.erase(std::remove(scene.m_rigidbodies.begin(), scene.m_rigidbodies.end(), this),
+                              scene.m_rigidbodies.end());
+    scene.m_world.DestroyBody(m_body);
+    // A collider left on a living object becomes scenery, once the object's component list is whole again.
+    if (!gameObject().IsDestroying())
+        for (ColliderComponent* c : colliders) scene.m_orphans.emplace_back(c);
+}
+
+void Rigidbody::OnEnable() {
+    m_active = true;
+    m_body->WakeUp();
+    for (ColliderComponent* c : m_colliders) c->ApplyEnabled();
+}
+
+void Rigidbody::OnDisable() {
+    m_active = false;
+    m_body->Sleep();
+    for (ColliderComponent* c : m_colliders) c->ApplyEnabled();
+}
+
+void Rigidbody::Push() {
+    if (!m_active) {
+        if (!m_body->IsSleeping()) m_body->Sleep();
+        return;
+    }
+    const Transform& t = transform();
+    if (!(t.localPosition() == m_writtenLocalPosition) || !(t.localRotation() == m_writtenLocalRotation)) {
+        // Moved by the game: the body jumps there.
+        m_body->SetPosition(t.position());
+        m_body->SetRotation(t.rotation());
+        m_writtenLocalPosition = t.localPosition();
+        m_writtenLocalRotation = t.localRotation();
+        m_bodyPosition = m_body->Position();
+        m_bodyRotation = m_body->Rotation();
+    }
+    for (ColliderComponent* c : m_colliders)
+        if (auto* s = dynamic_cast<SphereCollider*>(c); s && !(s->m_scaleSeen == t.localScale())) s->Reshape();
+}
+
+void Rigidbody::Pull(const Transform* parent, Vector3 parentPos, Quaternion parentRotInv, Vector3 parentScale) {
+    Transform& t = transform();
+    Vector3 p = m_body->Position();
+    Quaternion q = m_body->Rotation();
+    if (parent) {
+        Vector3 local = parentRotInv * (p - parentPos);
+        for (int i = 0; i < 3; ++i)
+            if (parentScale[i] != 0) local[i] /= parentScale[i];
+        t.SetLocalPosition(local);
+        t.SetLocalRotation(parentRotInv * q);
+    } else {
+        t.SetLocalPosition(p);
+        t.SetLocalRotation(q);
+    }
+    m_writtenLocalPosition = t.localPosition();
+    m_writtenLocalRotation = t.localRotation();
+    m_bodyPosition = p;
+    m_bodyRotation = q;
+}
+
+}  // namespace engine::physics
