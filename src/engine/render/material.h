@@ -17,6 +17,7 @@ struct Material {
     Vector2 mainTextureOffset{0, 0};
     Vector2 mainTextureScale{1, 1};
     bool lit = true;
+    bool perPixelLighting = true;  // false: diffuse per vertex (broad matte surfaces)
     float specular = 0.0f;
     float shininess = 32.0f;
     Color emission = Color::black();

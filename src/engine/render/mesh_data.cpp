@@ -90,6 +90,24 @@ MeshData Cylinder(int slices) {
     return m;
 }
 
+MeshData Plane(int cellsX, int cellsZ) {
+    cellsX = std::max(cellsX, 1);
+    cellsZ = std::max(cellsZ, 1);
+    MeshData m;
+    for (int j = 0; j <= cellsZ; ++j)
+        for (int i = 0; i <= cellsX; ++i) {
+            float u = static_cast<float>(i) / cellsX, v = static_cast<float>(j) / cellsZ;
+            m.vertices.push_back({{u - 0.5f, 0, v - 0.5f}, {0, 1, 0}, {u, v}});
+        }
+    auto row = static_cast<uint32_t>(cellsX + 1);
+    for (uint32_t j = 0; j < static_cast<uint32_t>(cellsZ); ++j)
+        for (uint32_t i = 0; i < static_cast<uint32_t>(cellsX); ++i) {
+            uint32_t a = j * row + i, b = a + 1, c = a + row, d = c + 1;
+            m.indices.insert(m.indices.end(), {a, c, b, b, c, d});
+        }
+    return m;
+}
+
 MeshData Quad() {
     MeshData m;
     Vector3 n{0, 0, -1};

@@ -35,6 +35,8 @@ MeshData Sphere(int slices = 48, int stacks = 24);
 MeshData Box();
 // Cylinder of radius 0.5 and height 1 along y, centred on the origin, with caps.
 MeshData Cylinder(int slices = 32);
+// Unit square in the x-z plane facing +y, split into cellsX x cellsZ cells (for per-vertex light).
+MeshData Plane(int cellsX = 1, int cellsZ = 1);
 // Unit quad in the x-y plane facing -z (towards a camera that looks along +z).
 MeshData Quad();
 }  // namespace Meshes

@@ -51,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(Shapes, BuiltInMesh,
                          ::testing::Values(Shape{"sphere", [] { return Meshes::Sphere(); }},
                                            Shape{"box", [] { return Meshes::Box(); }},
                                            Shape{"cylinder", [] { return Meshes::Cylinder(); }},
-                                           Shape{"quad", [] { return Meshes::Quad(); }}),
+                                           Shape{"quad", [] { return Meshes::Quad(); }},
+                                           Shape{"plane", [] { return Meshes::Plane(4, 3); }}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SphereMesh, IsRoundAndMapsTheBallTextureByLatitude) {

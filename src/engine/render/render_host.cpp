@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
@@ -87,7 +88,7 @@ void RenderHost::RenderNow() {
     glFinish();  // so the figure covers the drawing, not just the submission
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     m_renderMsTotal += ms;
-    ++m_renderedFrames;
+    if (m_renderedFrames++ == 0) m_firstFrameMs = ms;
     if (!m_options.showFrameTime) return;
     if (m_readout.empty()) {
         char readout[64];
@@ -187,16 +188,25 @@ int RunScreenshot(const std::string& path, int frames, int width, int height, co
         demo::RegisterTableViewScene();
         SceneManager::LoadScene("TableView");
     }
+    // Process time counts the renderer's threads too, so it shows the work even on a busy machine.
+    std::clock_t cpuStart = 0;
     for (int i = 0; i < frames; ++i) {
         host->PumpEvents();
+        if (i == 1) cpuStart = std::clock();
         app->Frame(1.0f / 60.0f);
     }
+    double cpuMs = frames > 1
+                       ? 1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC / (frames - 1)
+                       : 0;
     if (!host->SaveScreenshot(path, &error)) {
         std::fprintf(stderr, "screenshot: %s\n", error.c_str());
         return 1;
     }
-    std::printf("screenshot: %s, %dx%d, %d frames, %.2f ms per frame to draw\n", path.c_str(), host->width(),
-                host->height(), frames, host->MeanRenderMs());
+    std::printf(
+        "screenshot: %s, %dx%d, %d frames; first frame %.1f ms, then %.2f ms per frame to draw (%.1f ms of "
+        "processor time per frame, %d draws)\n",
+        path.c_str(), host->width(), host->height(), frames, host->FirstFrameMs(), host->MeanRenderMs(),
+        cpuMs, host->renderSystem().lastDrawCount());
     return 0;
 }
 

@@ -41,8 +41,13 @@ public:
     int height() const { return m_height; }
     RenderSystem& renderSystem() { return *m_system; }
     Window& window() { return *m_window; }
-    // Mean milliseconds spent building and drawing a frame (CPU side, with the device finished).
-    double MeanRenderMs() const { return m_renderedFrames ? m_renderMsTotal / m_renderedFrames : 0; }
+    // Mean wall-clock milliseconds to build, draw and show a frame (the device finished), leaving out the
+    // first frame, which uploads the textures.
+    double MeanRenderMs() const {
+        return m_renderedFrames > 1 ? (m_renderMsTotal - m_firstFrameMs) / (m_renderedFrames - 1)
+                                    : m_firstFrameMs;
+    }
+    double FirstFrameMs() const { return m_firstFrameMs; }
     int RenderedFrames() const { return m_renderedFrames; }
 
 private:
@@ -60,7 +65,7 @@ private:
     int m_width = 0, m_height = 0;
     bool m_closed = false;
     std::chrono::steady_clock::time_point m_lastFrame{};
-    double m_renderMsTotal = 0;
+    double m_renderMsTotal = 0, m_firstFrameMs = 0;
     int m_renderedFrames = 0;
     double m_secondMs = 0;
     int m_secondFrames = 0;

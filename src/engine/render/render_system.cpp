@@ -66,6 +66,7 @@ SurfaceParams RenderSystem::Surface(const Material& m) {
     s.textureOffset = m.mainTextureOffset;
     s.textureScale = m.mainTextureScale;
     s.lit = m.lit;
+    s.perPixel = m.perPixelLighting;
     s.specular = m.specular;
     s.shininess = m.shininess;
     s.emission = m.emission;

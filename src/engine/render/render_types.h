@@ -21,6 +21,9 @@ struct SurfaceParams {
     Vector2 textureOffset{0, 0};
     Vector2 textureScale{1, 1};
     bool lit = true;
+    // Light per pixel; else diffuse light per vertex, which suits broad matte surfaces with enough
+    // vertices (a highlight always needs per pixel).
+    bool perPixel = true;
     float specular = 0.0f;  // strength of the highlight, 0 = matte
     float shininess = 32.0f;
     Color emission = Color::black();

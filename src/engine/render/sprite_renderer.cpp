@@ -17,6 +17,7 @@ void SpriteRenderer::Collect(RenderContext& context, std::vector<DrawItem>& out)
     } else {
         item.surface.color = color;
         item.surface.lit = lit;
+        item.surface.perPixel = false;  // flat pictures need no highlight
         item.surface.blend = BlendMode::Alpha;
         item.surface.depthWrite = false;
     }

@@ -71,6 +71,7 @@ void BuildRails(Scene& scene, Transform* table, int skin, float clothY) {
     auto wood = Materials::Get("image/table/table_" + std::to_string(skin) + "_1")->Clone();
     wood->mainTexture.clear();
     wood->color = skin == 2 ? Color::Bytes(40, 37, 37) : Color::Bytes(92, 50, 26);
+    wood->perPixelLighting = false;
     std::string id = std::to_string(skin);
     const float railMid = M::kRailWidth * 0.5f;
     for (int side : {-1, 1}) {
@@ -143,7 +144,13 @@ void BuildTableView(Scene& scene, const TableViewOptions& options) {
     auto cloth = Materials::Get("image/table/pool_land_" + std::to_string(skin));
     const float cx = M::kHalfLength + M::kCushionWidth, cz = M::kHalfWidth + M::kCushionWidth;
     cloth->mainTextureScale = {2 * cx / 2.5f, 2 * cz / 2.5f};
-    Box(scene, t, "Cloth", {-cx, clothY - 0.3f, -cz}, {cx, clothY, cz}, cloth);
+    cloth->perPixelLighting = false;  // lit per vertex of a fine grid: the lamp's falloff, at little cost
+    GameObject* bed = scene.CreateObject("Cloth", t);
+    bed->transform().SetLocalPosition({0, clothY, 0});
+    bed->transform().SetLocalScale({2 * cx, 1, 2 * cz});
+    auto* bedRenderer = bed->AddComponent<MeshRenderer>();
+    bedRenderer->mesh = std::make_shared<Mesh>(Meshes::Plane(48, 24));
+    bedRenderer->material = cloth;
 
     // Cushions: cloth-covered, a shade darker where they rise from the bed.
     auto cushion = cloth->Clone();
@@ -181,10 +188,6 @@ void BuildTableView(Scene& scene, const TableViewOptions& options) {
         sr->sortingOrder = 1;
     }
     BuildRails(scene, t, skin, clothY);
-
-    // Floor far below, so the edges of the view are not empty.
-    auto floor = Material::Lit(Color::Bytes(46, 40, 38));
-    Box(scene, nullptr, "Floor", {-60, clothY - 8.0f, -40}, {60, clothY - 7.9f, 40}, floor);
 
     const float y = M::kBallY, scale = M::BallScale(options.fourBall);
     if (options.fourBall) {

@@ -9,9 +9,11 @@ namespace engine {
 
 namespace {
 
-GLuint Compile(GLenum kind, const char* source, std::string& error) {
+GLuint Compile(GLenum kind, int shading, const char* source, std::string& error) {
     GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &source, nullptr);
+    std::string header = "#version 330 core\n#define SHADING " + std::to_string(shading) + "\n";
+    const char* parts[] = {header.c_str(), source};
+    glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -25,10 +27,10 @@ GLuint Compile(GLenum kind, const char* source, std::string& error) {
     return s;
 }
 
-GLuint Link(std::string& error) {
-    GLuint vs = Compile(GL_VERTEX_SHADER, gl::kSurfaceVertexShader, error);
+GLuint Link(int shading, std::string& error) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, shading, gl::kSurfaceVertexShader, error);
     if (!vs) return 0;
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, gl::kSurfaceFragmentShader, error);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, shading, gl::kSurfaceFragmentShader, error);
     if (!fs) {
         glDeleteShader(vs);
         return 0;
@@ -67,17 +69,25 @@ float ViewDepth(const Matrix4& view, const Matrix4& model) {
 
 GlRenderDevice::GlRenderDevice(Presenter presenter, int samples)
     : m_presenter(std::move(presenter)), m_samples(std::max(samples, 1)) {
-    m_program = Link(m_error);
-    if (!m_program) {
-        std::fprintf(stderr, "render: %s\n", m_error.c_str());
-        return;
+    for (int shading = 0; shading < gl::kShadingModes; ++shading) {
+        GLuint p = Link(shading, m_error);
+        if (!p) {
+            std::fprintf(stderr, "render: %s\n", m_error.c_str());
+            for (auto& prog : m_programs)
+                if (prog.id) glDeleteProgram(prog.id);
+            m_programs.clear();
+            m_program = 0;
+            return;
+        }
+        auto loc = [&](const char* name) { return glGetUniformLocation(p, name); };
+        m_programs.push_back(
+            {p,
+             {loc("uModel"), loc("uView"), loc("uProjection"), loc("uNormalMatrix"), loc("uUvOffset"),
+              loc("uUvScale"), loc("uTexture"), loc("uColor"), loc("uEmission"), loc("uSpecular"),
+              loc("uShininess"), loc("uEye"), loc("uAmbient"), loc("uLightCount"), loc("uLightKind"),
+              loc("uLightVector"), loc("uLightColor"), loc("uLightRange")}});
     }
-    auto loc = [&](const char* name) { return glGetUniformLocation(m_program, name); };
-    m_u = {loc("uModel"),       loc("uView"),       loc("uProjection"), loc("uNormalMatrix"),
-           loc("uUvOffset"),    loc("uUvScale"),    loc("uTexture"),    loc("uColor"),
-           loc("uEmission"),    loc("uLit"),        loc("uSpecular"),   loc("uShininess"),
-           loc("uEye"),         loc("uAmbient"),    loc("uLightCount"), loc("uLightKind"),
-           loc("uLightVector"), loc("uLightColor"), loc("uLightRange")};
+    m_program = m_programs.front().id;
     const uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &m_white);
     glBindTexture(GL_TEXTURE_2D, m_white);
@@ -95,7 +105,7 @@ GlRenderDevice::~GlRenderDevice() {
     for (auto& [id, t] : m_textures) glDeleteTextures(1, &t);
     if (m_white) glDeleteTextures(1, &m_white);
     ReleaseTargets();
-    if (m_program) glDeleteProgram(m_program);
+    for (auto& p : m_programs) glDeleteProgram(p.id);
 }
 
 void GlRenderDevice::Upload(GpuMesh& mesh, const MeshData& data) {
@@ -226,7 +236,6 @@ void GlRenderDevice::Render(const FrameData& frame) {
     glScissor(0, 0, frame.width, frame.height);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glUseProgram(m_program);
     glFrontFace(GL_CW);  // meshes are wound for the engine's left-handed world; the view flips z
     for (const auto& view : frame.views) DrawView(view, frame.width, frame.height);
     glDisable(GL_SCISSOR_TEST);
@@ -253,17 +262,14 @@ void GlRenderDevice::DrawView(const ViewData& view, int width, int height) {
         glClear(GL_DEPTH_BUFFER_BIT);
     }
 
-    glUniformMatrix4fv(m_u.view, 1, GL_FALSE, view.view.Data());
-    glUniformMatrix4fv(m_u.projection, 1, GL_FALSE, view.projection.Data());
-    glUniform3f(m_u.eye, view.eyePosition.x, view.eyePosition.y, view.eyePosition.z);
-    glUniform3f(m_u.ambient, view.ambient.r, view.ambient.g, view.ambient.b);
     int count = std::min(static_cast<int>(view.lights.size()), gl::kMaxLights);
     GLint kinds[gl::kMaxLights] = {};
     float vectors[gl::kMaxLights * 3] = {}, colors[gl::kMaxLights * 3] = {}, ranges[gl::kMaxLights] = {};
     for (int i = 0; i < count; ++i) {
         const LightData& l = view.lights[i];
         kinds[i] = l.kind == LightKind::Point ? 1 : 0;
-        Vector3 v = l.kind == LightKind::Point ? l.position : l.direction;
+        // Directional lights are passed as the unit vector towards the light.
+        Vector3 v = l.kind == LightKind::Point ? l.position : -l.direction.Normalized();
         vectors[i * 3] = v.x;
         vectors[i * 3 + 1] = v.y;
         vectors[i * 3 + 2] = v.z;
@@ -272,21 +278,33 @@ void GlRenderDevice::DrawView(const ViewData& view, int width, int height) {
         colors[i * 3 + 2] = l.color.b * l.intensity;
         ranges[i] = l.range;
     }
-    glUniform1i(m_u.lightCount, count);
-    glUniform1iv(m_u.lightKind, gl::kMaxLights, kinds);
-    glUniform3fv(m_u.lightVector, gl::kMaxLights, vectors);
-    glUniform3fv(m_u.lightColor, gl::kMaxLights, colors);
-    glUniform1fv(m_u.lightRange, gl::kMaxLights, ranges);
-    glUniform1i(m_u.texture, 0);
+    for (auto& program : m_programs) {
+        glUseProgram(program.id);
+        const Uniforms& u = program.u;
+        glUniformMatrix4fv(u.view, 1, GL_FALSE, view.view.Data());
+        glUniformMatrix4fv(u.projection, 1, GL_FALSE, view.projection.Data());
+        glUniform3f(u.eye, view.eyePosition.x, view.eyePosition.y, view.eyePosition.z);
+        glUniform3f(u.ambient, view.ambient.r, view.ambient.g, view.ambient.b);
+        glUniform1i(u.lightCount, count);
+        glUniform1iv(u.lightKind, gl::kMaxLights, kinds);
+        glUniform3fv(u.lightVector, gl::kMaxLights, vectors);
+        glUniform3fv(u.lightColor, gl::kMaxLights, colors);
+        glUniform1fv(u.lightRange, gl::kMaxLights, ranges);
+        glUniform1i(u.texture, 0);
+    }
+    m_current = nullptr;
     glActiveTexture(GL_TEXTURE0);
 
-    // Opaque first in submission order, then transparent ones by order and from far to near.
+    // Opaque first from near to far, so hidden pixels fail the depth test before they are shaded (this
+    // matters on a software renderer); then transparent ones by order and from far to near.
     std::vector<const engine::DrawItem*> opaque, transparent;
     for (const auto& item : view.items)
         (item.surface.blend == BlendMode::Opaque ? opaque : transparent).push_back(&item);
     std::vector<float> depth(view.items.size());
     for (size_t i = 0; i < view.items.size(); ++i) depth[i] = ViewDepth(view.view, view.items[i].model);
     auto index = [&](const engine::DrawItem* it) { return static_cast<size_t>(it - view.items.data()); };
+    std::stable_sort(opaque.begin(), opaque.end(),
+                     [&](auto* a, auto* b) { return depth[index(a)] < depth[index(b)]; });
     std::stable_sort(transparent.begin(), transparent.end(), [&](auto* a, auto* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return depth[index(a)] > depth[index(b)];
@@ -319,17 +337,23 @@ void GlRenderDevice::DrawItem(const engine::DrawItem& item) {
     }
     auto tex = m_textures.find(s.texture);
     glBindTexture(GL_TEXTURE_2D, tex == m_textures.end() ? m_white : tex->second);
+    int shading = !s.lit ? 0 : (s.perPixel || s.specular > 0 ? 2 : 1);
+    const Program& program = m_programs[static_cast<size_t>(shading)];
+    if (m_current != &program) {
+        glUseProgram(program.id);
+        m_current = &program;
+    }
+    const Uniforms& u = program.u;
     float normal[9];
     NormalMatrix(item.model, normal);
-    glUniformMatrix4fv(m_u.model, 1, GL_FALSE, item.model.Data());
-    glUniformMatrix3fv(m_u.normalMatrix, 1, GL_FALSE, normal);
-    glUniform2f(m_u.uvOffset, s.textureOffset.x, s.textureOffset.y);
-    glUniform2f(m_u.uvScale, s.textureScale.x, s.textureScale.y);
-    glUniform4f(m_u.color, s.color.r, s.color.g, s.color.b, s.color.a);
-    glUniform3f(m_u.emission, s.emission.r, s.emission.g, s.emission.b);
-    glUniform1i(m_u.lit, s.lit ? 1 : 0);
-    glUniform1f(m_u.specular, s.specular);
-    glUniform1f(m_u.shininess, s.shininess);
+    glUniformMatrix4fv(u.model, 1, GL_FALSE, item.model.Data());
+    glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, normal);
+    glUniform2f(u.uvOffset, s.textureOffset.x, s.textureOffset.y);
+    glUniform2f(u.uvScale, s.textureScale.x, s.textureScale.y);
+    glUniform4f(u.color, s.color.r, s.color.g, s.color.b, s.color.a);
+    glUniform3f(u.emission, s.emission.r, s.emission.g, s.emission.b);
+    glUniform1f(u.specular, s.specular);
+    glUniform1f(u.shininess, s.shininess);
     glBindVertexArray(mesh->second.vao);
     glDrawElements(GL_TRIANGLES, mesh->second.indexCount, GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);

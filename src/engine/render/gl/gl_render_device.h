@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render/render_device.h"
 
@@ -45,8 +46,8 @@ private:
         GLsizei indexCount = 0;
     };
     struct Uniforms {
-        GLint model, view, projection, normalMatrix, uvOffset, uvScale, texture, color, emission, lit,
-            specular, shininess, eye, ambient, lightCount, lightKind, lightVector, lightColor, lightRange;
+        GLint model, view, projection, normalMatrix, uvOffset, uvScale, texture, color, emission, specular,
+            shininess, eye, ambient, lightCount, lightKind, lightVector, lightColor, lightRange;
     };
 
     void EnsureTargets(int width, int height);
@@ -58,8 +59,13 @@ private:
     Presenter m_presenter;
     int m_samples;
     std::string m_error;
+    struct Program {
+        GLuint id = 0;
+        Uniforms u{};
+    };
+    std::vector<Program> m_programs;  // by shading mode
+    const Program* m_current = nullptr;
     GLuint m_program = 0;
-    Uniforms m_u{};
     GLuint m_white = 0;
     std::unordered_map<MeshId, GpuMesh> m_meshes;
     std::unordered_map<TextureId, GLuint> m_textures;
