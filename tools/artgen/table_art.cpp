@@ -27,7 +27,7 @@ Canvas Cloth(Rgba base, uint32_t seed) {
             float u = (x + 0.5f) / c.width(), v = (y + 0.5f) / c.height();
             float fine = Noise(u, v, 128, seed) - 0.5f;
             float nap = Fbm(u, v, 8, 3, seed + 7) - 0.5f;
-            c.At(x, y) = Shade(base, 1.0f + fine * 0.08f + nap * 0.10f);
+            c.At(x, y) = Shade(base, 1.0f + fine * 0.08f + nap * 0.05f);
         }
     return c;
 }

@@ -40,7 +40,11 @@ std::shared_ptr<Material> Materials::Get(const std::string& name) {
         m->specular = 0.9f;
         m->shininess = 90.0f;
     } else if (StartsWith(name, "image/table/pool_land_")) {
+        // Felt: matte, lit per vertex of the cloth's grid, the weave repeating about every 2.5 units of
+        // the 20.9 x 10.9 bed.
         m->specular = 0.0f;
+        m->perPixelLighting = false;
+        m->mainTextureScale = {8.36f, 4.36f};
     } else if (StartsWith(name, "image/table/table_")) {
         // Varnished wood.
         m->specular = 0.25f;

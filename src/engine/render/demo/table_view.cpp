@@ -140,16 +140,21 @@ void BuildTableView(Scene& scene, const TableViewOptions& options) {
     GameObject* table = scene.CreateObject("Table");
     Transform* t = &table->transform();
 
-    // Cloth reaches under the cushions; its felt repeats about every two and a half units.
+    // The cloth object spans the bed like a slab 0.3 deep whose top face (local y 0.5) is the playing
+    // surface, so its transform is the table's cloth space; only the top face is drawn, as a fine grid
+    // lit per vertex (the lamp's falloff at little cost). It reaches under the cushions.
     auto cloth = Materials::Get("image/table/pool_land_" + std::to_string(skin));
     const float cx = M::kHalfLength + M::kCushionWidth, cz = M::kHalfWidth + M::kCushionWidth;
-    cloth->mainTextureScale = {2 * cx / 2.5f, 2 * cz / 2.5f};
-    cloth->perPixelLighting = false;  // lit per vertex of a fine grid: the lamp's falloff, at little cost
     GameObject* bed = scene.CreateObject("Cloth", t);
-    bed->transform().SetLocalPosition({0, clothY, 0});
-    bed->transform().SetLocalScale({2 * cx, 1, 2 * cz});
+    bed->transform().SetLocalPosition({0, clothY - 0.15f, 0});
+    bed->transform().SetLocalScale({2 * cx, 0.3f, 2 * cz});
     auto* bedRenderer = bed->AddComponent<MeshRenderer>();
-    bedRenderer->mesh = std::make_shared<Mesh>(Meshes::Plane(48, 24));
+    static const auto top = [] {
+        MeshData m = Meshes::Plane(48, 24);
+        for (Vertex& v : m.vertices) v.position.y = 0.5f;
+        return std::make_shared<Mesh>(std::move(m));
+    }();
+    bedRenderer->mesh = top;
     bedRenderer->material = cloth;
 
     // Cushions: cloth-covered, a shade darker where they rise from the bed.
@@ -160,7 +165,7 @@ void BuildTableView(Scene& scene, const TableViewOptions& options) {
     auto shortCushion =
         CushionMesh(2 * M::kHalfWidth, M::kCushionWidth, M::kCushionHeight, M::kRailHeight - 0.02f);
     struct Side {
-        const char* tag;
+        const char* name;
         Vector3 nose;
         float yaw;  // turns the profile's "across" (+z) to point from the nose into the rail
         std::shared_ptr<Mesh> mesh;
@@ -171,8 +176,7 @@ void BuildTableView(Scene& scene, const TableViewOptions& options) {
                           {"Cushion2", {M::kHalfLength, clothY, 0}, 90, shortCushion, 2 * M::kHalfWidth},
                           {"Cushion2", {-M::kHalfLength, clothY, 0}, -90, shortCushion, 2 * M::kHalfWidth}};
     for (const Side& side : sides) {
-        GameObject* c = scene.CreateObject(side.tag, t);
-        c->tag = side.tag;
+        GameObject* c = scene.CreateObject(side.name, t);
         c->transform().SetLocalPosition(side.nose);
         c->transform().SetLocalRotation(Quaternion::Euler(0, side.yaw, 0));
         auto* r = c->AddComponent<MeshRenderer>();
