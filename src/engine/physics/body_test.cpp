@@ -158,6 +158,31 @@ TEST(Sleep, ABallBelowTheThresholdSleepsAfterTheTimeToSleepAndWakesWhenStruck) {
     EXPECT_TRUE(wokeInTheBlow) << "a struck sleeper takes the blow at once";
 }
 
+TEST(Sleep, EvenASlowBallPushesASleeperInsteadOfBouncingOffIt) {
+    Table t;
+    Body* sleeper = t.AddBall(0, 0);
+    t.Run(0.5f);
+    ASSERT_TRUE(sleeper->IsSleeping());
+    Body* slow = t.AddBall(-0.5f, 0);  // meets it within 0.2 s, before it could sleep
+    slow->SetVelocity({0.4f, 0, 0});  // below the sleep energy: it would fall asleep itself in a while
+    slow->SetAngularVelocity({0, 0, -0.4f / kBallRadius});
+    t.Run(0.3f);
+    EXPECT_GT(sleeper->Position().x, 0.02f) << "pushed on";
+    EXPECT_GE(slow->Velocity().x, 0) << "not sent back as from a wall";
+
+    // Resting against a sleeper does not wake it.
+    Table u;
+    Body* a = u.AddBall(0, 0);
+    Body* b = u.AddBall(2 * kBallRadius, 0);
+    u.Run(1.0f);
+    EXPECT_TRUE(a->IsSleeping());
+    EXPECT_TRUE(b->IsSleeping());
+    a->WakeUp();
+    u.Run(0.45f);
+    EXPECT_TRUE(a->IsSleeping()) << "falls asleep again";
+    EXPECT_TRUE(b->IsSleeping()) << "never woken by a neighbour that only rests";
+}
+
 TEST(Sleep, SleepWakeUpAndForcesByHand) {
     Table t;
     Body* b = t.AddBall(0, 0);
@@ -195,8 +220,11 @@ TEST(Body, BadValuesAreRefusedAndChangeNothing) {
     EXPECT_THROW(w.CreateBody({.mass = -1}), std::invalid_argument);
     EXPECT_THROW(w.AddStaticPlane({0, 0, 0}, 1), std::invalid_argument);
     EXPECT_THROW(w.AddStaticBox({}, {-1, 1, 1}), std::invalid_argument);
-    EXPECT_THROW(w.Step(0), std::invalid_argument);
     EXPECT_THROW(w.Step(-0.001f), std::invalid_argument);
+    EXPECT_THROW(w.Step(NAN), std::invalid_argument);
+    b->SetVelocity({1, 0, 0});
+    w.Step(0);  // a paused game's step
+    EXPECT_EQ(b->Position(), Vector3{});
     WorldSettings s;
     s.velocityIterations = 0;
     EXPECT_THROW(w.SetSettings(s), std::invalid_argument);

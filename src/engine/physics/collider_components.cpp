@@ -104,6 +104,10 @@ void SphereCollider::Reshape() {
     if (!collider()->GetBody()) collider()->SetSphereCentre(transform().position());
 }
 
+void SphereCollider::FollowScale() {
+    if (!(m_scaleSeen == transform().localScale())) Reshape();
+}
+
 void BoxCollider::SetBox(Vector3 center, Vector3 size) {
     if (!(size.x >= 0 && size.y >= 0 && size.z >= 0)) throw std::invalid_argument("box collider: size must be >= 0");
     m_center = center;

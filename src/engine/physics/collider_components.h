@@ -31,6 +31,7 @@ protected:
     void Attached() override { Rebuild(); }
     virtual Collider* Make(PhysicsWorld& world, Body* body, const ColliderDesc& desc) = 0;
     virtual void Reshape() = 0;  // the shape from the object's pose and scale
+    virtual void FollowScale() {}  // each step, for a body's collider
     float ScaleFactor() const;   // largest axis of the object's world scale
 
 private:
@@ -55,9 +56,9 @@ public:
 protected:
     Collider* Make(PhysicsWorld& world, Body* body, const ColliderDesc& desc) override;
     void Reshape() override;
+    void FollowScale() override;
 
 private:
-    friend class Rigidbody;
     float m_radius = 0.5f;
     Vector3 m_scaleSeen;
 };

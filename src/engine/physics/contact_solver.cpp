@@ -11,9 +11,9 @@ Vector3 Mul(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 // A fixed orthonormal pair across the normal, so that the same normal always gives the same tangents.
 void TangentBasis(Vector3 n, Vector3& t1, Vector3& t2) {
     if (std::fabs(n.x) >= 0.57735f)
-        t1 = Vector3{n.y, -n.x, 0}.Normalized();
+        t1 = Vector3{n.y, -n.x, 0} * (1.0f / std::sqrt(n.x * n.x + n.y * n.y));
     else
-        t1 = Vector3{0, n.z, -n.y}.Normalized();
+        t1 = Vector3{0, n.z, -n.y} * (1.0f / std::sqrt(n.y * n.y + n.z * n.z));
     t2 = Vector3::Cross(n, t1);
 }
 
@@ -47,6 +47,7 @@ void PrepareContacts(std::span<Contact> contacts, std::span<const SolverBody> bo
 
         float kn = Vector3::Dot(n, Mul(a.invMass, n)) + Vector3::Dot(n, Mul(b.invMass, n));
         c.normalMass = kn > 0 ? 1.0f / kn : 0;
+        c.normalK = kn;
 
         // Both contact arms lie along the normal, so r x t1 = -+r t2 and r x t2 = +-r t1. Without frozen
         // axes the tangent matrix is a multiple of the identity.
@@ -140,7 +141,7 @@ int SolveVelocities(std::span<Contact> contacts, std::span<SolverBody> bodies, c
                 Vector3 p = c.normal * dn;
                 a.v += Mul(a.invMass, p);
                 if (c.bodyB) b.v -= Mul(b.invMass, p);
-                largest = std::fmax(largest, std::fabs(dn) / c.normalMass);
+                largest = std::fmax(largest, std::fabs(dn) * c.normalK);
             }
         }
         if (largest < s.tolerance) break;
@@ -168,7 +169,7 @@ int SolveOverlap(std::span<Contact> contacts, std::span<SolverBody> bodies, cons
                 Vector3 p = c.normal * dn;
                 a.pv += Mul(a.invMass, p);
                 b.pv -= Mul(b.invMass, p);
-                largest = std::fmax(largest, std::fabs(dn) / c.pseudoMass);
+                largest = std::fmax(largest, std::fabs(dn) * c.normalK);
             }
         }
         if (largest < s.tolerance) break;

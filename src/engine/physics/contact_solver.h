@@ -44,6 +44,7 @@ struct Contact {
     // Solver state.
     Vector3 rA, rB, tangent1, tangent2;
     float normalMass = 0;
+    float normalK = 0;  // its inverse: velocity change per unit of impulse
     float tangentMass11 = 0, tangentMass12 = 0, tangentMass22 = 0;  // inverse of the 2x2 tangent matrix
     float tangentScale = 0;
     float normalImpulse = 0;

@@ -69,8 +69,7 @@ void Rigidbody::Push() {
         m_bodyPosition = m_body->Position();
         m_bodyRotation = m_body->Rotation();
     }
-    for (ColliderComponent* c : m_colliders)
-        if (auto* s = dynamic_cast<SphereCollider*>(c); s && !(s->m_scaleSeen == t.localScale())) s->Reshape();
+    for (ColliderComponent* c : m_colliders) c->FollowScale();
 }
 
 void Rigidbody::Pull(const Transform* parent, Vector3 parentPos, Quaternion parentRotInv, Vector3 parentScale) {

@@ -232,8 +232,8 @@ void PhysicsWorld::AddSolverBody(Body* b, float dt) {
     Vector3 v = b->m_velocity + accel * dt;
     Vector3 w = b->m_angularVelocity + alpha * dt;
     b->m_force = b->m_torque = b->m_acceleration = b->m_angularAcceleration = {};
-    v /= 1.0f + dt * b->m_drag;
-    w /= 1.0f + dt * b->m_angularDrag;
+    v *= 1.0f / (1.0f + dt * b->m_drag);
+    w *= 1.0f / (1.0f + dt * b->m_angularDrag);
     float w2 = w.SqrMagnitude();
     if (w2 > b->m_maxAngularVelocity * b->m_maxAngularVelocity) w *= b->m_maxAngularVelocity / std::sqrt(w2);
     sb.v = v;
@@ -250,9 +250,9 @@ void PhysicsWorld::AddSolverBody(Body* b, float dt) {
     m_awake.push_back(b);
 }
 
-// A moving ball that reaches a sleeping one wakes it before anything is solved, so that the sleeper takes
-// its share of the blow in this very step. Chains wake in turn. A mover slower than its own sleep energy
-// wakes nobody, or two resting balls that touch would keep waking each other.
+// A ball closing on a sleeping one wakes it before anything is solved, so that the sleeper takes its share
+// of the blow in this very step, however slow the blow. Chains wake in turn. Balls that merely rest
+// against a sleeper do not close on it and leave it asleep, or two resting balls would keep each other up.
 void PhysicsWorld::WakeTouchedSleepers(float dt) {
     bool woke = true;
     while (woke) {
@@ -260,18 +260,18 @@ void PhysicsWorld::WakeTouchedSleepers(float dt) {
         for (Collider* a : m_spheres) {
             Body* ba = a->GetBody();
             if (!a->Solid() || ba->m_solverIndex == 0) continue;
-            if (ba->KineticEnergyPerMass() < ba->m_sleepThreshold) continue;
             const Vector3 va = m_solverBodies[ba->m_solverIndex].v;
+            const float reach = va.Magnitude() * dt;
             for (Collider* b : m_spheres) {
                 Body* bb = b->GetBody();
                 if (!bb->m_sleeping || bb->m_kinematic || bb == ba || !b->Solid() || !LayersMeet(a, b)) continue;
-                float lim = a->m_sphere.radius + b->m_sphere.radius + a->m_contactOffset + b->m_contactOffset +
-                            va.Magnitude() * dt;
-                if ((ba->m_position - bb->m_position).SqrMagnitude() <= lim * lim) {
-                    bb->WakeUp();
-                    AddSolverBody(bb, dt);
-                    woke = true;
-                }
+                const float lim = a->m_sphere.radius + b->m_sphere.radius + a->m_contactOffset + b->m_contactOffset + reach;
+                const Vector3 towards = bb->m_position - ba->m_position;
+                const float d2 = towards.SqrMagnitude();
+                if (d2 > lim * lim || Vector3::Dot(va, towards) <= 1e-4f * std::sqrt(d2)) continue;
+                bb->WakeUp();
+                AddSolverBody(bb, dt);
+                woke = true;
             }
         }
     }
@@ -517,9 +517,13 @@ void PhysicsWorld::Dispatch() {
 }
 
 void PhysicsWorld::Step(float dt) {
-    if (!(dt > 0) || !std::isfinite(dt))
-        throw std::invalid_argument("physics world: step length must be a finite number > 0");
+    if (!(dt >= 0) || !std::isfinite(dt))
+        throw std::invalid_argument("physics world: step length must be a finite number >= 0");
     if (m_dispatching) throw std::logic_error("physics world: Step called from a contact listener");
+    if (dt == 0) {  // a paused game: nothing moves, nothing is reported
+        m_events.clear();
+        return;
+    }
 
     m_solverBodies.clear();
     m_solverBodies.push_back(SolverBody{});  // the immovable world

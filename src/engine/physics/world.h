@@ -84,7 +84,8 @@ public:
     void IgnoreLayerCollision(int a, int b, bool ignore = true);
     bool GetIgnoreLayerCollision(int a, int b) const;
 
-    // dt > 0. Contact events of the step are in Events() until the next step, and go to the listener.
+    // dt >= 0 (0 does nothing). Contact events of the step are in Events() until the next step, and go to
+    // the listener.
     void Step(float dt);
 
     std::span<const ContactEvent> Events() const { return m_events; }
