@@ -4,7 +4,13 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
+#include "engine/core/application.h"
+#include "engine/core/scene.h"
+#include "engine/physics/collider_components.h"
+#include "engine/physics/physics_scene.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/physics/test_table.h"
 
 using namespace engine;
@@ -97,6 +103,51 @@ void BM_FullStrokeUntilRest(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(steps) * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FullStrokeUntilRest)->Unit(benchmark::kMillisecond);
+
+// The same four rolling balls as scene objects under a table: what the game pays per step, transforms
+// kept in step with the bodies.
+void BM_SimulateFourBallObjects(benchmark::State& state) {
+    Application app;
+    PhysicsScene& scene = PhysicsScene::Get();
+    scene.Configure(TableSettings());
+    GameObject* table = GameObject::Create("table");
+    GameObject* cloth = GameObject::Create("cloth", &table->transform());
+    cloth->transform().SetPosition({0, kClothY, 0});
+    cloth->AddComponent<PlaneCollider>()->SetMaterial({0.2f, 0});
+    const float h = 0.5f, y = kClothY + kNoseHeight + h;
+    for (Vector3 c : {Vector3{0, y, 5 + h}, Vector3{0, y, -5 - h}, Vector3{10 + h, y, 0}, Vector3{-10 - h, y, 0}}) {
+        GameObject* cushion = GameObject::Create("cushion", &table->transform());
+        cushion->transform().SetPosition(c);
+        cushion->AddComponent<BoxCollider>()->SetBox({}, std::fabs(c.x) > 1 ? Vector3{1, 1, 12} : Vector3{22, 1, 1});
+    }
+    Table shadow;  // only for RollAll's list of bodies
+    shadow.balls.clear();
+    int k = 0;
+    for (auto [x, z] : {std::pair{-5.0f, -1.25f}, {-5.0f, 0.0f}, {5.0f, 0.0f}, {7.5f, 0.0f}}) {
+        GameObject* ball = GameObject::Create("ball" + std::to_string(k++), &table->transform());
+        ball->transform().SetLocalPosition({x, kBallY, z});
+        ball->transform().SetLocalScale({8, 8, 8});
+        Body& b = ball->AddComponent<Rigidbody>()->body();
+        b.SetDrag(0.35f);
+        b.SetAngularDrag(0.5f);
+        b.SetMaxAngularVelocity(300);
+        auto* sphere = ball->AddComponent<SphereCollider>();
+        sphere->SetRadius(0.02706f);
+        sphere->SetMaterial(BallSurface());
+        shadow.balls.push_back(&b);
+    }
+    RollAll(shadow, 0);
+    int steps = 0, round = 0;
+    for (auto _ : state) {
+        scene.Simulate(0.001f);
+        if (++steps == 2000) {
+            steps = 0;
+            RollAll(shadow, ++round);
+        }
+    }
+    DestroyImmediate(table);
+}
+BENCHMARK(BM_SimulateFourBallObjects);
 
 }  // namespace
 
