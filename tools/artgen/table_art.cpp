@@ -90,7 +90,7 @@ Canvas CushionShade() {
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 8; ++x) {
             float t = (y + 0.5f) / 64.0f;
-            c.At(x, y) = {0, 0, 0, 0.45f * std::pow(1.0f - t, 2.2f)};
+            c.At(x, y) = {0, 0, 0, 0.32f * std::pow(1.0f - t, 2.2f)};
         }
     return c;
 }

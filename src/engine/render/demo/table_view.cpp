@@ -229,8 +229,8 @@ void BuildTableView(Scene& scene, const TableViewOptions& options) {
     GameObject* camGo = scene.CreateObject("Main Camera");
     camGo->tag = "MainCamera";
     if (options.closeUp) {
-        camGo->transform().SetPosition({-5, clothY + 3.0f, -3.2f});
-        camGo->transform().SetRotation(Quaternion::Euler(45, 0, 0));
+        camGo->transform().SetPosition({-8.5f, clothY + 2.6f, -7.0f});
+        camGo->transform().SetRotation(Quaternion::Euler(28, 35, 0));
     } else {
         camGo->transform().SetPosition({0, clothY + 21.0f, 0});
         camGo->transform().SetRotation(Quaternion::Euler(90, 0, 0));
