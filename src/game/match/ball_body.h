@@ -1,0 +1,30 @@
+// What the match controller needs of a ball on the table. The ball component (BallCollision) provides
+// it; the controller holds the four balls through this, so the match core does not depend on the ball
+// physics that reports to it.
+#pragma once
+
+#include "engine/core/game_object.h"
+#include "engine/core/math.h"
+
+class BallBody {
+public:
+    virtual ~BallBody() = default;
+
+    virtual engine::GameObject& Object() = 0;
+    virtual int Type() const = 0;
+    virtual bool IsSleep() const = 0;  // at rest as far as the match is concerned
+    virtual bool IsHit() const = 0;    // touched by the cue ball in this shot
+
+    virtual engine::Vector3 Position() const = 0;
+    virtual void SetPosition(engine::Vector3 world) = 0;
+    virtual void SetKinematic(bool kinematic) = 0;
+    virtual void SetTrail(bool on) = 0;
+    virtual void ShowShadow(bool show) = 0;
+    virtual void SetVisible(bool visible) = 0;  // the ball's mesh; the body stays in play
+    // Zero linear and angular velocity and let the body sleep (the ball keeps its bSleep flag).
+    virtual void Halt() = 0;
+
+    virtual void SetBallScale() = 0;
+    virtual void InitBall() = 0;
+    virtual void StopBall() = 0;
+};

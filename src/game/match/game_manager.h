@@ -1,0 +1,145 @@
+// The match controller of the "Game" scene: physics world settings and stepping, the table set-up for
+// every menu and ball game, the match clock, the exit panel on the back key, and the referee's entry
+// points that the balls report their contacts to.
+//
+// The rule verdicts, the turn flow, banners, gauges and the online flow are further parts of the
+// controller that arrive later; until they do, the slots below (ThreeBallVerdict, StartTurn, ShowBanner,
+// ...) are empty and the controller only logs contacts.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/event.h"
+#include "engine/core/math.h"
+#include "engine/core/singleton.h"
+#include "engine/core/transform.h"
+#include "game/match/ball_body.h"
+#include "game/match/mission_stage_data.h"
+
+namespace engine {
+class Text;
+}
+
+class GameManager : public engine::Single<GameManager> {
+public:
+    using Vector3 = engine::Vector3;
+    using GameObject = engine::GameObject;
+
+    static constexpr float kBallY = 0.7572526f;
+
+    GameManager();
+
+    // Scene references.
+    std::vector<BallBody*> balls;          // index = ball number; each ball's Type() equals its index
+    engine::Transform* m_table = nullptr;  // the balls' table: stage layouts are relative to it
+    std::array<GameObject*, 5> m_eff{};    // 0 ball contact, 1 first touch, 2 cushion, 3 score, 4 broken
+    engine::Text* m_txtEff = nullptr;
+    engine::Text* m_txtInning = nullptr;
+    engine::Text* m_txtGameTime = nullptr;
+    GameObject* m_popupExit = nullptr;
+    GameObject* m_multiPanel = nullptr;
+    GameObject* m_Launcher = nullptr;
+    GameObject* m_TimeObj = nullptr;
+    GameObject* m_missionUI = nullptr;
+    bool m_bPracticeMode = false;
+
+    // Events.
+    engine::Event<> evOnShoot;
+    engine::Event<bool> evOnMove;
+    engine::Event<int> evOnChangeCueBall;
+    engine::Event<> OnEndTurn;
+    engine::Event<> OnTimeOut;
+
+    // State before the last stroke (ball placement and replay).
+    std::array<Vector3, 4> prePosition{};
+    Vector3 preCuePos, preCueRot, preSpin, preSpinUI, preAngle;
+    float preAngleUI = 0, prePush = 0;
+
+    // Stroke state.
+    bool bStart = false;
+    float fTime = 0;
+    bool bReplay = false;
+    bool bRunningBall = false;
+    int iHitCusionCount = 0;
+    int iHitBallTotal = 0;
+    std::vector<int> HitList;  // ball number per cue-ball contact, 10 per cushion contact
+    int m_iSuccess = -1;
+    bool m_bSkill = false;
+    int m_iSKillIndex = -1;
+    bool m_bFirstHitBall = false;
+    bool m_bFirstShot = false;
+    bool m_bHitball = false;
+    bool m_bLastCusion = false;
+
+    // Hand placement (the placement code sets it).
+    bool m_bUserMoveBall = false;
+    bool bUseMoveBall() const { return m_bUserMoveBall; }
+
+    // Match state.
+    int m_iTurnIndex = 0;
+    bool m_bTurnChange = false;
+    bool m_bCameraRotation = false;
+    float m_fGameTime = 0;
+    int m_iTimeCount = 0;
+    int m_iLoserIndex = -1;
+    bool m_bGameOver = false;
+    int m_iBallCount = 3;
+    MissionStageData m_missionData;
+    std::string m_strStageError;  // why the last stage file could not be laid out; empty when it was
+    int m_iSuccessMission = -1;
+    bool m_bReady = true;
+    int m_originMultiType = 0;
+    std::array<bool, 2> m_bReadyMulti{};
+    std::array<bool, 2> m_bRematchMulti{};
+    bool m_bRoomExitPlayer = false;
+
+    // Slots of the parts that come later. Empty slots do nothing.
+    static inline std::function<void(GameManager&, int type, Vector3 pos)> ThreeBallVerdict;
+    static inline std::function<void(GameManager&, int type, Vector3 pos)> FourBallVerdict;
+    static inline std::function<void(GameManager&, int count, Vector3 pos, int iType)> ShowCushionCaption;
+    static inline std::function<void(GameManager&, float fDelay, bool bFirst)> StartTurn;
+    static inline std::function<void(const std::string& title, const std::string& sub, float delay,
+                                     float hold)>
+        ShowBanner;
+    static inline std::function<void(bool ready)> SetInputReady;    // elevation, push and power widgets
+    static inline std::function<void(GameManager&)> EndSkill;       // SkillEnd's work on the skills
+    static inline std::function<void()> ResetCue;                   // cue ball radius and sensitivity
+    static inline std::function<void(GameManager&)> MoveBallTouch;  // free placement, every frame
+    static inline std::function<bool()> OwnsMatchClock;             // online: this client counts the clock
+
+    // Operations.
+    void GameInit();
+    void InitializeBalls();
+    void SettingGame();
+    void ShowBall(bool show);
+    bool IsEnableCue() const { return !bRunningBall && !m_bUserMoveBall; }
+    bool CheckMulti() const;
+    // Balls 0..2, or 0..3 in four-ball.
+    int BallsInPlay() const { return m_iBallCount; }
+    BallBody* Ball(int i) const { return i >= 0 && i < static_cast<int>(balls.size()) ? balls[i] : nullptr; }
+
+    // Referee entry points (the contact log; the verdicts are the rules' slots above).
+    void OnHitBall(int type, Vector3 pos);
+    void OnHit4BallRule(int type, Vector3 pos);
+    void OnHitCusion(Vector3 pos, int iType);
+    void HitBallAll();
+    void ShowEff(int iNum, Vector3 pos);
+    void StopBallAll();
+    void SkillEnd();
+
+    // The clock as shown: "mm:ss".
+    static std::string FormatClock(int seconds);
+
+    void Awake() override;
+    void Start() override;
+    void FixedUpdate() override;
+    void Update() override;
+    void LateUpdate() override;
+
+private:
+    void LayMissionStage();
+    engine::Routine ReleaseMissionBalls();
+};

@@ -1,0 +1,24 @@
+// Sounds and vibration requests made by the table and the referee. They go through slots that the
+// sound service installs when it starts (until then nothing plays), so tests can record them.
+#pragma once
+
+#include <functional>
+
+// Ids of the sound service's catalogue used here.
+struct TableSnd {
+    static constexpr int HITBALL = 23;
+    static constexpr int CUSION = 26;
+};
+
+class TableSound {
+public:
+    static inline std::function<void(int id, float volume, float delay)> playSnd;
+    static inline std::function<void(int level)> vibrate;
+
+    static void PlaySnd(int id, float volume, float delay = 0) {
+        if (playSnd) playSnd(id, volume, delay);
+    }
+    static void Vibrate(int level) {
+        if (vibrate) vibrate(level);
+    }
+};

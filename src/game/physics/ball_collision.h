@@ -1,0 +1,133 @@
+// A ball on the table: its body's settings and surface, the per-frame slow-down and stop test, the
+// stroke's surface shaping and impulse, the contact events for the referee, and its cosmetic
+// companions (trail, glow, shadow, placement arrows).
+#pragma once
+
+#include <functional>
+
+#include "engine/core/event.h"
+#include "engine/core/game_object.h"
+#include "engine/physics/material.h"
+#include "game/match/ball_body.h"
+#include "game/match/table_physics.h"
+#include "game/uimotion/my_action.h"
+
+namespace engine {
+class TrailRenderer;
+class MeshRenderer;
+class Material;
+}  // namespace engine
+
+class ShadowFollow;
+
+class BallCollision : public MyAction, public BallBody {
+public:
+    using Vector3 = engine::Vector3;
+
+    static constexpr float kRestFriction = 0.05f;
+    static constexpr float kBounciness = 0.95f;
+    static constexpr float kSlowSpeed = 1.0f;     // below it the extra slow-down works
+    static constexpr float kSlowDown = 0.5f;      // units/s^2
+    static constexpr float kStopSpeed = 0.1f;     // below it the ball is stopped
+    static constexpr float kShakeSpeed = 18.0f;   // own speed at a contact that shakes the camera
+    static constexpr float kCrashY = 0.7572526f;  // height of the crash return spots
+
+    // Scene values.
+    int type = 0;
+    float Mass = 1;
+    float Drag = 0;
+    float AngularDrag = 0.05f;
+    engine::GameObject* m_Glow = nullptr;
+    engine::TrailRenderer* m_trail = nullptr;
+    engine::GameObject* m_SkillEff = nullptr;
+    engine::GameObject* m_canvasArrow = nullptr;
+    engine::Ref<ShadowFollow> m_shadow;  // its own object, which may go first when the scene closes
+    engine::MeshRenderer* m_MeshRender = nullptr;
+
+    // State.
+    bool bHit = false;
+    bool bSleep = true;
+    bool m_bCueBall = false;
+    Vector3 m_posCrash;
+    bool m_bCrash = false;
+    engine::Color m_preColor = engine::Color::white();
+    engine::physics::PhysicsMaterial m_physicMaterial;
+    float m_fDynamicFriction = 0;
+    float m_fDynamicBounciness = 0;
+    float m_originDynamicFriction = 0.19f;
+    float m_originBounciness = 0.95f;
+    float m_InitDynamicFriction = 0.05f;
+    int m_iSkillType = -1;
+    float m_fSkillPower = 0;
+    bool m_bOnFreezeTime = false;
+    float m_fBallScale = 8;
+    int m_iColorBall = 0;
+
+    // Slots of the parts that come later; empty slots do nothing.
+    // The push gauge's value, 0..100 (50 neutral), read by PushShot().
+    static inline std::function<int()> PushValue;
+    // The online shot recorder's AddActionHitBall(iAct, type, otherType, iCushionType, point, force).
+    static inline std::function<void(int, int, int, int, Vector3, Vector3)> RecordHit;
+    // The crash skill, asked to crash a ball the cue ball touched (nothing unless it is armed).
+    static inline std::function<void(BallCollision& cue, BallCollision& other)> CrashBallHook;
+    // The booster's time limit, started by a stroke with skill 1.
+    static inline std::function<void(BallCollision&)> StartBooster;
+
+    Rigidbody* rigidbody() const { return m_rigidbody; }
+    float Speed() const;
+
+    // Operations.
+    void SetBallScale() override;
+    void SetScaleNormal();
+    void InitBall() override;
+    void StopBall() override;
+    void PushShot();
+    void PushShot(int p);
+    void Shot(Vector3 force, Vector3 point, float fPower);
+    void MultiHitBall(Vector3 point, BallCollision* other);
+    void MultiCushion(int iCushionType, Vector3 point);
+    void SetColor(int iColor);
+    int Getcolor() const { return m_iColorBall; }
+
+    // Events of the match controller.
+    void OnShoot();
+    void OnChangeCueBall(int index);
+    void OnMove(bool bMove);
+
+    // BallBody
+    engine::GameObject& Object() override { return gameObject(); }
+    int Type() const override { return type; }
+    bool IsSleep() const override { return bSleep; }
+    bool IsHit() const override { return bHit; }
+    Vector3 Position() const override;
+    void SetPosition(Vector3 world) override;
+    void SetKinematic(bool kinematic) override;
+    void SetTrail(bool on) override;
+    void ShowShadow(bool show) override;
+    void SetVisible(bool visible) override;
+    void Halt() override;
+
+    void Awake() override;
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    void Update() override;
+    void LateUpdate() override;
+
+private:
+    void ApplyBody();
+    void ApplyMaterial();
+    void OnCollisionEnter(const Collision& c);
+    void CushionContact(int kind, Vector3 point);
+    void BallContact(BallCollision& other, Vector3 point, bool record);
+    void ReturnFromCrash();
+    engine::Routine BounceRecovery();
+    engine::Routine TrailFade();
+
+    Rigidbody* m_rigidbody = nullptr;
+    engine::RoutineId m_bounceRoutine = 0;
+    engine::RoutineId m_trailRoutine = 0;
+    engine::Subscription m_subShoot = 0, m_subMove = 0, m_subCue = 0, m_subContact = 0;
+    engine::Ref<engine::Component> m_manager;
+};

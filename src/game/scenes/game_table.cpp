@@ -1,0 +1,210 @@
+#include "game/scenes/game_table.h"
+
+#include <string>
+
+#include "engine/render/demo/table_view.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/trail_renderer.h"
+#include "game/match/game_manager.h"
+#include "game/match/global.h"
+#include "game/match/table_physics.h"
+#include "game/physics/ball_collision.h"
+#include "game/physics/cam_shake.h"
+#include "game/physics/set_table.h"
+#include "game/physics/shadow_follow.h"
+#include "game/physics/table_refs.h"
+
+using engine::GameObject;
+using engine::Scene;
+using engine::Transform;
+using engine::Vector3;
+using M = engine::demo::TableMeasures;
+
+namespace {
+
+constexpr float kHalfLength = 10.0f;
+constexpr float kHalfWidth = 5.0f;
+constexpr float kCushionDepth = 0.45f;  // from the nose to the rail
+constexpr float kCushionTall = 0.5f;    // collider height above the nose
+constexpr float kRailWidth = 1.15f;
+
+// Cloth, cushions and rails as colliders. The cushion's collider starts at the nose, so a ball meets its
+// lower edge above its own centre and is pressed into the cloth, as by a real cushion's rubber.
+void BuildColliders(Scene& scene, Transform* table, const TableTuning& tuning, float clothY,
+                    TableRefs* refs) {
+    TablePhysics& physics = *TablePhysics::Instance;
+    GameObject* clothGo = scene.CreateObject("Cloth collider", table);
+    refs->cloth = physics.AddPlane(clothGo, {0, 1, 0}, clothY, tuning.cloth, TableLayers::kCloth, "Cloth");
+
+    const float nose = clothY + tuning.noseHeight * 2 * tuning.ballRadius * 8;
+    const float cy = nose + kCushionTall * 0.5f;
+    const float outerX = kHalfLength + kCushionDepth, outerZ = kHalfWidth + kCushionDepth;
+    for (int side : {-1, 1}) {
+        GameObject* go = scene.CreateObject("Cushion collider", table);
+        go->tag = "Cushion";
+        go->layer = TableLayers::kCusion;
+        refs->cushions.push_back(physics.AddBox(go, {0, cy, side * (kHalfWidth + kCushionDepth * 0.5f)},
+                                                {outerX, kCushionTall * 0.5f, kCushionDepth * 0.5f},
+                                                tuning.cushion, TableLayers::kCusion, "Cushion"));
+    }
+    for (int side : {-1, 1}) {
+        GameObject* go = scene.CreateObject("Cushion2 collider", table);
+        go->tag = "Cushion2";
+        go->layer = TableLayers::kCusion;
+        refs->cushions.push_back(physics.AddBox(go, {side * (kHalfLength + kCushionDepth * 0.5f), cy, 0},
+                                                {kCushionDepth * 0.5f, kCushionTall * 0.5f, kHalfWidth},
+                                                tuning.cushion, TableLayers::kCusion, "Cushion2"));
+    }
+    // Rails: the wooden frame around the cushions, for balls that jump.
+    const float railTop = clothY + M::kRailHeight, railH = 0.6f;
+    const float ry = railTop - railH * 0.5f;
+    const float fullX = outerX + kRailWidth;
+    for (int side : {-1, 1}) {
+        GameObject* go = scene.CreateObject("Rail collider", table);
+        go->layer = TableLayers::kRail;
+        refs->rails.push_back(physics.AddBox(go, {0, ry, side * (outerZ + kRailWidth * 0.5f)},
+                                             {fullX, railH * 0.5f, kRailWidth * 0.5f}, tuning.rail,
+                                             TableLayers::kRail, "Rail"));
+        refs->rails.push_back(physics.AddBox(go, {side * (outerX + kRailWidth * 0.5f), ry, 0},
+                                             {kRailWidth * 0.5f, railH * 0.5f, outerZ}, tuning.rail,
+                                             TableLayers::kRail, "Rail"));
+    }
+}
+
+GameObject* FindOrCreate(Scene& scene, const std::string& name, Transform* parent = nullptr) {
+    if (GameObject* go = scene.Find(name)) return go;
+    return scene.CreateObject(name, parent);
+}
+
+BallCollision* BuildBall(Scene& scene, int type, const GameTableOptions& options) {
+    const TableTuning& t = options.tuning;
+    const std::string n = std::to_string(type);
+    const bool existed = scene.Find("Ball" + n) != nullptr;
+    GameObject* ball = FindOrCreate(scene, "Ball" + n);
+    ball->tag = "Ball";
+    ball->layer = TableLayers::kBall;
+    const float scale = M::BallScale(options.fourBall);
+    if (!existed) {
+        const float x[4] = {-5, -5, 5, -5}, z[4] = {-1.25f, 0, 0, 0};
+        ball->transform().SetPosition({x[type], GameManager::kBallY, z[type] + (type == 3 ? 2.5f : 0)});
+        ball->transform().SetLocalScale({scale, scale, scale});
+    }
+    engine::MeshRenderer* mesh = nullptr;
+    if (options.visuals) {
+        Transform* meshT = ball->transform().Find("Mesh");
+        if (!meshT) {
+            GameObject* m = scene.CreateObject("Mesh", &ball->transform());
+            const float d = 2 * t.ballRadius;
+            m->transform().SetLocalScale({d, d, d});
+            auto* r = m->AddComponent<engine::MeshRenderer>();
+            r->mesh = engine::Mesh::Sphere();
+            r->material = engine::Materials::Get("image/ball/ball_red");
+            meshT = &m->transform();
+        }
+        mesh = meshT->gameObject().GetComponent<engine::MeshRenderer>();
+    }
+
+    auto* rb = ball->AddComponent<Rigidbody>();
+    rb->radius = t.ballRadius;
+    rb->layer = TableLayers::kBall;
+    rb->material = {.dynamicFriction = BallCollision::kRestFriction,
+                    .bounciness = BallCollision::kBounciness};
+
+    auto* bc = ball->AddComponent<BallCollision>();
+    bc->type = type;
+    bc->Mass = t.mass;
+    bc->Drag = t.drag;
+    bc->AngularDrag = t.angularDrag;
+    bc->m_MeshRender = mesh;
+    bc->m_fBallScale = scale;
+
+    GameObject* glow = scene.CreateObject("Glow", &ball->transform());
+    glow->SetActive(false);
+    bc->m_Glow = glow;
+    GameObject* arrows = scene.CreateObject("MoveArrow", &ball->transform());
+    arrows->SetActive(false);
+    bc->m_canvasArrow = arrows;
+    if (options.visuals) {
+        auto* trail = ball->AddComponent<engine::TrailRenderer>();
+        trail->startWidth = 0.12f;
+        trail->SetEnabled(false);
+        bc->m_trail = trail;
+    }
+
+    GameObject* shadow = FindOrCreate(scene, "Shadow" + n);
+    if (options.visuals && !shadow->GetComponent<engine::SpriteRenderer>()) {
+        shadow->transform().SetRotation(engine::Quaternion::Euler(90, 0, 0));
+        auto* sr = shadow->AddComponent<engine::SpriteRenderer>();
+        sr->sprite = "image/table/shadow";
+        sr->size = {1.3f, 1.3f};
+        sr->sortingOrder = 5;
+    }
+    auto* follow = shadow->AddComponent<ShadowFollow>();
+    follow->ball = &ball->transform();
+    follow->SetScale(scale);
+    bc->m_shadow = follow;
+    return bc;
+}
+
+}  // namespace
+
+GameManager* BuildGameTable(Scene& scene, const GameTableOptions& options) {
+    const float clothY = GameManager::kBallY - options.tuning.ballRadius * M::BallScale(options.fourBall);
+    GameObject* physicsGo = scene.CreateObject("Table Physics");
+    physicsGo->AddComponent<TablePhysics>();
+
+    if (options.visuals)
+        engine::demo::BuildTableView(scene, {.skin = options.skin, .fourBall = options.fourBall});
+    GameObject* table = FindOrCreate(scene, "Table");
+    GameObject* cloth = table->transform().Find("Cloth") ? &table->transform().Find("Cloth")->gameObject()
+                                                         : scene.CreateObject("Cloth", &table->transform());
+    if (!options.visuals) {
+        // Where the look would put it: the top face at local y 0.5.
+        const float cx = kHalfLength + kCushionDepth, cz = kHalfWidth + kCushionDepth;
+        cloth->transform().SetLocalPosition({0, clothY - 0.15f, 0});
+        cloth->transform().SetLocalScale({2 * cx, 0.3f, 2 * cz});
+    }
+    auto* refs = table->AddComponent<TableRefs>();
+    refs->clothSpace = &cloth->transform();
+    BuildColliders(scene, &table->transform(), options.tuning, clothY, refs);
+
+    std::array<BallCollision*, 4> balls{};
+    for (int i = 0; i < 4; ++i) balls[i] = BuildBall(scene, i, options);
+
+    // The camera hangs from a rig at the origin, which the shake moves.
+    GameObject* rig = scene.CreateObject("Camera Rig");
+    rig->AddComponent<CamShake>();
+    if (GameObject* cam = scene.Find("Main Camera")) cam->transform().SetParent(&rig->transform());
+
+    auto* setTable = table->AddComponent<SetTable>();
+    for (int i = 0; i < 4; ++i)
+        if (Transform* s = table->transform().Find("Rail top " + std::to_string(i + 1)))
+            setTable->m_sprites[i] = s->gameObject().GetComponent<engine::SpriteRenderer>();
+    setTable->m_cloth = cloth->GetComponent<engine::MeshRenderer>();
+    setTable->m_balls = {balls[2], balls[3]};
+
+    GameObject* gmGo = scene.CreateObject("GameManager");
+    auto* gm = gmGo->AddComponent<GameManager>();
+    gm->m_table = &table->transform();
+    for (BallCollision* b : balls) gm->balls.push_back(b);
+    for (int i = 0; i < 5; ++i) {
+        GameObject* e = scene.CreateObject("Eff" + std::to_string(i), &gmGo->transform());
+        e->SetActive(false);
+        gm->m_eff[i] = e;
+    }
+    GameObject* exitPopup = scene.CreateObject("PopupExit", &gmGo->transform());
+    exitPopup->SetActive(false);
+    gm->m_popupExit = exitPopup;
+    return gm;
+}
+
+void RegisterGameScene(const GameTableOptions& options) {
+    engine::SceneManager::Register("Game", [options](Scene& s) {
+        GameTableOptions o = options;
+        o.fourBall = global::gameMode.iMode == GameMode::FourBall;
+        BuildGameTable(s, o);
+    });
+}
