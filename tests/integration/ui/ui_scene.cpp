@@ -72,8 +72,7 @@ Scene& Build() {
           kGold);
 
     // Button.
-    Image* buttonImage =
-        Picture("Button", p, {150, 90}, {300, 84}, "image/ui/button", Color::Bytes(255, 140, 40));
+    Image* buttonImage = Picture("Button", p, {150, 90}, {300, 84}, "image/ui/button");
     g_scene.button = buttonImage->gameObject().AddComponent<Button>();
     g_scene.buttonCaption = Label("Caption", &buttonImage->transform(), {0, 0}, {300, 84}, "시작 Start", 32,
                                   TextAnchor::MiddleCenter);
@@ -85,7 +84,7 @@ Scene& Build() {
     };
 
     // Slider: track, fill and knob.
-    Image* track = Picture("Slider", p, {150, -30}, {420, 24}, nullptr, Color::Bytes(30, 30, 36));
+    Image* track = Picture("Slider", p, {150, -30}, {420, 24}, "image/ui/bar_bg");
     g_scene.slider = track->gameObject().AddComponent<Slider>();
     RectTransform* fillArea = Node("Fill Area", &track->transform(), {}, {});
     fillArea->Stretch();
