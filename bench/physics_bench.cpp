@@ -99,8 +99,8 @@ void BM_FullStrokeUntilRest(benchmark::State& state) {
     }
     state.counters["sim_s_per_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
     state.counters["steps_per_stroke"] = static_cast<double>(steps) / state.iterations();
-    state.counters["ns_per_step"] =
-        benchmark::Counter(static_cast<double>(steps) * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_step"] = benchmark::Counter(
+        static_cast<double>(steps) * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FullStrokeUntilRest)->Unit(benchmark::kMillisecond);
 
@@ -115,10 +115,12 @@ void BM_SimulateFourBallObjects(benchmark::State& state) {
     cloth->transform().SetPosition({0, kClothY, 0});
     cloth->AddComponent<PlaneCollider>()->SetMaterial({0.2f, 0});
     const float h = 0.5f, y = kClothY + kNoseHeight + h;
-    for (Vector3 c : {Vector3{0, y, 5 + h}, Vector3{0, y, -5 - h}, Vector3{10 + h, y, 0}, Vector3{-10 - h, y, 0}}) {
+    for (Vector3 c :
+         {Vector3{0, y, 5 + h}, Vector3{0, y, -5 - h}, Vector3{10 + h, y, 0}, Vector3{-10 - h, y, 0}}) {
         GameObject* cushion = GameObject::Create("cushion", &table->transform());
         cushion->transform().SetPosition(c);
-        cushion->AddComponent<BoxCollider>()->SetBox({}, std::fabs(c.x) > 1 ? Vector3{1, 1, 12} : Vector3{22, 1, 1});
+        cushion->AddComponent<BoxCollider>()->SetBox(
+            {}, std::fabs(c.x) > 1 ? Vector3{1, 1, 12} : Vector3{22, 1, 1});
     }
     Table shadow;  // only for RollAll's list of bodies
     shadow.balls.clear();

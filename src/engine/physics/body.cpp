@@ -10,7 +10,9 @@ namespace engine::physics {
 
 namespace {
 
-bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(Vector3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 void RequireFinite(Vector3 v, const char* what) {
     if (!Finite(v)) throw std::invalid_argument(std::string("physics body: ") + what + " is not finite");
@@ -117,7 +119,9 @@ void Body::SetMaxDepenetrationVelocity(float v) {
     m_maxDepenetrationVelocity = v;
 }
 
-Vector3 Body::InertiaTensor() const { return {m_inertia, m_inertia, m_inertia}; }
+Vector3 Body::InertiaTensor() const {
+    return {m_inertia, m_inertia, m_inertia};
+}
 
 void Body::RefreshInertia() {
     float r = 0;
@@ -152,10 +156,18 @@ void Body::AddForce(Vector3 f, ForceMode mode) {
     RequireFinite(f, "force");
     if (m_kinematic) return;
     switch (mode) {
-        case ForceMode::Force: m_force += f; break;
-        case ForceMode::Acceleration: m_acceleration += f; break;
-        case ForceMode::Impulse: m_velocity += Mask(f / m_mass, m_constraints, kFreezePositionX); break;
-        case ForceMode::VelocityChange: m_velocity += Mask(f, m_constraints, kFreezePositionX); break;
+        case ForceMode::Force:
+            m_force += f;
+            break;
+        case ForceMode::Acceleration:
+            m_acceleration += f;
+            break;
+        case ForceMode::Impulse:
+            m_velocity += Mask(f / m_mass, m_constraints, kFreezePositionX);
+            break;
+        case ForceMode::VelocityChange:
+            m_velocity += Mask(f, m_constraints, kFreezePositionX);
+            break;
     }
     WakeUp();
 }
@@ -164,12 +176,18 @@ void Body::AddTorque(Vector3 t, ForceMode mode) {
     RequireFinite(t, "torque");
     if (m_kinematic) return;
     switch (mode) {
-        case ForceMode::Force: m_torque += t; break;
-        case ForceMode::Acceleration: m_angularAcceleration += t; break;
+        case ForceMode::Force:
+            m_torque += t;
+            break;
+        case ForceMode::Acceleration:
+            m_angularAcceleration += t;
+            break;
         case ForceMode::Impulse:
             m_angularVelocity += Mask(t / m_inertia, m_constraints, kFreezeRotationX);
             break;
-        case ForceMode::VelocityChange: m_angularVelocity += Mask(t, m_constraints, kFreezeRotationX); break;
+        case ForceMode::VelocityChange:
+            m_angularVelocity += Mask(t, m_constraints, kFreezeRotationX);
+            break;
     }
     WakeUp();
 }

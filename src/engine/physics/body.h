@@ -121,7 +121,7 @@ private:
     Quaternion m_rotation;
     Vector3 m_velocity;
     Vector3 m_angularVelocity;
-    Vector3 m_force;   // accumulated until the next step, then cleared
+    Vector3 m_force;  // accumulated until the next step, then cleared
     Vector3 m_torque;
     Vector3 m_acceleration;
     Vector3 m_angularAcceleration;

@@ -164,7 +164,7 @@ TEST(Sleep, EvenASlowBallPushesASleeperInsteadOfBouncingOffIt) {
     t.Run(0.5f);
     ASSERT_TRUE(sleeper->IsSleeping());
     Body* slow = t.AddBall(-0.5f, 0);  // meets it within 0.2 s, before it could sleep
-    slow->SetVelocity({0.4f, 0, 0});  // below the sleep energy: it would fall asleep itself in a while
+    slow->SetVelocity({0.4f, 0, 0});   // below the sleep energy: it would fall asleep itself in a while
     slow->SetAngularVelocity({0, 0, -0.4f / kBallRadius});
     t.Run(0.3f);
     EXPECT_GT(sleeper->Position().x, 0.02f) << "pushed on";

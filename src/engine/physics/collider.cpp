@@ -10,7 +10,9 @@ namespace engine::physics {
 
 namespace {
 
-bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(Vector3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 }  // namespace
 
@@ -29,7 +31,8 @@ Collider::Collider(std::uint32_t id, ShapeType type, Body* body, const ColliderD
 }
 
 void Collider::SetRadius(float r) {
-    if (m_type != ShapeType::Sphere) throw std::logic_error("collider: SetRadius on a collider that is no sphere");
+    if (m_type != ShapeType::Sphere)
+        throw std::logic_error("collider: SetRadius on a collider that is no sphere");
     if (!(r > 0) || !std::isfinite(r))
         throw std::invalid_argument("collider: sphere radius must be a finite number > 0, got " +
                                     std::to_string(r));
@@ -47,7 +50,8 @@ void Collider::SetSphereCentre(Vector3 c) {
 }
 
 void Collider::SetPlane(Vector3 normal, float offset) {
-    if (m_type != ShapeType::Plane) throw std::logic_error("collider: SetPlane on a collider that is no plane");
+    if (m_type != ShapeType::Plane)
+        throw std::logic_error("collider: SetPlane on a collider that is no plane");
     float m = normal.Magnitude();
     if (!(m > 1e-6f) || !std::isfinite(m) || !std::isfinite(offset))
         throw std::invalid_argument("collider: plane needs a finite non-zero normal and a finite offset");
@@ -57,7 +61,8 @@ void Collider::SetPlane(Vector3 normal, float offset) {
 
 void Collider::SetBox(Vector3 centre, Vector3 halfExtents, Quaternion rotation) {
     if (m_type != ShapeType::Box) throw std::logic_error("collider: SetBox on a collider that is no box");
-    if (!Finite(centre) || !Finite(halfExtents) || !(halfExtents.x >= 0 && halfExtents.y >= 0 && halfExtents.z >= 0))
+    if (!Finite(centre) || !Finite(halfExtents) ||
+        !(halfExtents.x >= 0 && halfExtents.y >= 0 && halfExtents.z >= 0))
         throw std::invalid_argument("collider: box needs a finite centre and finite half extents >= 0");
     if (!std::isfinite(rotation.x) || !std::isfinite(rotation.y) || !std::isfinite(rotation.z) ||
         !std::isfinite(rotation.w))

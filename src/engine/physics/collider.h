@@ -18,7 +18,7 @@ struct ColliderDesc {
     PhysicsMaterial material{};
     int layer = 0;  // 0..31
     std::string tag{};
-    bool trigger = false;        // found by queries, never pushes
+    bool trigger = false;         // found by queries, never pushes
     float contactOffset = -1.0f;  // below 0: the world's default
     void* userData = nullptr;
 };

@@ -11,11 +11,15 @@ namespace engine::physics {
 
 namespace {
 
-Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+Vector3 Abs(Vector3 v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
 
 }  // namespace
 
-ColliderComponent::~ColliderComponent() { Release(); }
+ColliderComponent::~ColliderComponent() {
+    Release();
+}
 
 void ColliderComponent::Release() {
     PhysicsScene& scene = PhysicsScene::Get();
@@ -109,7 +113,8 @@ void SphereCollider::FollowScale() {
 }
 
 void BoxCollider::SetBox(Vector3 center, Vector3 size) {
-    if (!(size.x >= 0 && size.y >= 0 && size.z >= 0)) throw std::invalid_argument("box collider: size must be >= 0");
+    if (!(size.x >= 0 && size.y >= 0 && size.z >= 0))
+        throw std::invalid_argument("box collider: size must be >= 0");
     m_center = center;
     m_size = size;
     if (collider()) Reshape();
@@ -123,7 +128,8 @@ Collider* BoxCollider::Make(PhysicsWorld& world, Body*, const ColliderDesc& desc
 
 void BoxCollider::Reshape() {
     const Transform& t = transform();
-    collider()->SetBox(t.TransformPoint(m_center), Vector3::Scale(m_size * 0.5f, Abs(t.lossyScale())), t.rotation());
+    collider()->SetBox(t.TransformPoint(m_center), Vector3::Scale(m_size * 0.5f, Abs(t.lossyScale())),
+                       t.rotation());
 }
 
 Collider* PlaneCollider::Make(PhysicsWorld& world, Body*, const ColliderDesc& desc) {

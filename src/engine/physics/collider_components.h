@@ -30,9 +30,9 @@ public:
 protected:
     void Attached() override { Rebuild(); }
     virtual Collider* Make(PhysicsWorld& world, Body* body, const ColliderDesc& desc) = 0;
-    virtual void Reshape() = 0;  // the shape from the object's pose and scale
+    virtual void Reshape() = 0;    // the shape from the object's pose and scale
     virtual void FollowScale() {}  // each step, for a body's collider
-    float ScaleFactor() const;   // largest axis of the object's world scale
+    float ScaleFactor() const;     // largest axis of the object's world scale
 
 private:
     friend class Rigidbody;

@@ -14,7 +14,7 @@ class ColliderComponent;
 class Rigidbody;
 
 struct Collision {
-    GameObject* gameObject = nullptr;      // the partner
+    GameObject* gameObject = nullptr;       // the partner
     ColliderComponent* collider = nullptr;  // the partner's collider
     Rigidbody* rigidbody = nullptr;         // the partner's body, null for scenery
     ColliderComponent* ownCollider = nullptr;

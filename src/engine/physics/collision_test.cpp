@@ -20,7 +20,8 @@ WorldSettings Weightless() {
 }
 
 Body* FreeBall(PhysicsWorld& w, Vector3 at, Vector3 v, float mass, float bounciness, float friction = 0) {
-    Body* b = w.CreateBody({.position = at, .velocity = v, .mass = mass, .angularDrag = 0, .maxAngularVelocity = 300});
+    Body* b = w.CreateBody(
+        {.position = at, .velocity = v, .mass = mass, .angularDrag = 0, .maxAngularVelocity = 300});
     w.AddSphere(b, kBallRadius, {.material = {.dynamicFriction = friction, .bounciness = bounciness}});
     return b;
 }
@@ -55,9 +56,9 @@ TEST_P(HeadOn, ConservesMomentumAndSeparatesAtBouncinessTimesClosingSpeed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HeadOn,
-                         ::testing::Values(HeadOnCase{1, 1, 1, 3}, HeadOnCase{1, 1, 1, 120}, HeadOnCase{0.95f, 1, 1, 10},
-                                           HeadOnCase{0.5f, 2, 1, 7}, HeadOnCase{0, 1, 3, 5},
-                                           HeadOnCase{1, 0.17f, 1, 40}));
+                         ::testing::Values(HeadOnCase{1, 1, 1, 3}, HeadOnCase{1, 1, 1, 120},
+                                           HeadOnCase{0.95f, 1, 1, 10}, HeadOnCase{0.5f, 2, 1, 7},
+                                           HeadOnCase{0, 1, 3, 5}, HeadOnCase{1, 0.17f, 1, 40}));
 
 TEST(BallContact, CutShotSendsTheObjectBallAlongTheLineOfCentres) {
     // The object ball leaves along the line of centres at the moment of contact, whatever the speed.
@@ -69,9 +70,36 @@ TEST(BallContact, CutShotSendsTheObjectBallAlongTheLineOfCentres) {
         for (int i = 0; i < 1000; ++i) w.Step(0.001f);
         float angle = std::atan2(-b->Velocity().z, b->Velocity().x) * Mathf::Rad2Deg;
         EXPECT_NEAR(angle, 30.0f, 0.05f) << "speed " << speed;
-        EXPECT_NEAR(Vector3::Angle(a->Velocity(), b->Velocity()), 90.0f, 0.05f) << "equal elastic balls part square";
+        EXPECT_NEAR(Vector3::Angle(a->Velocity(), b->Velocity()), 90.0f, 0.05f)
+            << "equal elastic balls part square";
     }
 }
+
+struct SpinCase {
+    const char* name;
+    float spinPerRoll;  // angular velocity about the roll axis, in units of rolling (1 = natural roll)
+    float least, most;  // the cue ball's speed along its line once the cloth has had its way
+};
+
+class FullHit : public ::testing::TestWithParam<SpinCase> {};
+
+TEST_P(FullHit, TopSpinFollowsNoSpinStopsBottomSpinDraws) {
+    const SpinCase& c = GetParam();
+    Table t;
+    Body* object = t.AddBall(1, 0);
+    Body* cue = t.AddBall(1 - 2 * kBallRadius - 0.01f, 0);
+    cue->SetVelocity({8, 0, 0});
+    cue->SetAngularVelocity({0, 0, -c.spinPerRoll * 8 / kBallRadius});
+    t.Run(1.5f);
+    EXPECT_GT(object->Velocity().x, 4) << c.name << ": the object ball takes the blow";
+    EXPECT_GE(cue->Velocity().x, c.least) << c.name;
+    EXPECT_LE(cue->Velocity().x, c.most) << c.name;
+    EXPECT_NEAR(cue->Position().z, 0, 1e-4f) << c.name << ": stays on the line";
+}
+
+INSTANTIATE_TEST_SUITE_P(Spins, FullHit,
+                         ::testing::Values(SpinCase{"follow", 1, 1.0f, 8}, SpinCase{"stun", 0, -0.25f, 0.25f},
+                                           SpinCase{"draw", -1, -8, -1.0f}));
 
 struct ThresholdCase {
     float closingSpeed;
@@ -167,8 +195,8 @@ TEST_P(NoPassingThrough, CushionsAndBallsHoldAtAnySpeed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Strokes, NoPassingThrough,
-                         ::testing::Values(PassCase{60, 0}, PassCase{150, 0}, PassCase{300, 10}, PassCase{300, 60},
-                                           PassCase{500, 35}));
+                         ::testing::Values(PassCase{60, 0}, PassCase{150, 0}, PassCase{300, 10},
+                                           PassCase{300, 60}, PassCase{500, 35}));
 
 // Angle of the path from the long cushion's normal, and speed, just after the ball leaves it.
 struct Rebound {
@@ -185,7 +213,8 @@ Rebound RollIntoLongCushion(float incidenceDeg, float sideSpin) {
     ball->SetAngularVelocity({v.z / kBallRadius, sideSpin, -v.x / kBallRadius});
     Rebound r{-1, 0};
     t.world.SetContactListener([&](const ContactEvent& e) {
-        if (e.phase == ContactPhase::Ended && e.Other(ball->Colliders()[0])->CompareTag("Cushion") && r.speed == 0) {
+        if (e.phase == ContactPhase::Ended && e.Other(ball->Colliders()[0])->CompareTag("Cushion") &&
+            r.speed == 0) {
             Vector3 out = ball->Velocity();
             r = {std::atan2(out.x, -out.z) * Mathf::Rad2Deg, std::sqrt(out.x * out.x + out.z * out.z)};
         }

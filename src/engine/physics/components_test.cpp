@@ -69,7 +69,8 @@ protected:
 
 TEST_F(PhysicsComponents, TheBallsTransformFollowsItsBodyAndTurnsAsItRolls) {
     GameObject* ball = Ball("white", -5, 0);
-    EXPECT_FLOAT_EQ(ball->GetComponent<SphereCollider>()->collider()->Radius(), kBallRadius) << "radius times scale";
+    EXPECT_FLOAT_EQ(ball->GetComponent<SphereCollider>()->collider()->Radius(), kBallRadius)
+        << "radius times scale";
     BodyOf(ball).SetVelocity({4, 0, 0});
     BodyOf(ball).SetAngularVelocity({0, 0, -4 / kBallRadius});
     const Quaternion start = ball->transform().rotation();
@@ -162,7 +163,8 @@ TEST_F(PhysicsComponents, ATurnedTableCarriesItsBallsInItsOwnSpace) {
     EXPECT_GT(local.x, 0.5f);
     EXPECT_NEAR(local.z, 0, 1e-4f);
     EXPECT_NEAR(local.y, kBallY, 1e-5f);
-    EXPECT_NEAR(ball->transform().position().z, -local.x, 1e-4f) << "local +x is world -z after a quarter turn";
+    EXPECT_NEAR(ball->transform().position().z, -local.x, 1e-4f)
+        << "local +x is world -z after a quarter turn";
     EXPECT_NEAR(ball->transform().position().x, 3, 1e-4f);
 }
 

@@ -6,7 +6,9 @@ namespace engine::physics {
 
 namespace {
 
-Vector3 Mul(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+Vector3 Mul(Vector3 a, Vector3 b) {
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
 
 // A fixed orthonormal pair across the normal, so that the same normal always gives the same tangents.
 void TangentBasis(Vector3 n, Vector3& t1, Vector3& t2) {
@@ -34,7 +36,8 @@ void ApplyImpulse(SolverBody& a, SolverBody& b, const Contact& c, Vector3 p) {
 
 }  // namespace
 
-void PrepareContacts(std::span<Contact> contacts, std::span<const SolverBody> bodies, const SolverSettings& s) {
+void PrepareContacts(std::span<Contact> contacts, std::span<const SolverBody> bodies,
+                     const SolverSettings& s) {
     const float invDt = 1.0f / s.dt;
     for (Contact& c : contacts) {
         if (c.dormant) continue;
@@ -97,7 +100,9 @@ void WarmStart(std::span<const Contact> contacts, std::span<SolverBody> bodies) 
         if (c.dormant) continue;
         SolverBody& a = bodies[c.bodyA];
         SolverBody& b = bodies[c.bodyB];
-        ApplyImpulse(a, b, c, c.normal * c.normalImpulse + c.tangent1 * c.tangentImpulse1 + c.tangent2 * c.tangentImpulse2);
+        ApplyImpulse(
+            a, b, c,
+            c.normal * c.normalImpulse + c.tangent1 * c.tangentImpulse1 + c.tangent2 * c.tangentImpulse2);
     }
 }
 

@@ -70,7 +70,8 @@ struct SolverSettings {
     float tolerance = 1e-5f;  // stop once no constraint changes a velocity by more than this
 };
 
-void PrepareContacts(std::span<Contact> contacts, std::span<const SolverBody> bodies, const SolverSettings& s);
+void PrepareContacts(std::span<Contact> contacts, std::span<const SolverBody> bodies,
+                     const SolverSettings& s);
 void WarmStart(std::span<const Contact> contacts, std::span<SolverBody> bodies);
 // Both return the iterations used.
 int SolveVelocities(std::span<Contact> contacts, std::span<SolverBody> bodies, const SolverSettings& s);

@@ -17,7 +17,9 @@ struct Snapshot {
     std::vector<int> events;
 };
 
-void Push(std::vector<float>& v, Vector3 x) { v.insert(v.end(), {x.x, x.y, x.z}); }
+void Push(std::vector<float>& v, Vector3 x) {
+    v.insert(v.end(), {x.x, x.y, x.z});
+}
 
 Snapshot PlayStroke(int extraWorldSteps) {
     // Another world stepping in between must not change anything: no shared state.

@@ -25,7 +25,9 @@ struct EventTable : ::testing::Test {
     std::vector<Recorded> log;
     int step = 0;
     void SetUp() override {
-        t.world.SetContactListener([this](const ContactEvent& e) { log.push_back({e.phase, e.a, e.b, e.point, step}); });
+        t.world.SetContactListener([this](const ContactEvent& e) {
+            log.push_back({e.phase, e.a, e.b, e.point, step});
+        });
     }
     void Run(float seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 1000 + 0.5f); ++i, ++step) t.world.Step(0.001f);
@@ -46,7 +48,8 @@ TEST_F(EventTable, OneBallContactGivesOneBeganWithThePointBetweenTheBalls) {
     ASSERT_EQ(Count(ContactPhase::Began, C(cue), C(red)), 1);
     EXPECT_EQ(Count(ContactPhase::Ended, C(cue), C(red)), 1);
     auto began = std::find_if(log.begin(), log.end(), [&](const Recorded& r) {
-        return r.phase == ContactPhase::Began && (r.a == C(red) || r.b == C(red)) && r.b != t.cloth && r.a != t.cloth;
+        return r.phase == ContactPhase::Began && (r.a == C(red) || r.b == C(red)) && r.b != t.cloth &&
+               r.a != t.cloth;
     });
     ASSERT_NE(began, log.end());
     EXPECT_NEAR(began->point.y, kBallY, 1e-4f);

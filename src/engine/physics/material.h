@@ -15,11 +15,15 @@ struct PhysicsMaterial {
 
 inline float Combine(float a, CombineMode modeA, float b, CombineMode modeB) {
     switch (modeA > modeB ? modeA : modeB) {
-        case CombineMode::Minimum: return a < b ? a : b;
-        case CombineMode::Multiply: return a * b;
-        case CombineMode::Maximum: return a > b ? a : b;
+        case CombineMode::Minimum:
+            return a < b ? a : b;
+        case CombineMode::Multiply:
+            return a * b;
+        case CombineMode::Maximum:
+            return a > b ? a : b;
         case CombineMode::Average:
-        default: return (a + b) * 0.5f;
+        default:
+            return (a + b) * 0.5f;
     }
 }
 

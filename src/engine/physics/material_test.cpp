@@ -20,15 +20,12 @@ TEST_P(CombineTable, HigherModeWins) {
 }
 
 using M = CombineMode;
-INSTANTIATE_TEST_SUITE_P(Modes, CombineTable,
-                         ::testing::Values(CombineCase{M::Average, M::Average, 0.35f},
-                                           CombineCase{M::Minimum, M::Minimum, 0.2f},
-                                           CombineCase{M::Multiply, M::Multiply, 0.1f},
-                                           CombineCase{M::Maximum, M::Maximum, 0.5f},
-                                           CombineCase{M::Average, M::Minimum, 0.2f},
-                                           CombineCase{M::Minimum, M::Multiply, 0.1f},
-                                           CombineCase{M::Average, M::Maximum, 0.5f},
-                                           CombineCase{M::Multiply, M::Maximum, 0.5f}));
+INSTANTIATE_TEST_SUITE_P(
+    Modes, CombineTable,
+    ::testing::Values(CombineCase{M::Average, M::Average, 0.35f}, CombineCase{M::Minimum, M::Minimum, 0.2f},
+                      CombineCase{M::Multiply, M::Multiply, 0.1f}, CombineCase{M::Maximum, M::Maximum, 0.5f},
+                      CombineCase{M::Average, M::Minimum, 0.2f}, CombineCase{M::Minimum, M::Multiply, 0.1f},
+                      CombineCase{M::Average, M::Maximum, 0.5f}, CombineCase{M::Multiply, M::Maximum, 0.5f}));
 
 TEST(Material, BouncinessOfAPairStaysWithinZeroAndOne) {
     PhysicsMaterial lively{.dynamicFriction = 0, .bounciness = 0.9f, .bounceCombine = CombineMode::Maximum};
@@ -41,7 +38,8 @@ TEST(Material, BouncinessOfAPairStaysWithinZeroAndOne) {
 
 TEST(Material, FrictionAndBounceCombineIndependently) {
     // The ball's stroke shaping sets friction to minimum while bounce stays averaged.
-    PhysicsMaterial ball{.dynamicFriction = 0.085f, .bounciness = 0.95f, .frictionCombine = CombineMode::Minimum};
+    PhysicsMaterial ball{
+        .dynamicFriction = 0.085f, .bounciness = 0.95f, .frictionCombine = CombineMode::Minimum};
     PhysicsMaterial cloth{.dynamicFriction = 0.3f, .bounciness = 0.1f};
     EXPECT_FLOAT_EQ(CombinedFriction(ball, cloth), 0.085f);
     EXPECT_FLOAT_EQ(CombinedBounciness(ball, cloth), 0.525f);

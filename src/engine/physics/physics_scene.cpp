@@ -21,7 +21,9 @@ PhysicsScene::PhysicsScene() {
     });
 }
 
-void PhysicsScene::Register(const Collider* c, ColliderComponent* owner) { m_owners.emplace_back(c->Id(), owner); }
+void PhysicsScene::Register(const Collider* c, ColliderComponent* owner) {
+    m_owners.emplace_back(c->Id(), owner);
+}
 
 void PhysicsScene::Unregister(const Collider* c) {
     auto it = std::lower_bound(m_owners.begin(), m_owners.end(), c->Id(),
@@ -84,17 +86,23 @@ void PhysicsScene::Deliver() {
     if (m_pending.empty()) return;
     std::vector<Pending> pending;
     pending.swap(m_pending);
-    auto tell = [](ContactPhase phase, const Ref<ColliderComponent>& self, const Ref<ColliderComponent>& other,
-                   const Collision& c) {
+    auto tell = [](ContactPhase phase, const Ref<ColliderComponent>& self,
+                   const Ref<ColliderComponent>& other, const Collision& c) {
         for (std::size_t i = 0; self && other && i < self->gameObject().components().size(); ++i) {
             Component* comp = self->gameObject().components()[i].get();
             if (!comp->enabled()) continue;
             auto* handler = dynamic_cast<CollisionHandler*>(comp);
             if (!handler) continue;
             switch (phase) {
-                case ContactPhase::Began: handler->OnCollisionEnter(c); break;
-                case ContactPhase::Stay: handler->OnCollisionStay(c); break;
-                case ContactPhase::Ended: handler->OnCollisionExit(c); break;
+                case ContactPhase::Began:
+                    handler->OnCollisionEnter(c);
+                    break;
+                case ContactPhase::Stay:
+                    handler->OnCollisionStay(c);
+                    break;
+                case ContactPhase::Ended:
+                    handler->OnCollisionExit(c);
+                    break;
             }
         }
     };

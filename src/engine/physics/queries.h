@@ -18,7 +18,8 @@ bool RaySphere(const Sphere& s, Vector3 origin, Vector3 dir, float maxDistance, 
 bool RayPlane(const Plane& p, Vector3 origin, Vector3 dir, float maxDistance, ShapeHit& hit);
 bool RayBox(const Box& b, Vector3 origin, Vector3 dir, float maxDistance, ShapeHit& hit);
 
-bool SweepSphere(const Sphere& s, Vector3 origin, float radius, Vector3 dir, float maxDistance, ShapeHit& hit);
+bool SweepSphere(const Sphere& s, Vector3 origin, float radius, Vector3 dir, float maxDistance,
+                 ShapeHit& hit);
 bool SweepPlane(const Plane& p, Vector3 origin, float radius, Vector3 dir, float maxDistance, ShapeHit& hit);
 bool SweepBox(const Box& b, Vector3 origin, float radius, Vector3 dir, float maxDistance, ShapeHit& hit);
 

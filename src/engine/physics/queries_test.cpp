@@ -25,17 +25,23 @@ struct Shape {
 float Gap(const Shape& s, Vector3 p, float r) {
     Sphere probe{p, r};
     switch (s.type) {
-        case ShapeType::Sphere: return SphereVsSphere(probe, s.sphere).separation;
-        case ShapeType::Plane: return SphereVsPlane(probe, s.plane).separation;
-        default: return SphereVsBox(probe, s.box).separation;
+        case ShapeType::Sphere:
+            return SphereVsSphere(probe, s.sphere).separation;
+        case ShapeType::Plane:
+            return SphereVsPlane(probe, s.plane).separation;
+        default:
+            return SphereVsBox(probe, s.box).separation;
     }
 }
 
 bool Cast(const Shape& s, Vector3 o, float r, Vector3 d, float maxD, ShapeHit& h) {
     switch (s.type) {
-        case ShapeType::Sphere: return r > 0 ? SweepSphere(s.sphere, o, r, d, maxD, h) : RaySphere(s.sphere, o, d, maxD, h);
-        case ShapeType::Plane: return r > 0 ? SweepPlane(s.plane, o, r, d, maxD, h) : RayPlane(s.plane, o, d, maxD, h);
-        default: return r > 0 ? SweepBox(s.box, o, r, d, maxD, h) : RayBox(s.box, o, d, maxD, h);
+        case ShapeType::Sphere:
+            return r > 0 ? SweepSphere(s.sphere, o, r, d, maxD, h) : RaySphere(s.sphere, o, d, maxD, h);
+        case ShapeType::Plane:
+            return r > 0 ? SweepPlane(s.plane, o, r, d, maxD, h) : RayPlane(s.plane, o, d, maxD, h);
+        default:
+            return r > 0 ? SweepBox(s.box, o, r, d, maxD, h) : RayBox(s.box, o, d, maxD, h);
     }
 }
 

@@ -72,7 +72,8 @@ void Rigidbody::Push() {
     for (ColliderComponent* c : m_colliders) c->FollowScale();
 }
 
-void Rigidbody::Pull(const Transform* parent, Vector3 parentPos, Quaternion parentRotInv, Vector3 parentScale) {
+void Rigidbody::Pull(const Transform* parent, Vector3 parentPos, Quaternion parentRotInv,
+                     Vector3 parentScale) {
     Transform& t = transform();
     Vector3 p = m_body->Position();
     Quaternion q = m_body->Rotation();

@@ -50,7 +50,8 @@ TEST_P(SlidingBall, StartsRollingAtFiveSeventhsOfItsSpeed) {
 
 INSTANTIATE_TEST_SUITE_P(Strokes, SlidingBall,
                          ::testing::Values(SlideCase{2, 0.2f, {1, 0, 0}}, SlideCase{10, 0.2f, {1, 0, 1}},
-                                           SlideCase{25, 0.35f, {-0.3f, 0, 1}}, SlideCase{40, 0.1f, {1, 0, -0.2f}}));
+                                           SlideCase{25, 0.35f, {-0.3f, 0, 1}},
+                                           SlideCase{40, 0.1f, {1, 0, -0.2f}}));
 
 TEST(RollingBall, TurnsVisiblyAboutTheAxisAcrossItsPath) {
     Table t;
@@ -62,9 +63,10 @@ TEST(RollingBall, TurnsVisiblyAboutTheAxisAcrossItsPath) {
     // 0.5 units of path turn the ball by 0.5 / r radians about -z.
     float expected = 0.5f / kBallRadius * Mathf::Rad2Deg;
     float turned = Quaternion::Angle(start, ball->Rotation());
-    EXPECT_NEAR(turned, std::fmod(expected, 360.0f) > 180 ? 360 - std::fmod(expected, 360.0f)
-                                                            : std::fmod(expected, 360.0f),
-                1.0f);
+    EXPECT_NEAR(
+        turned,
+        std::fmod(expected, 360.0f) > 180 ? 360 - std::fmod(expected, 360.0f) : std::fmod(expected, 360.0f),
+        1.0f);
     Vector3 top = ball->Rotation() * Vector3::up();
     Vector3 expectedTop = Quaternion::AngleAxis(-expected, Vector3::forward()) * Vector3::up();
     EXPECT_LT(Vector3::Angle(top, expectedTop), 1.0f);
@@ -94,7 +96,8 @@ TEST(Drag, DividesVelocityByOnePlusStepTimesDrag) {
     WorldSettings s = TableSettings();
     s.gravity = {};
     PhysicsWorld w(s);
-    Body* b = w.CreateBody({.velocity = {3, 0, -4}, .angularVelocity = {0, 6, 0}, .drag = 0.7f, .angularDrag = 2});
+    Body* b =
+        w.CreateBody({.velocity = {3, 0, -4}, .angularVelocity = {0, 6, 0}, .drag = 0.7f, .angularDrag = 2});
     w.AddSphere(b, 0.2f);
     for (int i = 0; i < 1000; ++i) w.Step(0.001f);
     EXPECT_NEAR(b->Velocity().Magnitude(), 5 / std::pow(1 + 0.001f * 0.7f, 1000.0f), 1e-4f);

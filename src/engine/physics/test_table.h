@@ -37,7 +37,8 @@ struct Table {
     explicit Table(const WorldSettings& s = TableSettings(), PhysicsMaterial clothSurface = {0.2f, 0.0f},
                    PhysicsMaterial cushionSurface = {0.2f, 0.8f})
         : world(s) {
-        cloth = world.AddStaticPlane({0, 1, 0}, kClothY, {.material = clothSurface, .layer = 9, .tag = "Cloth"});
+        cloth =
+            world.AddStaticPlane({0, 1, 0}, kClothY, {.material = clothSurface, .layer = 9, .tag = "Cloth"});
         // Noses at x = +-10 and z = +-5; each box is 1 thick and rises from the nose height.
         const float h = 0.5f, y = kClothY + kNoseHeight + h;
         ColliderDesc d{.material = cushionSurface, .layer = 10, .tag = "Cushion"};

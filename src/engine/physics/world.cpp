@@ -19,7 +19,9 @@ Vector3 Mask(Vector3 v, std::uint8_t constraints, std::uint8_t xBit) {
     return v;
 }
 
-bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(Vector3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 // Ordered as the pairs are found (sphere by sphere), so that sorting is mostly a check. A static partner
 // always comes second; two spheres go lower id first.
@@ -30,28 +32,38 @@ std::uint64_t PairKey(const Collider* sphere, const Collider* other) {
 
 ContactGeometry Closest(const Sphere& s, const Collider& other) {
     switch (other.Type()) {
-        case ShapeType::Sphere: return SphereVsSphere(s, other.GetSphere());
-        case ShapeType::Plane: return SphereVsPlane(s, other.GetPlane());
+        case ShapeType::Sphere:
+            return SphereVsSphere(s, other.GetSphere());
+        case ShapeType::Plane:
+            return SphereVsPlane(s, other.GetPlane());
         case ShapeType::Box:
-        default: return SphereVsBox(s, other.GetBox());
+        default:
+            return SphereVsBox(s, other.GetBox());
     }
 }
 
-bool Sweep(const Collider& target, Vector3 origin, float radius, Vector3 dir, float maxDistance, ShapeHit& hit) {
+bool Sweep(const Collider& target, Vector3 origin, float radius, Vector3 dir, float maxDistance,
+           ShapeHit& hit) {
     switch (target.Type()) {
-        case ShapeType::Sphere: return SweepSphere(target.GetSphere(), origin, radius, dir, maxDistance, hit);
-        case ShapeType::Plane: return SweepPlane(target.GetPlane(), origin, radius, dir, maxDistance, hit);
+        case ShapeType::Sphere:
+            return SweepSphere(target.GetSphere(), origin, radius, dir, maxDistance, hit);
+        case ShapeType::Plane:
+            return SweepPlane(target.GetPlane(), origin, radius, dir, maxDistance, hit);
         case ShapeType::Box:
-        default: return SweepBox(target.GetBox(), origin, radius, dir, maxDistance, hit);
+        default:
+            return SweepBox(target.GetBox(), origin, radius, dir, maxDistance, hit);
     }
 }
 
 bool Ray(const Collider& target, Vector3 origin, Vector3 dir, float maxDistance, ShapeHit& hit) {
     switch (target.Type()) {
-        case ShapeType::Sphere: return RaySphere(target.GetSphere(), origin, dir, maxDistance, hit);
-        case ShapeType::Plane: return RayPlane(target.GetPlane(), origin, dir, maxDistance, hit);
+        case ShapeType::Sphere:
+            return RaySphere(target.GetSphere(), origin, dir, maxDistance, hit);
+        case ShapeType::Plane:
+            return RayPlane(target.GetPlane(), origin, dir, maxDistance, hit);
         case ShapeType::Box:
-        default: return RayBox(target.GetBox(), origin, dir, maxDistance, hit);
+        default:
+            return RayBox(target.GetBox(), origin, dir, maxDistance, hit);
     }
 }
 
@@ -98,8 +110,8 @@ Body* PhysicsWorld::CreateBody(const BodyDesc& desc) {
 }
 
 Collider* PhysicsWorld::AddCollider(ShapeType type, Body* body, const ColliderDesc& desc) {
-    auto c = std::unique_ptr<Collider>(new Collider(m_nextColliderId, type, body, desc,
-                                                    m_settings.defaultContactOffset));
+    auto c = std::unique_ptr<Collider>(
+        new Collider(m_nextColliderId, type, body, desc, m_settings.defaultContactOffset));
     ++m_nextColliderId;
     Collider* raw = c.get();
     m_colliders.push_back(std::move(c));
@@ -109,7 +121,8 @@ Collider* PhysicsWorld::AddCollider(ShapeType type, Body* body, const ColliderDe
 }
 
 Collider* PhysicsWorld::AddSphere(Body* body, float radius, const ColliderDesc& desc) {
-    if (!body || !Owns(body)) throw std::invalid_argument("physics world: AddSphere needs a body of this world");
+    if (!body || !Owns(body))
+        throw std::invalid_argument("physics world: AddSphere needs a body of this world");
     if (!(radius > 0) || !std::isfinite(radius))
         throw std::invalid_argument("physics world: sphere radius must be a finite number > 0");
     Collider* c = AddCollider(ShapeType::Sphere, body, desc);
@@ -129,7 +142,8 @@ Collider* PhysicsWorld::AddStaticSphere(Vector3 centre, float radius, const Coll
 Collider* PhysicsWorld::AddStaticPlane(Vector3 normal, float offset, const ColliderDesc& desc) {
     float m = normal.Magnitude();
     if (!(m > 1e-6f) || !std::isfinite(m) || !std::isfinite(offset))
-        throw std::invalid_argument("physics world: plane needs a finite non-zero normal and a finite offset");
+        throw std::invalid_argument(
+            "physics world: plane needs a finite non-zero normal and a finite offset");
     Collider* c = AddCollider(ShapeType::Plane, nullptr, desc);
     c->SetPlane(normal, offset);
     return c;
@@ -156,7 +170,8 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
     auto& list = c->GetBody() ? m_spheres : m_statics;
     list.erase(std::remove(list.begin(), list.end(), c), list.end());
     if (Body* b = c->GetBody()) {
-        b->m_colliders.erase(std::remove(b->m_colliders.begin(), b->m_colliders.end(), c), b->m_colliders.end());
+        b->m_colliders.erase(std::remove(b->m_colliders.begin(), b->m_colliders.end(), c),
+                             b->m_colliders.end());
         b->RefreshInertia();
     }
     m_colliders.erase(std::find_if(m_colliders.begin(), m_colliders.end(),
@@ -172,7 +187,8 @@ void PhysicsWorld::RemoveBody(Body* b) {
 void PhysicsWorld::DestroyCollider(Collider* c) {
     bool known = std::any_of(m_colliders.begin(), m_colliders.end(),
                              [c](const std::unique_ptr<Collider>& p) { return p.get() == c; });
-    if (!c || !known) throw std::invalid_argument("physics world: DestroyCollider needs a collider of this world");
+    if (!c || !known)
+        throw std::invalid_argument("physics world: DestroyCollider needs a collider of this world");
     if (m_dispatching) {
         if (std::find(m_doomedColliders.begin(), m_doomedColliders.end(), c) == m_doomedColliders.end())
             m_doomedColliders.push_back(c);
@@ -264,8 +280,10 @@ void PhysicsWorld::WakeTouchedSleepers(float dt) {
             const float reach = va.Magnitude() * dt;
             for (Collider* b : m_spheres) {
                 Body* bb = b->GetBody();
-                if (!bb->m_sleeping || bb->m_kinematic || bb == ba || !b->Solid() || !LayersMeet(a, b)) continue;
-                const float lim = a->m_sphere.radius + b->m_sphere.radius + a->m_contactOffset + b->m_contactOffset + reach;
+                if (!bb->m_sleeping || bb->m_kinematic || bb == ba || !b->Solid() || !LayersMeet(a, b))
+                    continue;
+                const float lim =
+                    a->m_sphere.radius + b->m_sphere.radius + a->m_contactOffset + b->m_contactOffset + reach;
                 const Vector3 towards = bb->m_position - ba->m_position;
                 const float d2 = towards.SqrMagnitude();
                 if (d2 > lim * lim || Vector3::Dot(va, towards) <= 1e-4f * std::sqrt(d2)) continue;
@@ -315,7 +333,8 @@ void PhysicsWorld::TryContact(Collider* a, Collider* b, float dt) {
     c.restitution = CombinedBounciness(a->m_material, b->m_material);
     c.touchDistance = touch;
     c.maxDepenetration = ba->m_maxDepenetrationVelocity;
-    if (bb && !bb->m_kinematic) c.maxDepenetration = std::fmin(c.maxDepenetration, bb->m_maxDepenetrationVelocity);
+    if (bb && !bb->m_kinematic)
+        c.maxDepenetration = std::fmin(c.maxDepenetration, bb->m_maxDepenetrationVelocity);
 }
 
 // Every moving sphere against the scenery and against every other sphere, pairs in a fixed order. A cheap
@@ -338,8 +357,8 @@ void PhysicsWorld::FindContacts(float dt) {
                 if (s->m_type != ShapeType::Plane) {
                     const float bound = ra + s->m_contactOffset;
                     const Vector3 lo = s->m_boundsMin, hi = s->m_boundsMax;
-                    if (ca.x < lo.x - bound || ca.x > hi.x + bound || ca.y < lo.y - bound || ca.y > hi.y + bound ||
-                        ca.z < lo.z - bound || ca.z > hi.z + bound)
+                    if (ca.x < lo.x - bound || ca.x > hi.x + bound || ca.y < lo.y - bound ||
+                        ca.y > hi.y + bound || ca.z < lo.z - bound || ca.z > hi.z + bound)
                         continue;
                 }
                 TryContact(a, s, dt);
@@ -350,7 +369,8 @@ void PhysicsWorld::FindContacts(float dt) {
             const Body* bb = b->GetBody();
             const bool bMoves = bb->m_solverIndex != 0;
             if ((!aMoves && !bMoves) || bb == ba || !b->Solid() || !(meets & (1u << b->m_layer))) continue;
-            const float lim = ra + b->m_sphere.radius + b->m_contactOffset + m_solverBodies[bb->m_solverIndex].reach;
+            const float lim =
+                ra + b->m_sphere.radius + b->m_contactOffset + m_solverBodies[bb->m_solverIndex].reach;
             if ((ca - bb->m_position).SqrMagnitude() > lim * lim) continue;
             if (aMoves)
                 TryContact(a, b, dt);
@@ -432,7 +452,8 @@ void PhysicsWorld::MergeWithPrevious() {
         }
     }
     if (fellAsleep)
-        std::sort(m_sleeping.begin(), m_sleeping.end(), [](const Contact& x, const Contact& y) { return x.key < y.key; });
+        std::sort(m_sleeping.begin(), m_sleeping.end(),
+                  [](const Contact& x, const Contact& y) { return x.key < y.key; });
 }
 
 void PhysicsWorld::IntegratePositions(float dt) {
@@ -573,7 +594,8 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vector3 origin, Vector3 directio
 std::optional<RaycastHit> PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction,
                                                    float maxDistance, std::uint32_t layerMask,
                                                    bool hitTriggers) const {
-    if (!Finite(origin) || !Finite(direction) || !(radius >= 0) || std::isnan(maxDistance)) return std::nullopt;
+    if (!Finite(origin) || !Finite(direction) || !(radius >= 0) || std::isnan(maxDistance))
+        return std::nullopt;
     Vector3 dir = direction.Normalized();
     if (dir.SqrMagnitude() == 0 || maxDistance < 0) return std::nullopt;
     std::optional<RaycastHit> best;

@@ -34,12 +34,12 @@ inline constexpr std::uint32_t kAllLayers = 0xffffffffu;
 
 struct WorldSettings {
     Vector3 gravity{0, -9.81f, 0};
-    float bounceThreshold = 2.0f;      // closing speed below which a contact does not bounce
-    float sleepThreshold = 0.005f;     // default mass-normalised kinetic energy for new bodies
-    float timeToSleep = 0.4f;          // seconds a body must stay below its threshold before it sleeps
+    float bounceThreshold = 2.0f;        // closing speed below which a contact does not bounce
+    float sleepThreshold = 0.005f;       // default mass-normalised kinetic energy for new bodies
+    float timeToSleep = 0.4f;            // seconds a body must stay below its threshold before it sleeps
     float defaultContactOffset = 0.01f;  // for new colliders; a pair touches within the sum of both
-    int solverIterations = 6;          // at most, removing overlap
-    int velocityIterations = 4;        // at most, resolving velocities
+    int solverIterations = 6;            // at most, removing overlap
+    int velocityIterations = 4;          // at most, resolving velocities
     bool reportStay = false;
 };
 
@@ -125,10 +125,10 @@ private:
     void Dispatch();
 
     WorldSettings m_settings;
-    std::vector<std::unique_ptr<Body>> m_bodies;          // in creation order
+    std::vector<std::unique_ptr<Body>> m_bodies;         // in creation order
     std::vector<std::unique_ptr<Collider>> m_colliders;  // in creation (id) order
-    std::vector<Collider*> m_statics;                     // colliders without a body
-    std::vector<Collider*> m_spheres;                     // colliders on bodies
+    std::vector<Collider*> m_statics;                    // colliders without a body
+    std::vector<Collider*> m_spheres;                    // colliders on bodies
     std::uint32_t m_nextBodyId = 1;
     std::uint32_t m_nextColliderId = 1;
     std::uint32_t m_layerCollides[32];
