@@ -1,0 +1,33 @@
+#include "game/sound/vibration.h"
+
+#include "game/player/game_setting.h"
+
+int Vibration::DurationMs(int kind) {
+    switch (kind) {
+        case 0:
+            return 15;  // a ball contact: a tick
+        case 1:
+            return 35;  // a normal stroke
+        case 2:
+            return 70;  // a strong stroke or a skill
+        default:
+            return 0;
+    }
+}
+
+void Vibration::Request(int kind) {
+    if (!GameSetting::current.bVivration) return;
+    int ms = DurationMs(kind);
+    if (ms > 0 && platformVibrate) platformVibrate(ms);
+}
+
+void Vibration::Start() {
+    vibrate = &Vibration::Request;
+    s_installed = this;
+}
+
+Vibration::~Vibration() {
+    if (s_installed != this) return;
+    vibrate = nullptr;
+    s_installed = nullptr;
+}
