@@ -76,7 +76,6 @@ GlRenderDevice::GlRenderDevice(Presenter presenter, int samples)
             for (auto& prog : m_programs)
                 if (prog.id) glDeleteProgram(prog.id);
             m_programs.clear();
-            m_program = 0;
             return;
         }
         auto loc = [&](const char* name) { return glGetUniformLocation(p, name); };
@@ -87,7 +86,6 @@ GlRenderDevice::GlRenderDevice(Presenter presenter, int samples)
               loc("uShininess"), loc("uEye"), loc("uAmbient"), loc("uLightCount"), loc("uLightKind"),
               loc("uLightVector"), loc("uLightColor"), loc("uLightRange")}});
     }
-    m_program = m_programs.front().id;
     const uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &m_white);
     glBindTexture(GL_TEXTURE_2D, m_white);
@@ -229,7 +227,7 @@ void GlRenderDevice::EnsureTargets(int width, int height) {
 }
 
 void GlRenderDevice::Render(const FrameData& frame) {
-    if (!m_program || frame.width <= 0 || frame.height <= 0) return;
+    if (m_programs.empty() || frame.width <= 0 || frame.height <= 0) return;
     EnsureTargets(frame.width, frame.height);
     glBindFramebuffer(GL_FRAMEBUFFER, m_msFbo);
     glEnable(GL_SCISSOR_TEST);

@@ -27,7 +27,7 @@ public:
     GlRenderDevice& operator=(const GlRenderDevice&) = delete;
 
     // False (with the reason) when the shader did not build; nothing draws then.
-    bool Ok() const { return m_program != 0; }
+    bool Ok() const { return !m_programs.empty(); }
     const std::string& Error() const { return m_error; }
 
     MeshId CreateMesh(const MeshData& data) override;
@@ -65,7 +65,6 @@ private:
     };
     std::vector<Program> m_programs;  // by shading mode
     const Program* m_current = nullptr;
-    GLuint m_program = 0;
     GLuint m_white = 0;
     std::unordered_map<MeshId, GpuMesh> m_meshes;
     std::unordered_map<TextureId, GLuint> m_textures;
