@@ -75,6 +75,19 @@ TEST(BallContact, CutShotSendsTheObjectBallAlongTheLineOfCentres) {
     }
 }
 
+TEST(BoxContact, ATurnedBoxSendsTheBallOffAlongItsFaceNormal) {
+    PhysicsWorld w(Weightless());
+    w.AddStaticBox({3, 1, 0}, {1, 1, 1}, Quaternion::Euler(0, 45, 0),
+                   {.material = {.dynamicFriction = 0, .bounciness = 1}});
+    // Aimed at the middle of the face whose normal is (-1, 0, 1) / sqrt 2.
+    const Vector3 faceCentre = Vector3{3, 1, 0} + Quaternion::Euler(0, 45, 0) * Vector3{-1, 0, 0};
+    Body* b = FreeBall(w, faceCentre - Vector3{2, 0, 0}, {20, 0, 0}, 1, 1);
+    for (int i = 0; i < 300; ++i) w.Step(0.001f);
+    EXPECT_NEAR(b->Velocity().x, 0, 1e-3f);
+    EXPECT_NEAR(b->Velocity().z, 20, 1e-3f);
+    EXPECT_NEAR(b->Velocity().y, 0, 1e-5f);
+}
+
 struct SpinCase {
     const char* name;
     float spinPerRoll;  // angular velocity about the roll axis, in units of rolling (1 = natural roll)
