@@ -48,7 +48,9 @@ public:
         m_thread.join();
         for (auto& t : m_conns) t.join();
     }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
+    std::string Url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(m_port) + path;
+    }
     // Request bodies and paths in arrival order.
     std::vector<std::string> Bodies() {
         std::lock_guard<std::mutex> l(m_mutex);
@@ -85,7 +87,8 @@ private:
             close(c);
             return;
         }
-        const std::string path = in.substr(in.find(' ') + 1, in.find(' ', in.find(' ') + 1) - in.find(' ') - 1);
+        const std::string path =
+            in.substr(in.find(' ') + 1, in.find(' ', in.find(' ') + 1) - in.find(' ') - 1);
         const std::string body = in.substr(headerEnd + 4, need);
         {
             std::lock_guard<std::mutex> l(m_mutex);
@@ -100,8 +103,9 @@ private:
             return;
         }
         if (a.delayMs) std::this_thread::sleep_for(std::chrono::milliseconds(a.delayMs));
-        std::string out = "HTTP/1.1 " + std::to_string(a.status) + " X\r\nContent-Type: application/json\r\n" +
-                          "Content-Length: " + std::to_string(a.body.size()) + "\r\nConnection: close\r\n\r\n" + a.body;
+        std::string out =
+            "HTTP/1.1 " + std::to_string(a.status) + " X\r\nContent-Type: application/json\r\n" +
+            "Content-Length: " + std::to_string(a.body.size()) + "\r\nConnection: close\r\n\r\n" + a.body;
         send(c, out.data(), out.size(), MSG_NOSIGNAL);
         close(c);
     }

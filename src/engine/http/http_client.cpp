@@ -60,7 +60,9 @@ HttpResponse Finish(HttpClient::Transfer& t, CURLcode code) {
         r.error = "timed out";
     } else {
         r.outcome = HttpResponse::Outcome::Failed;
-        r.error = t.tooLarge ? std::string("reply too large") : t.error[0] ? std::string(t.error) : curl_easy_strerror(code);
+        r.error = t.tooLarge   ? std::string("reply too large")
+                  : t.error[0] ? std::string(t.error)
+                               : curl_easy_strerror(code);
     }
     return r;
 }
@@ -137,7 +139,8 @@ void HttpClient::Poll() {
             curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&raw));
             const CURLcode code = msg->data.result;
             curl_multi_remove_handle(multi, msg->easy_handle);
-            auto it = std::find_if(m_transfers.begin(), m_transfers.end(), [&](auto& p) { return p.get() == raw; });
+            auto it =
+                std::find_if(m_transfers.begin(), m_transfers.end(), [&](auto& p) { return p.get() == raw; });
             if (it == m_transfers.end()) continue;
             HttpResponse r = Finish(**it, code);
             done.emplace_back(std::move(*it), std::move(r));

@@ -26,15 +26,15 @@ struct HttpRequest {
 
 struct HttpResponse {
     enum class Outcome {
-        Ok,          // a complete reply with a status below 400
-        HttpError,   // status 400 or above: the body is not read
+        Ok,         // a complete reply with a status below 400
+        HttpError,  // status 400 or above: the body is not read
         TimedOut,
-        Failed,      // no reply: name, connection or transfer error
+        Failed,  // no reply: name, connection or transfer error
     };
     Outcome outcome = Outcome::Failed;
-    long status = 0;     // 0 when no status line arrived
-    std::string body;    // only for Ok
-    std::string error;   // why it failed, for the log
+    long status = 0;    // 0 when no status line arrived
+    std::string body;   // only for Ok
+    std::string error;  // why it failed, for the log
     bool ok() const { return outcome == Outcome::Ok; }
 };
 

@@ -73,7 +73,8 @@ TEST(HttpClient, RefusedConnectionsAndTimeoutsFail) {
     });
     HttpClient http;
     HttpResponse refused, timedOut;
-    http.Post({"http://127.0.0.1:" + std::to_string(port) + "/x", ""}, [&](const HttpResponse& r) { refused = r; });
+    http.Post({"http://127.0.0.1:" + std::to_string(port) + "/x", ""},
+              [&](const HttpResponse& r) { refused = r; });
     HttpRequest slow{silent.Url("/x"), ""};
     slow.timeoutSeconds = 0.3;
     http.Post(slow, [&](const HttpResponse& r) { timedOut = r; });
@@ -84,7 +85,9 @@ TEST(HttpClient, RefusedConnectionsAndTimeoutsFail) {
 }
 
 TEST(HttpClient, CallbackMayStartAnotherRequestOrDestroyTheClient) {
-    CannedServer server([](const std::string& path, const std::string&) { return CannedServer::Answer{200, path}; });
+    CannedServer server([](const std::string& path, const std::string&) {
+        return CannedServer::Answer{200, path};
+    });
     auto http = std::make_unique<HttpClient>();
     std::vector<std::string> seen;
     http->Post({server.Url("/first"), ""}, [&](const HttpResponse& r) {

@@ -8,8 +8,8 @@ namespace {
 
 TEST(CountryPlugin, TerritoryOfTheLocale) {
     const std::pair<const char*, const char*> cases[] = {
-        {"ko_KR.UTF-8", "kr"}, {"en_US", "us"}, {"de_DE@euro", "de"}, {"pt_BR.utf8", "br"},
-        {"C", ""}, {"POSIX", ""}, {"en", ""}, {"C.UTF-8", ""}, {"sr_RS_x", ""}, {"xx_1A", ""},
+        {"ko_KR.UTF-8", "kr"}, {"en_US", "us"}, {"de_DE@euro", "de"}, {"pt_BR.utf8", "br"}, {"C", ""},
+        {"POSIX", ""},         {"en", ""},      {"C.UTF-8", ""},      {"sr_RS_x", ""},      {"xx_1A", ""},
     };
     for (auto& [locale, code] : cases) EXPECT_EQ(CountryPlugin::FromLocale(locale), code) << locale;
 }

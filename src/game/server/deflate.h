@@ -10,4 +10,5 @@
 std::vector<uint8_t> Compress(const std::vector<uint8_t>& bytes);
 // nullopt for anything that is not one complete DEFLATE stream, or that would inflate past maxOutput
 // (a tiny hostile stream can otherwise expand to gigabytes).
-std::optional<std::vector<uint8_t>> Decompress(const std::vector<uint8_t>& bytes, size_t maxOutput = 64u << 20);
+std::optional<std::vector<uint8_t>> Decompress(const std::vector<uint8_t>& bytes,
+                                               size_t maxOutput = 64u << 20);

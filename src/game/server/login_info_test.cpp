@@ -11,7 +11,9 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(std::string_view s) { return {s.begin(), s.end()}; }
+std::vector<uint8_t> Bytes(std::string_view s) {
+    return {s.begin(), s.end()};
+}
 
 TEST(LoginInfoCodec, InitialRecordEncodesToThePackedCompactJson) {
     const std::string expected =
@@ -43,15 +45,14 @@ TEST(LoginInfoCodec, RoundTripsEveryField) {
 }
 
 TEST(LoginInfoCodec, MissingOrMistypedMembersKeepInitialValues) {
-    auto pack = [](const std::string& json) {
-        return engine::Base64::Encode(Compress(Utf8ToUtf16Le(json)));
-    };
+    auto pack = [](const std::string& json) { return engine::Base64::Encode(Compress(Utf8ToUtf16Le(json))); };
     auto a = DecodeJson<LoginInfo>(pack(R"({"idx":7,"email":"x@y.zz"})"));
     ASSERT_TRUE(a);
     EXPECT_EQ(a->idx, 7);
     EXPECT_EQ(a->email, "x@y.zz");
     EXPECT_EQ(a->iStat, 0);
-    auto b = DecodeJson<LoginInfo>(pack(R"({"idx":"7","iStat":1.5,"bLogin":1,"memberid":3,"idx":99999999999})"));
+    auto b =
+        DecodeJson<LoginInfo>(pack(R"({"idx":"7","iStat":1.5,"bLogin":1,"memberid":3,"idx":99999999999})"));
     ASSERT_TRUE(b);
     EXPECT_EQ(*b, LoginInfo{});
 }
@@ -102,7 +103,10 @@ TEST(Utf16, ConvertsBothWaysAndReplacesBrokenText) {
     EXPECT_EQ(Utf8ToUtf16Le("A\xC3\xA9"), (std::vector<uint8_t>{'A', 0, 0xE9, 0}));
     EXPECT_EQ(Utf8ToUtf16Le("\xF0\x9F\x8E\xB1"), (std::vector<uint8_t>{0x3C, 0xD8, 0xB1, 0xDF}));
     EXPECT_EQ(Utf8ToUtf16Le("\xFF"), (std::vector<uint8_t>{0xFD, 0xFF}));
-    EXPECT_EQ(Utf16LeToUtf8({0x00, 0xD8, 'a', 0}), "\xEF\xBF\xBD" "a") << "an unpaired surrogate";
+    EXPECT_EQ(Utf16LeToUtf8({0x00, 0xD8, 'a', 0}),
+              "\xEF\xBF\xBD"
+              "a")
+        << "an unpaired surrogate";
     EXPECT_FALSE(Utf16LeToUtf8({'a'}));
 }
 

@@ -26,7 +26,8 @@ bool NetworkReachable(std::string_view serverUrl) {
     if (getifaddrs(&list) != 0) return true;
     bool up = false;
     for (ifaddrs* a = list; a && !up; a = a->ifa_next) {
-        if (!a->ifa_addr || (a->ifa_flags & IFF_LOOPBACK) || !(a->ifa_flags & IFF_UP) || !(a->ifa_flags & IFF_RUNNING))
+        if (!a->ifa_addr || (a->ifa_flags & IFF_LOOPBACK) || !(a->ifa_flags & IFF_UP) ||
+            !(a->ifa_flags & IFF_RUNNING))
             continue;
         up = a->ifa_addr->sa_family == AF_INET || a->ifa_addr->sa_family == AF_INET6;
     }

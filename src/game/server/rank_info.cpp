@@ -11,11 +11,13 @@ RankInfo::Table<RankData, 1> FreshMyRank() {
 
 }  // namespace
 
-RankInfo::Table<RankData, RankInfo::kRows> RankInfo::rank{};
+RankInfo::Table<RankData, RankInfo::kRows> RankInfo::rank;
 RankInfo::Table<RankData, 1> RankInfo::myRank = FreshMyRank();
-std::array<std::string, 4> RankInfo::day{};
+std::array<std::string, 4> RankInfo::day;
 
-void RankInfo::InitMyRank() { myRank = FreshMyRank(); }
+void RankInfo::InitMyRank() {
+    myRank = FreshMyRank();
+}
 
 void RankInfo::Reset() {
     rank = {};

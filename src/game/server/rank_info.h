@@ -14,7 +14,7 @@ struct RankData {
     std::string region;
     int64_t iWin = 0;
     int64_t iInning = 0;
-    float fEver = 0;  // iJumsu / iInning
+    float fEver = 0;     // iJumsu / iInning
     int64_t iScore = 0;  // not filled by any reply
     int64_t iJumsu = 0;  // points
     int idx = 0;

@@ -62,9 +62,13 @@ int64_t ReplyValue::Number() const {
     return m_json->is_number_integer() ? m_json->get<int64_t>() : 0;
 }
 
-float ReplyValue::Float() const { return m_json && m_json->is_number() ? m_json->get<float>() : 0.0f; }
+float ReplyValue::Float() const {
+    return m_json && m_json->is_number() ? m_json->get<float>() : 0.0f;
+}
 
-std::string ReplyValue::Text() const { return m_json && m_json->is_string() ? m_json->get<std::string>() : ""; }
+std::string ReplyValue::Text() const {
+    return m_json && m_json->is_string() ? m_json->get<std::string>() : "";
+}
 
 int32_t ReplyValue::TextInt() const {
     if (!m_json || !m_json->is_string()) return 0;
@@ -72,13 +76,15 @@ int32_t ReplyValue::TextInt() const {
 }
 
 std::optional<Reply> Reply::Parse(std::string_view body) {
-    auto doc = std::make_shared<ReplyValue::Json>(
-        ReplyValue::Json::parse(body.begin(), body.end(), nullptr, /*allow_exceptions=*/false,
-                                /*ignore_comments=*/true));
+    auto doc = std::make_shared<ReplyValue::Json>(ReplyValue::Json::parse(body.begin(), body.end(), nullptr,
+                                                                          /*allow_exceptions=*/false,
+                                                                          /*ignore_comments=*/true));
     if (doc->is_discarded()) return std::nullopt;
     Reply r;
     r.m_doc = std::move(doc);
     return r;
 }
 
-std::optional<int64_t> ParsePlainInteger(std::string_view body) { return ParseDecimal<int64_t>(body); }
+std::optional<int64_t> ParsePlainInteger(std::string_view body) {
+    return ParseDecimal<int64_t>(body);
+}

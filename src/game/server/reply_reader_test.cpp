@@ -4,7 +4,9 @@
 
 namespace {
 
-ReplyValue Member(const Reply& r, const char* name) { return r.Root()[name]; }
+ReplyValue Member(const Reply& r, const char* name) {
+    return r.Root()[name];
+}
 
 TEST(ReplyReader, ReadsEachValueByItsOwnRule) {
     auto r = Reply::Parse(R"({"int":42,"neg":-7,"big":9007199254740993,"dot":5.0,"exp":1e3,"str":"5",
@@ -24,7 +26,7 @@ TEST(ReplyReader, ReadsEachValueByItsOwnRule) {
         {"big", 9007199254740993, 9007199254740993.0f, "", 0},
         {"dot", 0, 5.0f, "", 0},  // a decimal point reads as 0 where a number is read
         {"exp", 0, 1000.0f, "", 0},
-        {"str", 0, 0, "5", 5},  // a text integer only from a string
+        {"str", 0, 0, "5", 5},                 // a text integer only from a string
         {"text", 0, 0, "a\"b\\c\xC3\xA9", 0},  // escapes decoded
         {"null", 0, 0, "", 0},
         {"bool", 0, 0, "", 0},
@@ -69,8 +71,8 @@ TEST(ReplyReader, MembersByPositionKeepTheReplyOrder) {
 
 TEST(ReplyReader, EmptyMeansNoMembers) {
     const std::pair<const char*, bool> cases[] = {
-        {"{}", true}, {"[]", true}, {"null", true}, {"5", true}, {"\"x\"", true},
-        {R"({"a":1})", false}, {"[0]", false},
+        {"{}", true},    {"[]", true},          {"null", true}, {"5", true},
+        {"\"x\"", true}, {R"({"a":1})", false}, {"[0]", false},
     };
     for (auto& [body, empty] : cases) {
         auto r = Reply::Parse(body);
@@ -96,8 +98,15 @@ TEST(ReplyReader, DeepNestingDoesNotCrash) {
 
 TEST(ReplyReader, PlainIntegers) {
     const std::pair<const char*, std::optional<int64_t>> cases[] = {
-        {"1", 1}, {"0", 0}, {"-3", -3}, {" 1\n", 1}, {"+2", 2},
-        {"", std::nullopt}, {"1.0", std::nullopt}, {"abc", std::nullopt}, {"1 1", std::nullopt},
+        {"1", 1},
+        {"0", 0},
+        {"-3", -3},
+        {" 1\n", 1},
+        {"+2", 2},
+        {"", std::nullopt},
+        {"1.0", std::nullopt},
+        {"abc", std::nullopt},
+        {"1 1", std::nullopt},
         {"99999999999999999999", std::nullopt},
     };
     for (auto& [body, v] : cases) EXPECT_EQ(ParsePlainInteger(body), v) << body;

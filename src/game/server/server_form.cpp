@@ -14,7 +14,9 @@ ServerForm& ServerForm::AddInteger(std::string name, int64_t value) {
     return AddField(std::move(name), std::to_string(value));
 }
 
-ServerForm& ServerForm::AddField(std::string name, float value) { return AddField(std::move(name), FormatFloat(value)); }
+ServerForm& ServerForm::AddField(std::string name, float value) {
+    return AddField(std::move(name), FormatFloat(value));
+}
 
 std::string ServerForm::FormatFloat(float value) {
     if (!std::isfinite(value)) return "0";

@@ -12,10 +12,11 @@
 class ServerForm {
 public:
     ServerForm& AddField(std::string name, std::string value);
-    ServerForm& AddField(std::string name, const char* value) { return AddField(std::move(name), std::string(value)); }
+    ServerForm& AddField(std::string name, const char* value) {
+        return AddField(std::move(name), std::string(value));
+    }
     template <std::integral T>
-        requires(!std::same_as<T, bool>)
-    ServerForm& AddField(std::string name, T value) {
+    requires(!std::same_as<T, bool>) ServerForm& AddField(std::string name, T value) {
         return AddInteger(std::move(name), static_cast<int64_t>(value));
     }
     ServerForm& AddField(std::string name, float value);

@@ -27,7 +27,8 @@ bool ServerMgr::SetHostUrl(const std::string& url) {
     while (!u.empty() && u.back() == '/') u.pop_back();
     const bool http = u.rfind("http://", 0) == 0, https = u.rfind("https://", 0) == 0;
     const size_t hostStart = http ? 7 : https ? 8 : 0;
-    if (hostStart == 0 || u.size() == hostStart || u.find_first_of(" \t\r\n") != std::string::npos) return false;
+    if (hostStart == 0 || u.size() == hostStart || u.find_first_of(" \t\r\n") != std::string::npos)
+        return false;
     m_hostUrl = u;
     return true;
 }
@@ -72,13 +73,21 @@ void ServerMgr::Poll() {
     if (m_http) m_http->Poll();
 }
 
-size_t ServerMgr::InFlight() const { return m_http ? m_http->InFlight() : 0; }
+size_t ServerMgr::InFlight() const {
+    return m_http ? m_http->InFlight() : 0;
+}
 
-bool ServerMgr::CheckNetwork() { return NetworkReachable(m_hostUrl); }
+bool ServerMgr::CheckNetwork() {
+    return NetworkReachable(m_hostUrl);
+}
 
-void ServerMgr::CheckRegion() { global::myRegion = CountryPlugin::GetcountryCode(); }
+void ServerMgr::CheckRegion() {
+    global::myRegion = CountryPlugin::GetcountryCode();
+}
 
-void ServerMgr::SaveLoginInfo() { engine::Prefs::SetString(kLoginPref, EncodeJson(m_login)); }
+void ServerMgr::SaveLoginInfo() {
+    engine::Prefs::SetString(kLoginPref, EncodeJson(m_login));
+}
 
 int64_t ServerMgr::LoadLoginInfo() {
     if (!engine::Prefs::HasKey(kLoginPref)) return 0;
@@ -114,7 +123,9 @@ ServerForm ServerMgr::AccountForm() const {
     return f;
 }
 
-ServerForm& ServerMgr::WithMemberId(ServerForm& form) const { return form.AddField("member_id", m_login.memberid); }
+ServerForm& ServerMgr::WithMemberId(ServerForm& form) const {
+    return form.AddField("member_id", m_login.memberid);
+}
 
 void ServerMgr::Post(const char* path, ServerForm form, double timeout,
                      std::function<void(bool ok, std::string body)> done) {

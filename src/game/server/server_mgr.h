@@ -40,7 +40,7 @@ public:
     static bool SetHostUrl(const std::string& url);
 
     static inline const std::array<const char*, 4> strCMode = {"user_3ball_0", "user_3ball_1", "user_4ball_0",
-                                                                "user_4ball_1"};
+                                                               "user_4ball_1"};
     static inline const std::array<const char*, 5> strCField = {"a", "b", "c", "d", "e"};
     static inline const std::array<const char*, 2> strLeaderMode = {"record_3_ball", "record_4_ball"};
 
@@ -127,10 +127,12 @@ private:
         PostJson(path, std::move(form), std::move(done), Options());
     }
     // Plain-integer replies; nullopt when the request failed or the body is not an integer.
-    void PostPlain(const char* path, ServerForm form, double timeout, std::function<void(std::optional<int64_t>)> done);
+    void PostPlain(const char* path, ServerForm form, double timeout,
+                   std::function<void(std::optional<int64_t>)> done);
     // The reply is not read; failures may still show the notice.
     void PostIgnore(const char* path, ServerForm form, bool noticeOnFailure = false);
-    void Post(const char* path, ServerForm form, double timeout, std::function<void(bool ok, std::string body)> done);
+    void Post(const char* path, ServerForm form, double timeout,
+              std::function<void(bool ok, std::string body)> done);
 
     ServerForm AccountForm() const;  // idx, member_id
     // The own member id as the last field of requests that name the account by idx alone.

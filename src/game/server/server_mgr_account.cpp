@@ -14,7 +14,9 @@ constexpr double kCheckTimeout = 5;
 constexpr double kDataTimeout = 10;
 constexpr const char* kDevice = "Android";
 
-bool Failed(const ReplyValue* root) { return !root || root->IsEmpty(); }
+bool Failed(const ReplyValue* root) {
+    return !root || root->IsEmpty();
+}
 
 MyInfo& Player() {
     if (!MyInfo::current) MyInfo::current = std::make_unique<MyInfo>();
@@ -83,7 +85,9 @@ void ServerMgr::CheckID(Callback cb) {
 void ServerMgr::SignUp(Callback cb) {
     CheckRegion();
     ServerForm f;
-    f.AddField("device", kDevice).AddField("region", global::myRegion).AddField("stats", m_login.bGuest ? "100" : "1");
+    f.AddField("device", kDevice)
+        .AddField("region", global::myRegion)
+        .AddField("stats", m_login.bGuest ? "100" : "1");
     PostJson("/signup", std::move(f), [this, cb](const ReplyValue* root) {
         if (Failed(root) || !root->Has("idx") || !root->Has("member_id")) {
             if (cb) cb(-1);
@@ -166,7 +170,8 @@ void ServerMgr::SendCode(const std::string& code, CodeCallback cb) {
     });
 }
 
-void ServerMgr::SignIdentity(const char* path, const char* field, const std::string& id, int64_t stat, Callback cb) {
+void ServerMgr::SignIdentity(const char* path, const char* field, const std::string& id, int64_t stat,
+                             Callback cb) {
     ServerForm f;
     f.AddField("device", kDevice).AddField(field, id);
     PostJson(path, std::move(f), [this, stat, cb](const ReplyValue* root) {
@@ -190,7 +195,8 @@ void ServerMgr::SignAppleID(const std::string& appleid, Callback cb) {
     SignIdentity("/signupApple", "appleid", appleid, LoginStat::Apple, std::move(cb));
 }
 
-void ServerMgr::LinkIdentity(const char* path, const char* field, const std::string& id, int64_t stat, Callback cb) {
+void ServerMgr::LinkIdentity(const char* path, const char* field, const std::string& id, int64_t stat,
+                             Callback cb) {
     ServerForm f;
     f.AddField(field, id).AddField("idx", m_login.idx);
     WithMemberId(f);
@@ -237,7 +243,8 @@ void ServerMgr::GetAllData(Callback cb) {
         "/getalldata", AccountForm(),
         [this, cb](const ReplyValue* root) {
             // The account row and both statistics rows must be there before anything is touched.
-            if (Failed(root) || root->Has("error") || !root->At(0).At(0).Exists() || root->At(0).At(0).IsEmpty()) {
+            if (Failed(root) || root->Has("error") || !root->At(0).At(0).Exists() ||
+                root->At(0).At(0).IsEmpty()) {
                 if (cb) cb(-1);
                 return;
             }
@@ -310,7 +317,8 @@ void ServerMgr::SaveMission(int iStage, int iEnergy, Callback cb) {
         "/setMission", std::move(f),
         [cb](const ReplyValue* root) {
             // Only the number 0 is a save: "error":"denied" must not read as 0.
-            const bool saved = !Failed(root) && (*root)["error"].IsInteger() && (*root)["error"].Number() == 0;
+            const bool saved =
+                !Failed(root) && (*root)["error"].IsInteger() && (*root)["error"].Number() == 0;
             if (cb) cb(saved ? 1 : -1);
         },
         o);

@@ -17,7 +17,6 @@ bool ReadBalance(const ReplyValue* root, int64_t* chip) {
     return true;
 }
 
-
 }  // namespace
 
 void ServerMgr::GetChip(int iChip, int iInapp, Callback cb) {
@@ -98,8 +97,8 @@ void ServerMgr::ChangeCue(int iCueIndex) {
     PostIgnore("/changeCue", std::move(WithMemberId(f)));
 }
 
-void ServerMgr::Result(int idx, int iWin, int iMiss, int highrun, int bankshot, int exp, int iReward, float fEver,
-                       int iLevel, int iScore, int iInning, Callback cb) {
+void ServerMgr::Result(int idx, int iWin, int iMiss, int highrun, int bankshot, int exp, int iReward,
+                       float fEver, int iLevel, int iScore, int iInning, Callback cb) {
     // The record to fill is the ball game being reported, even if the menu changes it meanwhile.
     const int mode = global::gameMode.iMode;
     ServerForm f;

@@ -6,7 +6,9 @@
 
 namespace {
 
-bool InRange(int i, size_t size) { return i >= 0 && static_cast<size_t>(i) < size; }
+bool InRange(int i, size_t size) {
+    return i >= 0 && static_cast<size_t>(i) < size;
+}
 
 bool HasRankRow(const ReplyValue& e) {
     for (const char* m : {"idx", "nickname", "region", "rank", "win"})
@@ -37,9 +39,13 @@ void ServerMgr::SendPresence(const char* path, int iIndex, int iRoom, int iCnt) 
     PostIgnore(path, std::move(f));
 }
 
-void ServerMgr::ConnectUser(int iIndex, int iRoom, int iCnt) { SendPresence("/set_user_gamemode", iIndex, iRoom, iCnt); }
+void ServerMgr::ConnectUser(int iIndex, int iRoom, int iCnt) {
+    SendPresence("/set_user_gamemode", iIndex, iRoom, iCnt);
+}
 
-void ServerMgr::CheckUser(int iIndex, int iRoom, int iCnt) { SendPresence("/modify_user_gamemode", iIndex, iRoom, iCnt); }
+void ServerMgr::CheckUser(int iIndex, int iRoom, int iCnt) {
+    SendPresence("/modify_user_gamemode", iIndex, iRoom, iCnt);
+}
 
 void ServerMgr::CheckConnectUser(int iIndex, Callback cb) {
     if (!InRange(iIndex, strCMode.size())) {

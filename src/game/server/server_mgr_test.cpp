@@ -41,8 +41,10 @@ protected:
         savedHost = ServerMgr::m_hostUrl;
         ServerMgr::SetHostUrl(server->Url(""));
         GlobalNotice::Show = [this](const std::string& key) { notices.push_back(key); };
-        engine::SceneManager::Register("A", [](engine::Scene& s) { s.CreateObject("server")->AddComponent<ServerMgr>(); });
-        engine::SceneManager::Register("B", [](engine::Scene& s) { s.CreateObject("server")->AddComponent<ServerMgr>(); });
+        engine::SceneManager::Register(
+            "A", [](engine::Scene& s) { s.CreateObject("server")->AddComponent<ServerMgr>(); });
+        engine::SceneManager::Register(
+            "B", [](engine::Scene& s) { s.CreateObject("server")->AddComponent<ServerMgr>(); });
         engine::SceneManager::LoadScene("A");
         app.RunFrames(1);
         mgr = ServerMgr::Instance;
@@ -111,7 +113,7 @@ TEST_F(ServerMgrTest, CheckIdStatsTable) {
     mgr->m_login.memberid = "m5";
     mgr->m_login.iStat = LoginStat::Email;
     const std::pair<const char*, int> cases[] = {
-        {R"({"stats":0})", 1},    {R"({"stats":2})", 102},  {R"({"stats":3})", 103}, {R"({"stats":4})", 104},
+        {R"({"stats":0})", 1},     {R"({"stats":2})", 102}, {R"({"stats":3})", 103}, {R"({"stats":4})", 104},
         {R"({"stats":100})", 100}, {R"({"stats":7})", -1},  {R"({"stats":"2"})", 1}, {R"({})", -1},
         {R"({"other":1})", -1},
     };
@@ -163,9 +165,17 @@ TEST_F(ServerMgrTest, CheckEmailPatternAndReplies) {
 
 TEST_F(ServerMgrTest, EmailPattern) {
     const std::pair<const char*, bool> cases[] = {
-        {"a@bc.de", true}, {"a@b.cd", false}, {"first.last@mail.co.kr", true}, {"user_1@host-name.info", true},
-        {"x@10.0.0.1", true}, {"abc", false}, {"a@b.c", false}, {"a@b.museum", false},
-        {"@mail.com", false}, {"a b@mail.com", false}, {"", false},
+        {"a@bc.de", true},
+        {"a@b.cd", false},
+        {"first.last@mail.co.kr", true},
+        {"user_1@host-name.info", true},
+        {"x@10.0.0.1", true},
+        {"abc", false},
+        {"a@b.c", false},
+        {"a@b.museum", false},
+        {"@mail.com", false},
+        {"a b@mail.com", false},
+        {"", false},
     };
     for (auto& [address, ok] : cases) EXPECT_EQ(ServerMgr::IsEmailAddress(address), ok) << address;
     EXPECT_FALSE(ServerMgr::IsEmailAddress(std::string(100000, 'a') + "@mail.com"));
@@ -240,8 +250,11 @@ TEST_F(ServerMgrTest, AccountDataFillsTheRecordAndAnEmptyNicknameGetsAGuestName)
 
 TEST_F(ServerMgrTest, AccountDataFailuresChangeNothing) {
     MyInfo::current->Info.iChip = 55;
-    const std::pair<const char*, int> cases[] = {{R"({})", 200}, {R"({"error":1})", 200}, {R"({"user":[]})", 200},
-                                                 {R"({"user":[{"chip":1}]})", 404}, {"<html>", 200}};
+    const std::pair<const char*, int> cases[] = {{R"({})", 200},
+                                                 {R"({"error":1})", 200},
+                                                 {R"({"user":[]})", 200},
+                                                 {R"({"user":[{"chip":1}]})", 404},
+                                                 {"<html>", 200}};
     for (auto& [body, status] : cases) {
         Answer("/getalldata", body, status);
         EXPECT_EQ(Call([&](auto cb) { mgr->GetAllData(cb); }), -1) << body;
@@ -298,7 +311,8 @@ TEST_F(ServerMgrTest, FormsCarryTheirFieldsInOrder) {
     mgr->ConnectUser(4, 0, 1);  // no such room table entry: not sent
     Settle();
     const std::vector<std::string> expected = {
-        "idx=9&mode=1&chip=500&win=1&miss=2&highrun=3&bankshot=1&ever=0.5&exp=20&level=4&score=12&inning=24&member_id=m9",
+        "idx=9&mode=1&chip=500&win=1&miss=2&highrun=3&bankshot=1&ever=0.5&exp=20&level=4&score=12&inning=24&"
+        "member_id=m9",
         "idx=9&chip=-3000&cue=5&cueIndex=2&member_id=m9",
         "idx=9&chip=-2000&skill=3&member_id=m9",
         "idx=9&member_id=m9&chip=-100&inapp=0",
@@ -332,8 +346,8 @@ TEST_F(ServerMgrTest, ResultFillsTheRecordOfTheModeSent) {
 
 TEST_F(ServerMgrTest, MissionSaveNeedsTheNumberZero) {
     const std::pair<const char*, int> cases[] = {
-        {R"({"error":0})", 1}, {R"({"error":1})", -1}, {R"({"error":"0"})", -1}, {R"({"error":0.0})", -1},
-        {R"({"ok":1})", -1},   {R"({})", -1},
+        {R"({"error":0})", 1},    {R"({"error":1})", -1}, {R"({"error":"0"})", -1},
+        {R"({"error":0.0})", -1}, {R"({"ok":1})", -1},    {R"({})", -1},
     };
     for (auto& [body, expected] : cases) {
         Answer("/setMission", body);
@@ -373,14 +387,17 @@ TEST_F(ServerMgrTest, LeaderboardFillsCompleteRowsOnly) {
 }
 
 TEST_F(ServerMgrTest, MyRankingAndRankDay) {
-    const std::pair<const char*, int> cases[] = {
-        {R"({"error":-1})", kNoCallback}, {R"({"error":0})", 0}, {R"({})", kNoCallback}, {R"([{"idx":"1"}])", 1}};
+    const std::pair<const char*, int> cases[] = {{R"({"error":-1})", kNoCallback},
+                                                 {R"({"error":0})", 0},
+                                                 {R"({})", kNoCallback},
+                                                 {R"([{"idx":"1"}])", 1}};
     for (auto& [body, expected] : cases) {
         Answer("/my_ranking", body);
         EXPECT_EQ(Call([&](auto cb) { mgr->GetMyRanking(1, 2, cb); }), expected) << body;
     }
     EXPECT_EQ(RankInfo::myRank[1][2][0].iRank, -1);
-    Answer("/my_ranking", R"([{"idx":"4","nickname":"Me","region":"kr","rank":"6","win":"9","inning":"10","jumsu":"5"}])");
+    Answer("/my_ranking",
+           R"([{"idx":"4","nickname":"Me","region":"kr","rank":"6","win":"9","inning":"10","jumsu":"5"}])");
     EXPECT_EQ(Call([&](auto cb) { mgr->GetMyRanking(1, 2, cb); }), 1);
     EXPECT_EQ(RankInfo::myRank[1][2][0].iRank, 6);
     EXPECT_FLOAT_EQ(RankInfo::myRank[1][2][0].fEver, 0.5f);
@@ -421,8 +438,8 @@ TEST_F(ServerMgrTest, StoredLoginIsReadBackAndUnreadableOnesAreAbsent) {
 
 TEST_F(ServerMgrTest, HostUrlIsHttpOrHttps) {
     const std::pair<const char*, bool> cases[] = {{"http://h:3195", true}, {"https://games.example/", true},
-                                                  {"ftp://h", false},     {"h:3195", false},
-                                                  {"http://", false},     {"http://a b", false}};
+                                                  {"ftp://h", false},      {"h:3195", false},
+                                                  {"http://", false},      {"http://a b", false}};
     for (auto& [url, ok] : cases) EXPECT_EQ(ServerMgr::SetHostUrl(url), ok) << url;
     EXPECT_EQ(ServerMgr::m_hostUrl, "https://games.example");
 }

@@ -37,13 +37,22 @@ bool GameServerProcess::Start() {
     if (program.empty()) return false;
     const std::string portFile = m_dir + "/port";
     fs::remove(portFile);
-    std::vector<std::string> args = {program,        "--listen",        "127.0.0.1:0",
-                                     "--db",         "sqlite:" + m_dir + "/server.db",
-                                     "--mail",       "outbox:" + m_dir + "/outbox",
-                                     "--mail-interval", "0",
-                                     "--dev",        "--log-level",     "warn",
-                                     "--threads",    "2",
-                                     "--port-file",  portFile};
+    std::vector<std::string> args = {program,
+                                     "--listen",
+                                     "127.0.0.1:0",
+                                     "--db",
+                                     "sqlite:" + m_dir + "/server.db",
+                                     "--mail",
+                                     "outbox:" + m_dir + "/outbox",
+                                     "--mail-interval",
+                                     "0",
+                                     "--dev",
+                                     "--log-level",
+                                     "warn",
+                                     "--threads",
+                                     "2",
+                                     "--port-file",
+                                     portFile};
     m_pid = fork();
     if (m_pid == 0) {
         std::vector<char*> argv;

@@ -39,7 +39,8 @@ protected:
     void SetUp() override {
         if (GameServerProcess::Program().empty()) GTEST_SKIP() << "billiards-server is not built";
         ASSERT_NE(s_server, nullptr) << "billiards-server did not start";
-        prefsFile = std::filesystem::temp_directory_path() / ("serverclient_" + std::to_string(::getpid()) + ".json");
+        prefsFile =
+            std::filesystem::temp_directory_path() / ("serverclient_" + std::to_string(::getpid()) + ".json");
         std::filesystem::remove(prefsFile);
         engine::Prefs::SetPath(prefsFile);
         global::Reset();
@@ -49,7 +50,8 @@ protected:
         CountryPlugin::source = [] { return std::string("kr"); };
         GlobalNotice::Show = [this](const std::string& key) { notices.push_back(key); };
         ASSERT_TRUE(ServerMgr::SetHostUrl(s_server->Url()));
-        engine::SceneManager::Register("Menu", [](engine::Scene& s) { s.CreateObject("server")->AddComponent<ServerMgr>(); });
+        engine::SceneManager::Register(
+            "Menu", [](engine::Scene& s) { s.CreateObject("server")->AddComponent<ServerMgr>(); });
         engine::SceneManager::LoadScene("Menu");
         app.RunFrames(1);
         mgr = ServerMgr::Instance;
@@ -195,7 +197,8 @@ TEST_F(ServerClient, PurchasesAndResultsChangeChipsAsTheServerAnswers) {
     EXPECT_EQ(Call([&](auto cb) { mgr->BuyCue(-50000, 1, MyInfo::current->BuyingCue(1), cb); }), -1)
         << "the local record does not own it yet, but the server says it is owned";
     MyInfo::current->PurchasedCue(1);
-    EXPECT_EQ(Call([&](auto cb) { mgr->BuyCue(-100000, 2, MyInfo::current->BuyingCue(2), cb); }), -1) << "too dear";
+    EXPECT_EQ(Call([&](auto cb) { mgr->BuyCue(-100000, 2, MyInfo::current->BuyingCue(2), cb); }), -1)
+        << "too dear";
     EXPECT_EQ(MyInfo::current->Info.iChip, start + 10000);
     EXPECT_EQ(Call([&](auto cb) { mgr->BuySkill(-1000, 1, MyInfo::current->BuyingSkill(1), cb); }), -1)
         << "wrong price for skill 1";
@@ -204,7 +207,8 @@ TEST_F(ServerClient, PurchasesAndResultsChangeChipsAsTheServerAnswers) {
     Settle();
 
     global::gameMode.iMode = 0;
-    EXPECT_EQ(Call([&](auto cb) { mgr->Result(mgr->m_login.idx, 1, 2, 3, 1, 20, 700, 1.5f, 3, 6, 4, cb); }), 1);
+    EXPECT_EQ(Call([&](auto cb) { mgr->Result(mgr->m_login.idx, 1, 2, 3, 1, 20, 700, 1.5f, 3, 6, 4, cb); }),
+              1);
     EXPECT_EQ(MyInfo::current->Info.iChip, start + 10700);
     const Record& r = MyInfo::current->record[0];
     EXPECT_EQ(r.iTotal, 1);
