@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <thread>
 
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
@@ -75,6 +76,12 @@ bool RenderHost::PumpEvents() {
 }
 
 float RenderHost::FrameDelta() {
+    // Keep to the application's target frame rate where vsync does not (a virtual display, vsync off).
+    if (m_app->targetFrameRate > 0) {
+        auto next = m_lastFrame + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                      std::chrono::duration<double>(1.0 / m_app->targetFrameRate));
+        std::this_thread::sleep_until(next);
+    }
     auto now = std::chrono::steady_clock::now();
     float dt = std::chrono::duration<float>(now - m_lastFrame).count();
     m_lastFrame = now;

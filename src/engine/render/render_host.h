@@ -34,6 +34,7 @@ public:
     // Reads SDL's events into Input; false once the window was closed.
     bool PumpEvents();
     // Real seconds since the previous call (clamped to a tenth of a second), for Application::Frame.
+    // Waits first when the application's targetFrameRate asks for fewer frames than vsync gives.
     float FrameDelta();
     bool SaveScreenshot(const std::string& path, std::string* error = nullptr);
 

@@ -116,6 +116,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::SceneManager::LoadScene("TableView");
+    app.targetFrameRate = 60;
     while (host->PumpEvents()) app.Frame(host->FrameDelta());
     return 0;
 }
