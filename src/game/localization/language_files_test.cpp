@@ -157,6 +157,28 @@ std::set<int> Placeholders(const std::string& s) {
     return out;
 }
 
+// Whether every rich-text tag the labels know is closed in order ("<color=red>..</color>").
+bool TagsBalanced(const std::string& s) {
+    static const std::set<std::string> kTags = {"color", "size", "b", "i", "mspace"};
+    std::vector<std::string> open;
+    for (size_t i = s.find('<'); i != std::string::npos; i = s.find('<', i + 1)) {
+        size_t end = s.find('>', i);
+        if (end == std::string::npos) break;
+        std::string tag = s.substr(i + 1, end - i - 1);
+        const bool closing = tag.starts_with('/');
+        if (closing) tag.erase(0, 1);
+        const std::string name = tag.substr(0, tag.find('='));
+        if (!kTags.contains(name)) continue;
+        if (!closing) {
+            open.push_back(name);
+        } else {
+            if (open.empty() || open.back() != name) return false;
+            open.pop_back();
+        }
+    }
+    return open.empty();
+}
+
 std::map<std::string, std::string> ReadShipped(const std::string& file) {
     std::ifstream in(std::string(BILLIARDS_SOURCE_ASSET_DIR) + "/" + file, std::ios::binary);
     EXPECT_TRUE(in) << file;
@@ -190,6 +212,7 @@ TEST(LanguageFiles, EveryLookedUpKeyInBothLanguagesWithItsPlaceholders) {
             std::set<int> expected;
             for (int i = 0; i < args; ++i) expected.insert(i);
             EXPECT_EQ(Placeholders(it->second), expected) << key << ": " << it->second;
+            EXPECT_TRUE(TagsBalanced(it->second)) << key << ": " << it->second;
         }
     }
 }
