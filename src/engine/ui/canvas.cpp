@@ -6,6 +6,7 @@
 #include "engine/render/screen.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/ui_render_pass.h"
 
 namespace engine {
 
@@ -17,6 +18,12 @@ void Canvas::Awake() {
 
 void Canvas::OnEnable() {
     if (std::find(s_canvases.begin(), s_canvases.end(), this) == s_canvases.end()) s_canvases.push_back(this);
+    UiRenderPass::EnsureAttached();
+}
+
+void Canvas::LateUpdate() {
+    // A window (and its render system) may be made after the scene: draw into it once it exists.
+    UiRenderPass::EnsureAttached();
 }
 
 void Canvas::OnDisable() {

@@ -19,6 +19,7 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void LateUpdate() override;
 
     // Screen pixels per canvas unit, from the scaler (1 without one).
     float scaleFactor() const { return m_scaleFactor; }

@@ -18,10 +18,18 @@ EventSystem& EventSystem::Ensure() {
     return *es;
 }
 
+// The first one made routes (claimed at once, so canvases built in the same batch share it); a
+// duplicate stays idle.
+EventSystem::EventSystem() {
+    if (!s_current) s_current = this;
+}
+
+EventSystem::~EventSystem() {
+    OnDestroy();
+}
+
 void EventSystem::Awake() {
-    if (s_current && s_current != this) return;  // the first one routes; a duplicate stays idle
-    s_current = this;
-    Input::SetPointerOverUIHook([](Vector2 p) { return IsPointerOverUI(p); });
+    if (s_current == this) Input::SetPointerOverUIHook([](Vector2 p) { return IsPointerOverUI(p); });
 }
 
 void EventSystem::OnDestroy() {

@@ -32,6 +32,8 @@ public:
     // Read the pointer from Input every frame (off when a test feeds pointer calls itself).
     bool readInput = true;
 
+    EventSystem();
+    ~EventSystem() override;
     void Awake() override;
     void OnDestroy() override;
     void Update() override;

@@ -117,5 +117,25 @@ TEST_F(EventSystemTest, AnInactiveButtonNeitherCatchesNorClicks) {
     EXPECT_FALSE(EventSystem::IsPointerOverUI({400, 300}));
 }
 
+TEST_F(EventSystemTest, CanvasesBuiltTogetherShareOneEventSystem) {
+    EventSystem* first = EventSystem::current();
+    ASSERT_NE(first, nullptr);
+    SceneManager::Register("TwoCanvases", [](Scene&) {
+        GameObject::Create("a")->AddComponent<Canvas>();
+        GameObject::Create("b")->AddComponent<Canvas>();
+    });
+    DestroyImmediate(&first->gameObject());
+    EXPECT_EQ(EventSystem::current(), nullptr);
+    EXPECT_FALSE(Input::IsPointerOverUI());
+    SceneManager::LoadScene("TwoCanvases");
+    app.RunFrames(1);
+    ASSERT_NE(EventSystem::current(), nullptr);
+    int count = 0;
+    for (Scene* s : SceneManager::LoadedScenes())
+        for (auto& go : s->objects())
+            if (go->GetComponent<EventSystem>()) ++count;
+    EXPECT_EQ(count, 1);
+}
+
 }  // namespace
 }  // namespace engine

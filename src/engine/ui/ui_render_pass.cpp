@@ -1,6 +1,7 @@
 #include "engine/ui/ui_render_pass.h"
 
 #include <cmath>
+#include <memory>
 
 #include "engine/render/render_system.h"
 #include "engine/render/screen.h"
@@ -133,10 +134,39 @@ ViewData UiRenderPass::BuildView(int width, int height) {
     return view;
 }
 
-void UiRenderPass::RenderWithUi(RenderSystem& system, UiRenderPass& ui, int width, int height) {
-    FrameData frame = system.BuildFrame(width, height);
-    ui.AppendTo(frame);
-    system.device().Render(frame);
+void UiRenderPass::Abandon() {
+    m_pool.clear();
+    m_atlas.clear();
+}
+
+namespace {
+struct Attachment {
+    RenderSystem* system = nullptr;
+    std::unique_ptr<UiRenderPass> pass;
+};
+Attachment& Live() {
+    static Attachment* a = new Attachment;  // never destroyed: at exit its device may be gone already
+    return *a;
+}
+}  // namespace
+
+void UiRenderPass::EnsureAttached() {
+    RenderSystem* current = RenderSystem::Current();
+    Attachment& a = Live();
+    if (current == a.system && (a.pass || !current)) return;
+    // The previous system may be gone with its device: its pass must not touch it.
+    if (a.pass) a.pass->Abandon();
+    a.pass.reset();
+    a.system = current;
+    if (!current) return;
+    a.pass = std::make_unique<UiRenderPass>(current->device(), current->textures());
+    UiRenderPass* pass = a.pass.get();
+    current->onFrameBuilt.Subscribe([pass](FrameData& frame) { pass->AppendTo(frame); });
+}
+
+UiRenderPass* UiRenderPass::Attached() {
+    Attachment& a = Live();
+    return a.system == RenderSystem::Current() ? a.pass.get() : nullptr;
 }
 
 }  // namespace engine

@@ -1,10 +1,11 @@
 // Draws the canvases: every root canvas becomes textured quads and glyph quads in one orthographic
 // view over the frame's camera views, in screen pixels.
 //
-//   UiRenderPass ui(system.device(), system.textures());
-//   FrameData frame = system.BuildFrame(w, h);
-//   ui.AppendTo(frame);                  // lays the canvases out for w x h and adds the overlay view
-//   system.device().Render(frame);
+// The live render system gets one by itself as soon as a canvas is enabled (UiRenderPass::EnsureAttached):
+// it appends its view to every frame the system builds. For a device of one's own:
+//   UiRenderPass ui(device, textures);
+//   FrameData frame = ...;
+//   ui.AppendTo(frame);                  // lays the canvases out for the frame's size and adds the overlay
 #pragma once
 
 #include <unordered_map>
@@ -35,8 +36,12 @@ public:
     // Builds the overlay view for a width x height frame (the screen size is set to it).
     ViewData BuildView(int width, int height);
     void AppendTo(FrameData& frame) { frame.views.push_back(BuildView(frame.width, frame.height)); }
-    // Builds the scene's frame with the UI over it and draws it.
-    static void RenderWithUi(RenderSystem& system, UiRenderPass& ui, int width, int height);
+    // Draws the canvases into every frame of RenderSystem::Current() from now on (once per system).
+    static void EnsureAttached();
+    // The pass attached to the live render system, or null.
+    static UiRenderPass* Attached();
+    // Forgets the device without touching it (its render system is gone).
+    void Abandon();
 
     // Batches of the last view, in drawing order (tests read these).
     const std::vector<UiBatch>& batches() const { return m_batches; }

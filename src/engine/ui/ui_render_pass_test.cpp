@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/headless_render_device.h"
+#include "engine/render/render_system.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_test_support.h"
 
@@ -136,6 +137,20 @@ TEST_F(UiRenderPassTest, TheScalerScalesTheDrawing) {
     pass.BuildView(1600, 1200);
     ASSERT_EQ(pass.batches().size(), 1u);
     EXPECT_EQ(Extent(pass.batches()[0].mesh), Rect(600, 400, 400, 400));
+}
+
+TEST_F(UiRenderPassTest, TheLiveRenderSystemDrawsTheCanvasesByItself) {
+    ImageAt("box", {0, 0}, {100, 100});
+    HeadlessRenderDevice screen;
+    RenderSystem system(screen);
+    app.RunFrames(1);  // the canvas notices the render system
+    system.RenderFrame(800, 600);
+    ASSERT_FALSE(screen.LastFrame().views.empty());
+    const ViewData& ui = screen.LastFrame().views.back();
+    ASSERT_EQ(ui.items.size(), 1u);
+    EXPECT_EQ(screen.MeshVertexCount(ui.items[0].mesh), 4);
+    ASSERT_NE(UiRenderPass::Attached(), nullptr);
+    EXPECT_EQ(UiRenderPass::Attached()->batches().size(), 1u);
 }
 
 }  // namespace

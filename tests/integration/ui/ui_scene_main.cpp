@@ -1,6 +1,7 @@
 // Renders the UI test scene in a window (hidden under Xvfb), presses the button, drags the slider and
 // types into the field through the pointer and text events, saves the picture and checks it.
 //   ui_scene --screenshot ui_scene.png [--frames N] [--width W --height H] [--no-check]
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -100,8 +101,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ui_scene: the scene did not load\n");
         return 1;
     }
-    UiRenderPass ui(host->renderSystem().device(), host->renderSystem().textures());
-    ui.BuildView(host->width(), host->height());  // lays the canvas out for the window
+    // The canvas attached the UI pass to the window's render system: every frame the host draws has it.
+    UiRenderPass* ui = UiRenderPass::Attached();
+    if (!ui) {
+        std::fprintf(stderr, "ui_scene: the canvas did not attach to the window's renderer\n");
+        return 1;
+    }
 
     // Tap the button, drag the slider to 70 %, type into the field.
     auto step = [&](int n) {
@@ -136,14 +141,25 @@ int main(int argc, char** argv) {
     Input::Push(typed);
     step(frames);
 
-    UiRenderPass::RenderWithUi(host->renderSystem(), ui, host->width(), host->height());
     if (!host->SaveScreenshot(out, &error)) {
         std::fprintf(stderr, "ui_scene: %s\n", error.c_str());
         return 1;
     }
     std::printf("ui_scene: wrote %s (%dx%d), %zu UI draws, button clicks %d, slider %.2f, field \"%s\"\n",
-                out.c_str(), host->width(), host->height(), ui.batches().size(), scene->clicks,
+                out.c_str(), host->width(), host->height(), ui->batches().size(), scene->clicks,
                 scene->slider->value(), scene->field->text().c_str());
+    // Figures: building the UI view of this scene (layout, glyph quads, clipping) on the CPU.
+    {
+        UiRenderPass probe(host->renderSystem().device(), host->renderSystem().textures());
+        const int n = 200;
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < n; ++i) probe.BuildView(host->width(), host->height());
+        double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / n;
+        std::printf(
+            "ui_scene: building the UI view takes %.3f ms (mean of %d), %zu draws; frame %.2f ms to draw\n",
+            ms, n, probe.batches().size(), host->MeanRenderMs());
+    }
     if (!check) return 0;
 
     int failures = 0;
