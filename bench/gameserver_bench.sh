@@ -58,9 +58,15 @@ server_pid=$!
 base=http://127.0.0.1:$port
 for _ in $(seq 1 200); do curl -sf "$base/healthz" >/dev/null 2>&1 && break; sleep 0.05; done
 
-signup=$(curl -sf -d 'device=Android&region=KR&stats=100' "$base/signup")
-idx=$(echo "$signup" | sed -E 's/.*"idx":([0-9]+).*/\1/')
-member=$(echo "$signup" | sed -E 's/.*"member_id":"([0-9a-f]+)".*/\1/')
+# One account for the single-account runs, and one per connection for the spread update run.
+bodies=()
+for i in $(seq 1 "$connections"); do
+  signup=$(curl -sf -d 'device=Android&region=KR&stats=100' "$base/signup")
+  a_idx=$(echo "$signup" | sed -E 's/.*"idx":([0-9]+).*/\1/')
+  a_member=$(echo "$signup" | sed -E 's/.*"member_id":"([0-9a-f]+)".*/\1/')
+  bodies+=("idx=$a_idx&member_id=$a_member&chip=1&inapp=0")
+  if [ "$i" -eq 1 ]; then idx=$a_idx member=$a_member; fi
+done
 curl -sf -d "idx=$idx&member_id=$member&mode=0&chip=0&win=1&miss=1&highrun=2&bankshot=0&ever=1&exp=10&level=1&score=5&inning=5" \
   "$base/update_result" >/dev/null
 
@@ -98,6 +104,7 @@ LUA
 }
 
 threads=$(( $(nproc) < 4 ? $(nproc) : 4 ))
+[ "$threads" -gt "$connections" ] && threads=$connections
 printf '%-34s %14s %12s %10s\n' "target ($connections connections, ${seconds}s)" "requests/s" "p99" "errors"
 run() {  # label url lua
   local out rps p99 errors
@@ -110,5 +117,18 @@ run() {  # label url lua
 run "nginx constant" "http://127.0.0.1:$nginx_port/check_server" "$(post_script 'version=1')"
 run "/check_server" "$base/check_server" "$(post_script 'version=1')"
 run "/getalldata" "$base/getalldata" "$(post_script "idx=$idx&member_id=$member")"
-run "/chip_update (+1 each)" "$base/chip_update" "$(post_script "idx=$idx&member_id=$member&chip=1&inapp=0")"
+run "/chip_update, one account" "$base/chip_update" "$(post_script "idx=$idx&member_id=$member&chip=1&inapp=0")"
+{
+  echo 'local bodies = {'
+  for b in "${bodies[@]}"; do echo "  \"$b\","; done
+  echo '}'
+  cat <<'LUA'
+local i = 0
+request = function()
+  i = i % #bodies + 1
+  return wrk.format("POST", nil, {["Content-Type"] = "application/x-www-form-urlencoded"}, bodies[i])
+end
+LUA
+} >"$work/spread.lua"
+run "/chip_update, $connections accounts" "$base/chip_update" "$work/spread.lua"
 echo "database: $db; balance after the run: $(curl -sf -d "idx=$idx&member_id=$member" "$base/refresh_chip")"

@@ -81,10 +81,9 @@ SqlRows PgSession::Exec(const std::string& sql, const std::vector<SqlValue>& par
     }
     try {
         if (m_impl->tx) return Convert(m_impl->tx->exec_params(sql, pqxx::prepare::make_dynamic_params(ptrs)));
-        pqxx::work w(*m_impl->conn);
-        auto r = w.exec_params(sql, pqxx::prepare::make_dynamic_params(ptrs));
-        w.commit();
-        return Convert(r);
+        // A lone statement commits by itself: one round trip instead of BEGIN, statement, COMMIT.
+        pqxx::nontransaction w(*m_impl->conn);
+        return Convert(w.exec_params(sql, pqxx::prepare::make_dynamic_params(ptrs)));
     } catch (...) {
         Rethrow();
     }

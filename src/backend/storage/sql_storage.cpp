@@ -1,6 +1,8 @@
 #include "backend/storage/sql_storage.h"
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace backend {
@@ -107,22 +109,82 @@ RankRow ToRank(const SqlRow& r) {
 SqlStorage::SqlStorage(SessionPool::Factory factory, int poolSize, bool serializeWrites)
     : m_pool(std::move(factory), poolSize), m_serializeWrites(serializeWrites) {}
 
-void SqlStorage::FairMutex::lock() {
-    std::unique_lock l(m_mutex);
-    const uint64_t ticket = m_next++;
-    m_cv.wait(l, [&] { return m_serving == ticket; });
+void SqlStorage::RunBatched(WriteTask& task) {
+    constexpr size_t kMaxBatch = 128;
+    std::unique_lock lock(m_queueMutex);
+    m_queue.push_back(&task);
+    while (!task.done) {
+        if (m_batchRunning) {
+            m_queueCv.wait(lock);
+            continue;
+        }
+        m_batchRunning = true;
+        const size_t n = std::min(m_queue.size(), kMaxBatch);
+        std::vector<WriteTask*> batch(m_queue.begin(), m_queue.begin() + static_cast<std::ptrdiff_t>(n));
+        m_queue.erase(m_queue.begin(), m_queue.begin() + static_cast<std::ptrdiff_t>(n));
+        lock.unlock();
+        ExecuteBatch(batch);
+        lock.lock();
+        for (WriteTask* t : batch) t->done = true;
+        m_batchRunning = false;
+        m_queueCv.notify_all();
+    }
 }
 
-void SqlStorage::FairMutex::unlock() {
-    std::lock_guard l(m_mutex);
-    ++m_serving;
-    m_cv.notify_all();
+void SqlStorage::ExecuteBatch(const std::vector<WriteTask*>& batch) {
+    for (int attempt = 0;; ++attempt) {
+        auto s = m_pool.Acquire();
+        try {
+            s->Begin(true);
+        } catch (const SqlError& e) {
+            // Another process holds the file's write lock.
+            if (e.kind() == SqlError::Kind::Busy && attempt < 5) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5 << attempt));
+                continue;
+            }
+            for (WriteTask* t : batch) t->error = std::current_exception();
+            return;
+        }
+        try {
+            for (WriteTask* t : batch) {
+                s->Exec("SAVEPOINT task", {});
+                try {
+                    t->run(*s);
+                    s->Exec("RELEASE task", {});
+                } catch (...) {
+                    t->error = std::current_exception();
+                    s->Exec("ROLLBACK TO task", {});
+                    s->Exec("RELEASE task", {});
+                }
+            }
+            s->Commit();
+        } catch (const SqlError& e) {
+            s->Rollback();
+            if (e.kind() == SqlError::Kind::Other && !s->Healthy()) s.MarkBroken();
+            for (WriteTask* t : batch) t->error = std::current_exception();
+        }
+        return;
+    }
 }
 
 template <class Fn>
 auto SqlStorage::InTx(bool write, Fn&& fn) -> decltype(fn(std::declval<SqlSession&>())) {
-    std::unique_lock<FairMutex> writer;
-    if (write && m_serializeWrites) writer = std::unique_lock(m_writeMutex);
+    using Result = decltype(fn(std::declval<SqlSession&>()));
+    if (write && m_serializeWrites) {
+        WriteTask task;
+        if constexpr (std::is_void_v<Result>) {
+            task.run = [&](SqlSession& s) { fn(s); };
+            RunBatched(task);
+            if (task.error) std::rethrow_exception(task.error);
+            return;
+        } else {
+            std::optional<Result> result;
+            task.run = [&](SqlSession& s) { result.emplace(fn(s)); };
+            RunBatched(task);
+            if (task.error) std::rethrow_exception(task.error);
+            return std::move(*result);
+        }
+    }
     for (int attempt = 0;; ++attempt) {
         auto s = m_pool.Acquire();
         try {

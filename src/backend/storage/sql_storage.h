@@ -3,6 +3,10 @@
 #include <memory>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <vector>
 #include <mutex>
 
 #include "backend/storage/session_pool.h"
@@ -14,8 +18,8 @@ namespace backend {
 // speak; the driver supplies the locking flavour (BEGIN IMMEDIATE or SELECT ... FOR UPDATE).
 class SqlStorage : public Storage {
 public:
-    // serializeWrites: one write transaction at a time inside this process (SQLite has one writer
-    // anyway; queuing on a mutex is fairer and faster than its busy-wait sleeps).
+    // serializeWrites: write transactions of this process go through one group-commit queue (SQLite
+    // has one writer anyway; queuing is fairer and faster than its busy-wait sleeps).
     SqlStorage(SessionPool::Factory factory, int poolSize, bool serializeWrites);
 
     int64_t CreateAccount(const NewAccount& a, int64_t now) override;
@@ -65,22 +69,23 @@ private:
     template <class Fn>
     auto Run(Fn&& fn) -> decltype(fn(std::declval<SqlSession&>()));
 
-    // First come, first served: under load a plain mutex lets some writers wait far longer than others.
-    class FairMutex {
-    public:
-        void lock();
-        void unlock();
-
-    private:
-        std::mutex m_mutex;
-        std::condition_variable m_cv;
-        uint64_t m_next = 0;
-        uint64_t m_serving = 0;
+    // Group commit for SQLite: write transactions queue up, and whoever finds no batch running takes
+    // every queued one into a single database transaction (each in its own savepoint) and commits
+    // once. One disk flush then answers many requests, and nothing is answered before its flush.
+    struct WriteTask {
+        std::function<void(SqlSession&)> run;
+        std::exception_ptr error;
+        bool done = false;
     };
+    void RunBatched(WriteTask& task);
+    void ExecuteBatch(const std::vector<WriteTask*>& batch);
 
     SessionPool m_pool;
     bool m_serializeWrites;
-    FairMutex m_writeMutex;
+    std::mutex m_queueMutex;
+    std::condition_variable m_queueCv;
+    std::deque<WriteTask*> m_queue;
+    bool m_batchRunning = false;
 };
 
 }  // namespace backend
