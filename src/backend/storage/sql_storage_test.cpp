@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 #include <filesystem>
 
 #include "backend/storage/storage.h"
@@ -157,6 +159,38 @@ TEST_P(StorageTest, PresenceNeverGoesBelowZero) {
     EXPECT_EQ(p["b"], 0);
     EXPECT_EQ(p["c"], 7);
     EXPECT_EQ(p["d"], 0);
+}
+
+TEST_P(StorageTest, ParallelWritesKeepTheirOwnOutcomes) {
+    // Writes that run together (one group commit on SQLite) must not drag each other down: a failing
+    // one is undone alone, the others land.
+    std::vector<int64_t> accounts;
+    for (int i = 0; i < 16; ++i) accounts.push_back(NewGuest("w"));
+    const std::string dup = "dup" + std::to_string(::getpid()) + std::to_string(rand());
+    std::atomic<int> created{0}, refused{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 16; ++i) {
+        threads.emplace_back([&, i] {
+            for (int k = 0; k < 5; ++k) m_db->ApplyChips(accounts[i], 10, "test", false, 1);
+        });
+        threads.emplace_back([&] {
+            NewAccount a;
+            a.memberId = dup;
+            try {
+                m_db->CreateAccount(a, 1);
+                ++created;
+            } catch (const std::exception&) {
+                ++refused;
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(created, 1);
+    EXPECT_EQ(refused, 15);
+    for (int64_t idx : accounts) {
+        EXPECT_EQ(m_db->GetAccount(idx)->chips, 50);
+        EXPECT_EQ(m_db->GetLedger(idx).size(), 5u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, StorageTest, ::testing::Values("sqlite", "pg"));
