@@ -1,5 +1,7 @@
 #include "engine/ui/event_system.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 
 #include "engine/core/scene.h"
@@ -17,6 +19,29 @@ EventSystem& EventSystem::Ensure() {
     DontDestroyOnLoad(go);
     return *es;
 }
+
+namespace {
+// Mouse wheel notches from SDL, gathered between frames (Input has no wheel of its own).
+Vector2 g_wheel{};
+bool g_watching = false;
+int WatchWheel(void*, SDL_Event* e) {
+    if (e->type == SDL_MOUSEWHEEL) {
+        float flip = e->wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        g_wheel = g_wheel + Vector2{e->wheel.x * flip, e->wheel.y * flip};
+    }
+    return 1;
+}
+void WatchSdlWheel(bool on) {
+    if (on && !g_watching && SDL_WasInit(SDL_INIT_VIDEO)) {
+        SDL_AddEventWatch(WatchWheel, nullptr);
+        g_watching = true;
+    } else if (!on && g_watching) {
+        SDL_DelEventWatch(WatchWheel, nullptr);
+        g_watching = false;
+    }
+    g_wheel = {};
+}
+}  // namespace
 
 // The first one made routes (claimed at once, so canvases built in the same batch share it); a
 // duplicate stays idle.
@@ -36,6 +61,7 @@ void EventSystem::OnDestroy() {
     if (s_current != this) return;
     s_current = nullptr;
     Input::SetPointerOverUIHook({});
+    WatchSdlWheel(false);
 }
 
 namespace {
@@ -68,7 +94,13 @@ bool EventSystem::IsPointerOverUI(Vector2 screen) {
 
 void EventSystem::Update() {
     if (s_current != this || !readInput) return;
+    if (!g_watching) WatchSdlWheel(true);  // the window may open after the scene
     Vector2 p = Input::pointerPosition();
+    if (g_wheel.x != 0 || g_wheel.y != 0) {
+        Vector2 wheel = g_wheel;
+        g_wheel = {};
+        Scroll(p, wheel);
+    }
     if (Input::GetPointerDown()) PointerDown(p);
     if (Input::GetPointer() || Input::GetPointerUp()) PointerMove(p);
     if (Input::GetPointerUp()) PointerUp(p);

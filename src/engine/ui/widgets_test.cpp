@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "engine/ui/button.h"
@@ -263,6 +264,25 @@ TEST_F(ScrollRectTest, TheWheelScrollsAndAClampedViewStopsAtTheEnds) {
     // Outside the view the wheel does nothing.
     EventSystem::current()->Scroll({50, 50}, {0, 3});
     EXPECT_NEAR(content->anchoredPosition.y, 800, 1e-3);
+}
+
+TEST_F(ScrollRectTest, SdlWheelEventsReachTheViewUnderThePointer) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
+    MoveTo({400, 300});
+    app.RunFrames(1);  // the event system starts watching the window's events
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = -2;  // towards the player: further down the list
+    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    SDL_PushEvent(&e);
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    app.RunFrames(1);
+    EXPECT_NEAR(content->anchoredPosition.y, 40, 1e-3);
+    DestroyImmediate(&EventSystem::current()->gameObject());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    unsetenv("SDL_VIDEODRIVER");
 }
 
 TEST_F(ScrollRectTest, ADragThatStartsOnAButtonScrollsInsteadOfClicking) {
