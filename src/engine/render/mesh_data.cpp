@@ -55,29 +55,42 @@ MeshData Box() {
 }
 
 MeshData Cylinder(int slices) {
+    MeshData m = Frustum(0.5f, 0.5f, slices);
+    m.subMeshes.clear();
+    return m;
+}
+
+MeshData Frustum(float bottomRadius, float topRadius, int slices) {
     slices = std::max(slices, 3);
+    bottomRadius = std::max(bottomRadius, 0.0f);
+    topRadius = std::max(topRadius, 0.0f);
     MeshData m;
-    // Side.
+    // Side: the normal leans with the taper.
+    const float slope = bottomRadius - topRadius;  // over a height of 1
     for (int i = 0; i <= slices; ++i) {
         float u = static_cast<float>(i) / slices;
         float a = u * 2.0f * Mathf::PI;
-        Vector3 n{std::cos(a), 0, std::sin(a)};
-        m.vertices.push_back({n * 0.5f + Vector3{0, -0.5f, 0}, n, {u, 0}});
-        m.vertices.push_back({n * 0.5f + Vector3{0, 0.5f, 0}, n, {u, 1}});
+        Vector3 radial{std::cos(a), 0, std::sin(a)};
+        Vector3 n = (radial + Vector3{0, slope, 0}).Normalized();
+        m.vertices.push_back({radial * bottomRadius + Vector3{0, -0.5f, 0}, n, {u, 0}});
+        m.vertices.push_back({radial * topRadius + Vector3{0, 0.5f, 0}, n, {u, 1}});
     }
     for (uint32_t i = 0; i < static_cast<uint32_t>(slices); ++i) {
         uint32_t a = 2 * i, b = a + 1, c = a + 2, d = a + 3;
-        m.indices.insert(m.indices.end(), {a, b, c, c, b, d});
+        if (bottomRadius > 0) m.indices.insert(m.indices.end(), {a, b, c});
+        if (topRadius > 0) m.indices.insert(m.indices.end(), {c, b, d});
     }
-    // Caps.
+    const auto sideCount = static_cast<uint32_t>(m.indices.size());
     for (float side : {1.0f, -1.0f}) {
+        float r = side > 0 ? topRadius : bottomRadius;
+        if (r <= 0) continue;
         Vector3 n{0, side, 0};
         auto centre = static_cast<uint32_t>(m.vertices.size());
         m.vertices.push_back({n * 0.5f, n, {0.5f, 0.5f}});
         for (int i = 0; i <= slices; ++i) {
             float a = static_cast<float>(i) / slices * 2.0f * Mathf::PI;
-            Vector3 p{std::cos(a) * 0.5f, side * 0.5f, std::sin(a) * 0.5f};
-            m.vertices.push_back({p, n, {0.5f + p.x, 0.5f + p.z}});
+            Vector3 p{std::cos(a) * r, side * 0.5f, std::sin(a) * r};
+            m.vertices.push_back({p, n, {0.5f + p.x / (2 * r), 0.5f + p.z / (2 * r)}});
         }
         for (uint32_t i = 0; i < static_cast<uint32_t>(slices); ++i) {
             uint32_t a = centre + 1 + i, b = a + 1;
@@ -87,6 +100,7 @@ MeshData Cylinder(int slices) {
                 m.indices.insert(m.indices.end(), {centre, a, b});
         }
     }
+    m.subMeshes = {{0, sideCount}, {sideCount, static_cast<uint32_t>(m.indices.size()) - sideCount}};
     return m;
 }
 

@@ -52,7 +52,9 @@ INSTANTIATE_TEST_SUITE_P(Shapes, BuiltInMesh,
                                            Shape{"box", [] { return Meshes::Box(); }},
                                            Shape{"cylinder", [] { return Meshes::Cylinder(); }},
                                            Shape{"quad", [] { return Meshes::Quad(); }},
-                                           Shape{"plane", [] { return Meshes::Plane(4, 3); }}),
+                                           Shape{"plane", [] { return Meshes::Plane(4, 3); }},
+                                           Shape{"frustum", [] { return Meshes::Frustum(0.5f, 0.2f); }},
+                                           Shape{"cone", [] { return Meshes::Frustum(0.3f, 0.0f); }}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SphereMesh, IsRoundAndMapsTheBallTextureByLatitude) {
@@ -63,6 +65,17 @@ TEST(SphereMesh, IsRoundAndMapsTheBallTextureByLatitude) {
         EXPECT_NEAR(v.uv.y, std::asin(Mathf::Clamp(v.position.y / 0.5f, -1.0f, 1.0f)) / Mathf::PI + 0.5f,
                     1e-4f);
     }
+}
+
+TEST(FrustumMesh, SideAndCapsAreTwoSubmeshesCoveringEveryIndex) {
+    MeshData m = Meshes::Frustum(0.5f, 0.25f, 12);
+    ASSERT_EQ(m.SubMeshCount(), 2);
+    EXPECT_EQ(m.GetSubMesh(0).indexStart, 0u);
+    EXPECT_EQ(m.GetSubMesh(0).indexCount + m.GetSubMesh(1).indexCount, m.indices.size());
+    EXPECT_EQ(m.GetSubMesh(1).indexStart, m.GetSubMesh(0).indexCount);
+    EXPECT_EQ(m.GetSubMesh(7).indexStart, m.GetSubMesh(1).indexStart);  // out of range: the last one
+    EXPECT_EQ(Meshes::Box().SubMeshCount(), 1);
+    EXPECT_EQ(Meshes::Box().GetSubMesh(0).indexCount, 36u);
 }
 
 TEST(QuadMesh, FacesMinusZWithTheTextureUpright) {

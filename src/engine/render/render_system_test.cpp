@@ -103,6 +103,41 @@ TEST_F(RenderSystemTest, MeshesUploadOnceAndAgainOnlyWhenChanged) {
     EXPECT_EQ(device.MeshVertexCount(id), 4);
 }
 
+// A cue model has a body and a second, animated material.
+TEST_F(RenderSystemTest, EachSubmeshDrawsWithItsMaterialAndExtraMaterialsLayerOverTheLast) {
+    MakeCamera(0);
+    auto* r = GameObject::Create("cue")->AddComponent<MeshRenderer>();
+    r->mesh = std::make_shared<Mesh>(Meshes::Frustum(0.5f, 0.2f));
+    const MeshData& data = r->mesh->data();
+    auto wood = Material::Lit(Color::red()), tip = Material::Lit(Color::blue()),
+         flow = Material::Unlit(Color::white());
+    struct Case {
+        std::vector<std::shared_ptr<Material>> extra;
+        std::vector<Color> colours;  // per draw item
+        std::vector<int> parts;      // submesh per draw item
+    };
+    const Case cases[] = {
+        {{}, {Color::red(), Color::red()}, {0, 1}},
+        {{tip}, {Color::red(), Color::blue()}, {0, 1}},
+        {{tip, flow}, {Color::red(), Color::blue(), Color::white()}, {0, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        r->material = wood;
+        r->extraMaterials = c.extra;
+        system.RenderFrame(100, 100);
+        const auto& items = device.LastFrame().views[0].items;
+        ASSERT_EQ(items.size(), c.colours.size());
+        for (size_t i = 0; i < items.size(); ++i) {
+            EXPECT_EQ(items[i].surface.color, c.colours[i]);
+            EXPECT_EQ(items[i].indexStart, data.GetSubMesh(c.parts[i]).indexStart);
+            EXPECT_EQ(items[i].indexCount, data.GetSubMesh(c.parts[i]).indexCount);
+        }
+    }
+    EXPECT_EQ(r->materialCount(), 3);
+    EXPECT_EQ(r->GetMaterial(2), flow);
+    EXPECT_EQ(r->GetMaterial(3), nullptr);
+}
+
 TEST_F(RenderSystemTest, SpritesDrawTheirPictureTintedAndSized) {
     MakeCamera(0);
     GameObject* go = GameObject::Create("shadow");

@@ -34,6 +34,8 @@ struct SurfaceParams {
 
 struct DrawItem {
     MeshId mesh = 0;
+    uint32_t indexStart = 0;
+    uint32_t indexCount = 0;  // 0: all of the mesh
     Matrix4 model;
     SurfaceParams surface;
     int sortingOrder = 0;  // transparent items: lower draws first, then back to front

@@ -21,6 +21,12 @@ Material& Renderer::EnsureMaterial() {
     return *material;
 }
 
+std::shared_ptr<Material> Renderer::GetMaterial(int i) const {
+    if (i == 0) return material;
+    if (i < 1 || i > static_cast<int>(extraMaterials.size())) return nullptr;
+    return extraMaterials[static_cast<size_t>(i - 1)];
+}
+
 void Renderer::OnEnable() {
     auto& l = List();
     if (std::find(l.begin(), l.end(), this) == l.end()) l.push_back(this);

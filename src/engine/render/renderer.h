@@ -37,9 +37,16 @@ public:
     // Switches drawing off without disabling the component.
     bool visible = true;
 
+    // The first material; more follow in `extraMaterials`, one per submesh. Submeshes beyond the
+    // materials take the last material; materials beyond the submeshes draw the last submesh again,
+    // over the first pass (an animated layer on a cue).
     std::shared_ptr<Material> material;
+    std::vector<std::shared_ptr<Material>> extraMaterials;
     // The first material, created on first use, as code that tints a renderer expects.
     Material& EnsureMaterial();
+    int materialCount() const { return material ? 1 + static_cast<int>(extraMaterials.size()) : 0; }
+    // Material i (0 = `material`), null when there is none.
+    std::shared_ptr<Material> GetMaterial(int i) const;
 
     void OnEnable() override;
     void OnDisable() override;

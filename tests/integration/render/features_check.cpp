@@ -97,6 +97,22 @@ int main() {
     SpriteRenderer* hidden = Sprite("hidden", {0, 0, 0}, {0.4f, 0.4f}, "", Color::yellow());
     hidden->gameObject().layer = 5;  // right in front of the main camera, but on the UI layer
 
+    // Two parts of one mesh, each with its material, and a third material layered over the last part.
+    MeshData parts;
+    const Vector3 n{0, 0, -1};
+    parts.AddQuad({{-0.05f, -0.25f, 0}, n, {}}, {{-0.85f, -0.25f, 0}, n, {}}, {{-0.85f, 0.25f, 0}, n, {}},
+                  {{-0.05f, 0.25f, 0}, n, {}});
+    parts.AddQuad({{0.85f, -0.25f, 0}, n, {}}, {{0.05f, -0.25f, 0}, n, {}}, {{0.05f, 0.25f, 0}, n, {}},
+                  {{0.85f, 0.25f, 0}, n, {}});
+    parts.subMeshes = {{0, 6}, {6, 6}};
+    GameObject* two = GameObject::Create("two parts");
+    two->transform().SetPosition({0, -1.4f, 0});
+    auto* tr = two->AddComponent<MeshRenderer>();
+    tr->mesh = std::make_shared<Mesh>(parts);
+    tr->material = Material::Unlit(Color::yellow(), "", BlendMode::Opaque);
+    tr->extraMaterials = {Material::Unlit(Color(0, 1, 1), "", BlendMode::Opaque),
+                          Material::Unlit(Color(1, 1, 1, 0.5f), "", BlendMode::Alpha)};
+
     app.RunFrames(2);
     Bitmap shot;
     if (!host->renderSystem().device().ReadPixels(shot)) {
@@ -120,6 +136,9 @@ int main() {
     Expect(rim.g > 0.1f && rim.g < centre.g - 0.2f, "and darker towards its rim", rim);
     Color veil = at({1.6f, 1.45f, 0});
     Expect(Near(veil, Color(1, 0.5f, 0.5f), 0.1f), "half-transparent white over red is pink", veil);
+    Color left = at({-0.45f, -1.4f, 0}), right = at({0.45f, -1.4f, 0});
+    Expect(Near(left, Color::yellow()), "first part of a mesh in its own material", left);
+    Expect(Near(right, Color(0.5f, 1, 1), 0.1f), "second part in the next, a layer over it", right);
     Color corner = shot.GetPixel(w - 8, 8);
     Expect(Near(corner, Color::green()), "second camera draws in its corner viewport", corner);
     Color middle = at({0, 0, 0});

@@ -353,7 +353,15 @@ void GlRenderDevice::DrawItem(const engine::DrawItem& item) {
     glUniform1f(u.specular, s.specular);
     glUniform1f(u.shininess, s.shininess);
     glBindVertexArray(mesh->second.vao);
-    glDrawElements(GL_TRIANGLES, mesh->second.indexCount, GL_UNSIGNED_INT, nullptr);
+    GLsizei count = mesh->second.indexCount;
+    uint32_t start = std::min(item.indexStart, static_cast<uint32_t>(count));
+    if (item.indexCount > 0)
+        count = std::min(count - static_cast<GLsizei>(start), static_cast<GLsizei>(item.indexCount));
+    else
+        count -= static_cast<GLsizei>(start);
+    if (count > 0)
+        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<uintptr_t>(start) * sizeof(uint32_t)));
     glBindVertexArray(0);
 }
 
