@@ -14,11 +14,17 @@ uint64_t NextSeed() {
 
 ParticleSystem::ParticleSystem() : m_random(NextSeed()) {}
 
-void ParticleSystem::Start() {
-    if (playOnAwake) Play();
+void ParticleSystem::OnEnable() {
+    Renderer::OnEnable();
+    m_playPending = playOnAwake;
 }
 
 void ParticleSystem::Update() {
+    if (m_playPending) {
+        m_playPending = false;
+        Stop(true);
+        Play();
+    }
     Simulate(Time::deltaTime());
 }
 

@@ -48,7 +48,9 @@ public:
     void Seed(uint64_t seed) { m_random.Seed(seed); }
     const std::vector<Particle>& particles() const { return m_particles; }
 
-    void Start() override;
+    // With playOnAwake, every activation (an effect object shown again) restarts the system afresh at
+    // its next frame, after the code that made it has set its fields.
+    void OnEnable() override;
     void Update() override;
     void Collect(RenderContext& context, std::vector<DrawItem>& out) override;
 
@@ -63,6 +65,7 @@ private:
     std::vector<Particle> m_particles;
     Random m_random;
     bool m_playing = false;
+    bool m_playPending = false;
     float m_time = 0;
     float m_emitDebt = 0;
 };

@@ -69,4 +69,21 @@ TEST_F(ParticleTest, ConeAndGravityShapeTheMotion) {
     }
 }
 
+// Effect objects are shown again for every contact; each showing must burst anew.
+TEST_F(ParticleTest, PlayOnAwakeRestartsOnEveryActivation) {
+    auto* ps = GameObject::Create("spark")->AddComponent<ParticleSystem>();
+    ps->loop = false;
+    ps->emissionRate = 0;
+    ps->burstCount = 12;
+    ps->startLifetime = 0.2f;
+    app.Frame(1.0f / 60);  // fields set after AddComponent still count
+    EXPECT_EQ(ps->particleCount(), 12);
+    app.RunSeconds(0.5f);
+    EXPECT_EQ(ps->particleCount(), 0);
+    ps->gameObject().SetActive(false);
+    ps->gameObject().SetActive(true);
+    app.Frame(1.0f / 60);
+    EXPECT_EQ(ps->particleCount(), 12);
+}
+
 }  // namespace
