@@ -96,7 +96,17 @@ CREATE TABLE login_tickets (
 )";
 }
 
-std::vector<std::string> Migrations(Dialect d) { return {Version1(d)}; }
+// Boards rank from an index walk instead of sorting every player: statistics rows exist only for
+// live accounts that played, and the index holds everything the ranking compares.
+std::string Version2() {
+    return R"(
+DELETE FROM game_stats WHERE idx IN (SELECT idx FROM accounts WHERE deleted = 1);
+DROP INDEX game_stats_board;
+CREATE INDEX game_stats_rank ON game_stats (mode, score, inning, idx);
+)";
+}
+
+std::vector<std::string> Migrations(Dialect d) { return {Version1(d), Version2()}; }
 
 }  // namespace
 

@@ -291,6 +291,7 @@ bool SqlStorage::DeleteAccount(int64_t idx) {
         if (!LockAccount(s, idx)) return false;
         s.Exec("DELETE FROM email_codes WHERE idx = $1", {idx});
         s.Exec("DELETE FROM login_tickets WHERE idx = $1", {idx});
+        s.Exec("DELETE FROM game_stats WHERE idx = $1", {idx});  // off the all-time boards
         // The row stays for the ledger and the results; what identifies a person goes.
         s.Exec(
             "UPDATE accounts SET deleted = 1, member_id = $1, email = NULL, google_id = NULL, apple_id = NULL, "
@@ -569,6 +570,21 @@ std::map<std::string, int64_t> SqlStorage::GetPresence(const std::string& mode) 
 }
 
 std::vector<RankRow> SqlStorage::Leaderboard(int mode, int64_t since, int limit) {
+    if (since <= 0) {
+        return Run([&](SqlSession& s) {
+            std::vector<RankRow> out;
+            auto rows = s.Exec(
+                "SELECT s.idx, a.nickname, a.region, 0, s.win, s.inning, s.score FROM game_stats s JOIN accounts a "
+                "ON a.idx = s.idx WHERE s.mode = $1 AND a.deleted = 0 ORDER BY s.score DESC, CASE WHEN s.inning > 0 "
+                "THEN CAST(s.score AS DOUBLE PRECISION) / s.inning ELSE 0 END DESC, s.idx ASC LIMIT $2",
+                {int64_t{mode}, int64_t{limit}});
+            for (const auto& r : rows) {
+                out.push_back(ToRank(r));
+                out.back().rank = static_cast<int64_t>(out.size()) - 1;
+            }
+            return out;
+        });
+    }
     return Run([&](SqlSession& s) {
         int next = 0;
         std::string sql = BoardSql(since, &next);
@@ -583,6 +599,38 @@ std::vector<RankRow> SqlStorage::Leaderboard(int mode, int64_t since, int limit)
 }
 
 std::optional<RankRow> SqlStorage::RankOf(int64_t idx, int mode, int64_t since) {
+    if (since <= 0) {
+        return Run([&](SqlSession& s) -> std::optional<RankRow> {
+            auto rows = s.Exec(
+                "SELECT s.idx, a.nickname, a.region, 0, s.win, s.inning, s.score FROM game_stats s JOIN accounts a "
+                "ON a.idx = s.idx WHERE s.idx = $1 AND s.mode = $2 AND a.deleted = 0",
+                {idx, int64_t{mode}});
+            if (rows.empty()) return std::nullopt;
+            RankRow me = ToRank(rows[0]);
+            // Those ahead: more points; or the same points and a better average (with points above 0
+            // that is fewer innings, and no innings at all is an average of 0); or a full tie and an
+            // older account. The same order as the board's.
+            std::string ties;
+            std::vector<SqlValue> params{int64_t{mode}, me.jumsu};
+            if (me.jumsu == 0) {
+                ties = "idx < $3";
+                params.push_back(idx);
+            } else if (me.inning == 0) {
+                ties = "inning > 0 OR (inning = 0 AND idx < $3)";
+                params.push_back(idx);
+            } else {
+                ties = "(inning > 0 AND inning < $3) OR (inning = $3 AND idx < $4)";
+                params.push_back(me.inning);
+                params.push_back(idx);
+            }
+            auto ahead = s.Exec("SELECT (SELECT COUNT(*) FROM game_stats WHERE mode = $1 AND score > $2) + "
+                                "(SELECT COUNT(*) FROM game_stats WHERE mode = $1 AND score = $2 AND (" +
+                                    ties + "))",
+                                params);
+            me.rank = ahead.at(0).Int(0);
+            return me;
+        });
+    }
     return Run([&](SqlSession& s) -> std::optional<RankRow> {
         int next = 0;
         std::string sql = BoardSql(since, &next);

@@ -110,6 +110,36 @@ TEST_P(StorageTest, BoardsRankByPointsThenAverageAndPeriodsCountOnlyRecentResult
     EXPECT_EQ(stats[1].total, 0);
 }
 
+TEST_P(StorageTest, OwnRankAgreesWithTheBoardOnEveryKindOfTie) {
+    auto levelOf = [](int64_t) { return 1; };
+    const int mode = 1;  // the four-ball boards: the other cases leave them alone
+    // (points, innings): equal points with fewer, more and no innings, and no points at all.
+    const std::pair<int64_t, int64_t> played[] = {{5, 10}, {5, 5}, {5, 0}, {0, 3}, {0, 0}, {5, 5},
+                                                  {9, 100}, {0, 3}, {5, 10}, {1, 0}, {5, 0}};
+    std::vector<int64_t> ids;
+    for (auto [score, inning] : played) {
+        ids.push_back(NewGuest("r"));
+        MatchReport r;
+        r.mode = mode;
+        r.score = score;
+        r.inning = inning;
+        m_db->RecordMatch(ids.back(), r, levelOf, 100);
+    }
+    m_db->DeleteAccount(ids[6]);  // the leader leaves: off the board, ranks move up
+    auto allTime = m_db->Leaderboard(mode, 0, 100);
+    auto period = m_db->Leaderboard(mode, 50, 100);
+    ASSERT_EQ(allTime.size(), std::size(played) - 1);
+    ASSERT_EQ(period.size(), allTime.size());
+    for (size_t i = 0; i < allTime.size(); ++i) {
+        EXPECT_EQ(allTime[i].rank, static_cast<int64_t>(i));
+        EXPECT_EQ(period[i].idx, allTime[i].idx) << i;
+        EXPECT_EQ(m_db->RankOf(allTime[i].idx, mode, 0)->rank, static_cast<int64_t>(i)) << i;
+        EXPECT_EQ(m_db->RankOf(allTime[i].idx, mode, 50)->rank, static_cast<int64_t>(i)) << i;
+    }
+    EXPECT_EQ(allTime[0].idx, ids[1]);  // 5 points in 5 innings, and older than the same record of ids[5]
+    EXPECT_FALSE(m_db->RankOf(ids[6], mode, 0).has_value());
+}
+
 TEST_P(StorageTest, EmailCodeAllowsLimitedTriesAndConfirmsOnce) {
     int64_t idx = NewGuest("e");
     auto fixed = [](std::string typed) { return [typed](const CodeRow& r) { return r.hash == typed; }; };
