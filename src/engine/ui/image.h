@@ -9,8 +9,12 @@ namespace engine {
 
 class Image : public Graphic {
 public:
-    // Sliced pictures are drawn like simple ones: the game's panels are drawn at their own size.
+    // Sliced: the corners keep their size (the border, in picture pixels), the edges and the middle
+    // stretch; a picture without a border stretches whole.
     enum class Type { Simple, Sliced, Filled };
+    struct Border {
+        float left = 0, bottom = 0, right = 0, top = 0;
+    };
     enum class FillMethod { Horizontal, Vertical, Radial360 };
     std::string sprite;  // asset path; empty draws a plain rectangle
     Type type = Type::Simple;
@@ -19,7 +23,9 @@ public:
     int fillOrigin = 0;
     float fillAmount = 1.0f;
     bool fillClockwise = true;
-    bool preserveAspect = false;
+    bool preserveAspect = false;  // simple pictures: fit inside the rectangle, centred
+    Border border;
+    float pixelsPerUnit = 1;  // picture pixels per canvas unit, for the border
 };
 
 }  // namespace engine

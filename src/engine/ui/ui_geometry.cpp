@@ -75,8 +75,50 @@ std::vector<Vertex> ClipSide(const std::vector<Vertex>& in, Inside inside, Cut c
 
 }  // namespace
 
-std::vector<Polygon> ImagePolygons(const Image& image, const Rect& r) {
-    if (image.type != Image::Type::Filled) return {Quad(r, 0, 0, 1, 1)};
+namespace {
+std::vector<Polygon> Sliced(const Image& image, const Rect& r, Vector2 size) {
+    const Image::Border& b = image.border;
+    if (size.x <= 0 || size.y <= 0 || (b.left <= 0 && b.right <= 0 && b.top <= 0 && b.bottom <= 0))
+        return {Quad(r, 0, 0, 1, 1)};
+    float ppu = image.pixelsPerUnit > 0 ? image.pixelsPerUnit : 1;
+    float l = b.left / ppu, rr = b.right / ppu, bo = b.bottom / ppu, t = b.top / ppu;
+    // A rectangle smaller than its corners shrinks them in proportion.
+    if (l + rr > r.width && l + rr > 0) {
+        float k = r.width / (l + rr);
+        l *= k;
+        rr *= k;
+    }
+    if (bo + t > r.height && bo + t > 0) {
+        float k = r.height / (bo + t);
+        bo *= k;
+        t *= k;
+    }
+    float xs[4] = {r.xMin(), r.xMin() + l, r.xMax() - rr, r.xMax()};
+    float ys[4] = {r.yMin(), r.yMin() + bo, r.yMax() - t, r.yMax()};
+    float us[4] = {0, b.left / size.x, 1 - b.right / size.x, 1};
+    float vs[4] = {0, b.bottom / size.y, 1 - b.top / size.y, 1};
+    std::vector<Polygon> out;
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            if (xs[i + 1] - xs[i] <= 0 || ys[j + 1] - ys[j] <= 0) continue;
+            out.push_back(
+                Quad(Rect::MinMax(xs[i], ys[j], xs[i + 1], ys[j + 1]), us[i], vs[j], us[i + 1], vs[j + 1]));
+        }
+    return out;
+}
+}  // namespace
+
+std::vector<Polygon> ImagePolygons(const Image& image, const Rect& r, Vector2 size) {
+    if (image.type == Image::Type::Sliced) return Sliced(image, r, size);
+    if (image.type == Image::Type::Simple) {
+        if (image.preserveAspect && size.x > 0 && size.y > 0 && r.width > 0 && r.height > 0) {
+            float k = std::min(r.width / size.x, r.height / size.y);
+            Vector2 c = r.center();
+            return {
+                Quad(Rect(c.x - size.x * k / 2, c.y - size.y * k / 2, size.x * k, size.y * k), 0, 0, 1, 1)};
+        }
+        return {Quad(r, 0, 0, 1, 1)};
+    }
     float f = std::clamp(image.fillAmount, 0.0f, 1.0f);
     if (f <= 0) return {};
     switch (image.fillMethod) {

@@ -20,7 +20,8 @@ struct Corner {
 using Polygon = std::vector<Corner>;
 
 // The visible part of a picture as convex polygons in the element's rectangle (fill types included).
-std::vector<Polygon> ImagePolygons(const Image& image, const Rect& rect);
+// `pictureSize` is the sprite's size in pixels, zero when unknown (plain rectangles).
+std::vector<Polygon> ImagePolygons(const Image& image, const Rect& rect, Vector2 pictureSize = {});
 // Transforms to screen space, clips to `clip` when given, and appends triangles in one colour.
 void Emit(const Polygon& polygon, const Matrix4& toScreen, Color color, const Rect* clip, MeshData& out);
 

@@ -1,5 +1,7 @@
 #include "engine/ui/ui_render_pass.h"
 
+#include <stb_image.h>
+
 #include <cmath>
 #include <memory>
 
@@ -20,6 +22,17 @@ UiRenderPass::~UiRenderPass() {
     for (MeshId id : m_pool) m_device.DestroyMesh(id);
     for (auto& [key, a] : m_atlas)
         if (a.id) m_device.DestroyTexture(a.id);
+}
+
+Vector2 UiRenderPass::SpriteSize(const std::string& path) {
+    auto it = m_spriteSizes.find(path);
+    if (it != m_spriteSizes.end()) return it->second;
+    Vector2 size{};
+    std::string file = TextureLibrary::ResolveImage(path);
+    int w = 0, h = 0, n = 0;
+    if (!file.empty() && stbi_info(file.c_str(), &w, &h, &n))
+        size = {static_cast<float>(w), static_cast<float>(h)};
+    return m_spriteSizes[path] = size;
 }
 
 TextureId UiRenderPass::AtlasTexture(FontFace& font, int page) {
@@ -64,7 +77,8 @@ ViewData UiRenderPass::BuildView(int width, int height) {
                 TextureOptions o;
                 o.repeat = false;
                 b.texture = image->sprite.empty() ? 0 : m_textures.Get(image->sprite, o);
-                for (const auto& poly : UiGeometry::ImagePolygons(*image, r))
+                Vector2 size = image->sprite.empty() ? Vector2{} : SpriteSize(image->sprite);
+                for (const auto& poly : UiGeometry::ImagePolygons(*image, r, size))
                     UiGeometry::Emit(poly, toScreen, color, clip, b.mesh);
                 if (!b.mesh.indices.empty()) m_batches.push_back(std::move(b));
             } else if (auto* text = dynamic_cast<Text*>(&g)) {

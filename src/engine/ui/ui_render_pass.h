@@ -8,6 +8,7 @@
 //   ui.AppendTo(frame);                  // lays the canvases out for the frame's size and adds the overlay
 #pragma once
 
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -48,6 +49,8 @@ public:
 
 private:
     TextureId AtlasTexture(FontFace& font, int page);
+    // A sprite's size in pixels (for slicing and aspect), zero when it has no picture.
+    Vector2 SpriteSize(const std::string& path);
 
     RenderDevice& m_device;
     TextureLibrary& m_textures;
@@ -58,6 +61,7 @@ private:
         uint64_t version = 0;
     };
     std::unordered_map<uint64_t, AtlasUpload> m_atlas;
+    std::unordered_map<std::string, Vector2> m_spriteSizes;
 };
 
 }  // namespace engine

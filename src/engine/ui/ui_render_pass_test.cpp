@@ -94,6 +94,37 @@ TEST_F(UiRenderPassTest, FilledImagesShowTheirFilledPart) {
     EXPECT_TRUE(pass.batches().empty());
 }
 
+TEST_F(UiRenderPassTest, SlicedPicturesKeepTheirCornersAndAspectFitsInside) {
+    // The panel picture is 512 x 320 pixels.
+    auto* panel = ImageAt("panel", {0, 0}, {400, 100});
+    panel->sprite = "image/ui/panel";
+    panel->type = Image::Type::Sliced;
+    panel->border = {32, 32, 32, 32};
+    pass.BuildView(800, 600);
+    ASSERT_EQ(pass.batches().size(), 1u);
+    const MeshData& m = pass.batches()[0].mesh;
+    ASSERT_EQ(m.vertices.size(), 9u * 4);
+    // The bottom-left corner piece: 32 x 32 units showing 32 x 32 pixels of the picture.
+    MeshData corner;
+    corner.vertices.assign(m.vertices.begin(), m.vertices.begin() + 4);
+    EXPECT_EQ(Extent(corner), Rect(200, 250, 32, 32));
+    EXPECT_NEAR(m.vertices[2].uv.x, 32.0f / 512, 1e-5);
+    EXPECT_NEAR(m.vertices[2].uv.y, 32.0f / 320, 1e-5);
+    EXPECT_EQ(Extent(m), Rect(200, 250, 400, 100));
+
+    // Too small for its corners: they shrink, nothing folds over.
+    panel->rectTransform()->sizeDelta = {40, 40};
+    pass.BuildView(800, 600);
+    EXPECT_EQ(Extent(pass.batches()[0].mesh), Rect(380, 280, 40, 40));
+    EXPECT_NEAR(Area(pass.batches()[0].mesh), 1600, 1e-2);
+
+    panel->type = Image::Type::Simple;
+    panel->preserveAspect = true;
+    panel->rectTransform()->sizeDelta = {400, 400};
+    pass.BuildView(800, 600);
+    EXPECT_EQ(Extent(pass.batches()[0].mesh), Rect(200, 175, 400, 250));
+}
+
 TEST_F(UiRenderPassTest, MasksClipTheirDescendants) {
     auto* view = ImageAt("view", {0, 0}, {100, 100});
     view->gameObject().AddComponent<RectMask2D>();

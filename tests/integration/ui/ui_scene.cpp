@@ -54,6 +54,8 @@ Scene& Build() {
     Transform* root = &canvasObject->transform();
 
     Image* panel = Picture("Panel", root, {0, 0}, {960, 600}, "image/ui/panel");
+    panel->type = Image::Type::Sliced;
+    panel->border = {36, 36, 36, 36};
     g_scene.panel = panel;
     Transform* p = &panel->transform();
 
@@ -73,6 +75,8 @@ Scene& Build() {
 
     // Button.
     Image* buttonImage = Picture("Button", p, {150, 90}, {300, 84}, "image/ui/button");
+    buttonImage->type = Image::Type::Sliced;
+    buttonImage->border = {26, 26, 26, 26};
     g_scene.button = buttonImage->gameObject().AddComponent<Button>();
     g_scene.buttonCaption = Label("Caption", &buttonImage->transform(), {0, 0}, {300, 84}, "시작 Start", 32,
                                   TextAnchor::MiddleCenter);
