@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/application.h"
+#include "engine/core/time.h"
 
 namespace engine {
 
@@ -35,11 +36,18 @@ bool Input::IsPointerOverUI() {
 }
 
 uint64_t Input::AttachTo(Application& app) {
-    return app.onInput.Subscribe([] { BeginFrame(); });
+    // Attached twice (by the window's host and by a test), the second call in a frame must not end the
+    // transitions the first one just began.
+    return app.onInput.Subscribe([] {
+        if (Time::frameCount() == s_attachedFrame) return;
+        s_attachedFrame = Time::frameCount();
+        BeginFrame();
+    });
 }
 
 void Input::Reset() {
     s = detail::InputState{};
+    s_attachedFrame = -1;
     s_queue.clear();
 }
 

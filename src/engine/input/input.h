@@ -7,6 +7,7 @@
 // pointer reads "went down" in one frame and "went up" in the next.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -125,7 +126,7 @@ public:
     // Calls BeginFrame at the start of each of the application's frames (headless tests and tools; the
     // window's host does this itself). Returns the subscription on app.onInput.
     static uint64_t AttachTo(Application& app);
-    // Forgets every pointer, key and queued event (scene changes in tests, losing window focus).
+    // Forgets every pointer, key and queued event (between tests, when a new application starts).
     static void Reset();
 
 private:
@@ -133,6 +134,7 @@ private:
     static inline detail::InputState s;
     static inline std::vector<InputEvent> s_queue;
     static inline std::function<bool(Vector2)> s_overUi;
+    static inline int64_t s_attachedFrame = -1;  // the frame the attached hook last began
 };
 
 }  // namespace engine

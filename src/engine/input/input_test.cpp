@@ -164,6 +164,7 @@ protected:
 
 // What a game test does: inject a tap into the headless application and see a component react.
 TEST_F(HeadlessInput, InjectedTapReachesComponentsInTwoFrames) {
+    const uint64_t second = engine::Input::AttachTo(app);  // attached twice: still one step per frame
     auto* c = engine::GameObject::Create("c")->AddComponent<Clicker>();
     app.Frame(1.0f / 60);
     engine::Input::InjectPointerDown({320, 240});
@@ -176,6 +177,7 @@ TEST_F(HeadlessInput, InjectedTapReachesComponentsInTwoFrames) {
     EXPECT_EQ(c->ups, 1);
     app.RunFrames(3);
     EXPECT_EQ(c->downs, 1);
+    app.onInput.Unsubscribe(second);
 }
 
 }  // namespace

@@ -39,6 +39,7 @@ std::unique_ptr<RenderHost> RenderHost::Create(Application& app, const RenderHos
     w->DrawableSize(host->m_width, host->m_height);
     Screen::SetSize(host->m_width, host->m_height);
     RenderHost* self = host.get();
+    Input::Reset();
     host->m_inputHook = Input::AttachTo(app);
     host->m_renderHook = app.onRender.Subscribe([self] { self->RenderNow(); });
     if (options.showFrameTime)
