@@ -102,11 +102,13 @@ void Body::SetMass(float mass) {
 void Body::SetDrag(float drag) {
     RequireAtLeast(drag, 0, "drag");
     m_drag = drag;
+    m_dragStep = -1;
 }
 
 void Body::SetAngularDrag(float drag) {
     RequireAtLeast(drag, 0, "angular drag");
     m_angularDrag = drag;
+    m_dragStep = -1;
 }
 
 void Body::SetMaxAngularVelocity(float w) {

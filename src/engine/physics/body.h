@@ -132,6 +132,9 @@ private:
     float m_maxDepenetrationVelocity;
     float m_inertia = 1.0f;  // scalar: spheres are isotropic
     float m_invMass = 1.0f;
+    float m_dragStep = -1;  // the step length the drag factors were worked out for
+    float m_dragFactor = 1.0f;
+    float m_angularDragFactor = 1.0f;
     float m_invInertia = 1.0f;
     float m_sleepThreshold;
     float m_sleepTimer = 0;

@@ -41,13 +41,13 @@ TEST_P(SphereAgainstBox, FindsTheClosestFeatureInAnyPose) {
 const float kDiag = 0.70710678f;
 INSTANTIATE_TEST_SUITE_P(
     Features, SphereAgainstBox,
-    ::testing::Values(BoxCase{"face", {1.75f, 0.5f, 1}, {1, 0, 0}, {1, 0.5f, 1}, 0.25f},
-                      BoxCase{"touching face", {0, -2.5f, 0}, {0, -1, 0}, {0, -2, 0}, 0},
-                      BoxCase{"edge", {2, 3, 0}, {kDiag, kDiag, 0}, {1, 2, 0}, 1.41421356f - 0.5f},
-                      BoxCase{"corner", {2, 3, 4}, {0.57735027f, 0.57735027f, 0.57735027f}, {1, 2, 3},
-                              1.7320508f - 0.5f},
-                      BoxCase{"centre inside, nearest face", {0.8f, 0, 0}, {1, 0, 0}, {1, 0, 0}, -0.2f - 0.5f},
-                      BoxCase{"centre inside, near -z", {0, 0.5f, -2.9f}, {0, 0, -1}, {0, 0.5f, -3}, -0.1f - 0.5f}));
+    ::testing::Values(
+        BoxCase{"face", {1.75f, 0.5f, 1}, {1, 0, 0}, {1, 0.5f, 1}, 0.25f},
+        BoxCase{"touching face", {0, -2.5f, 0}, {0, -1, 0}, {0, -2, 0}, 0},
+        BoxCase{"edge", {2, 3, 0}, {kDiag, kDiag, 0}, {1, 2, 0}, 1.41421356f - 0.5f},
+        BoxCase{"corner", {2, 3, 4}, {0.57735027f, 0.57735027f, 0.57735027f}, {1, 2, 3}, 1.7320508f - 0.5f},
+        BoxCase{"centre inside, nearest face", {0.8f, 0, 0}, {1, 0, 0}, {1, 0, 0}, -0.2f - 0.5f},
+        BoxCase{"centre inside, near -z", {0, 0.5f, -2.9f}, {0, 0, -1}, {0, 0.5f, -3}, -0.1f - 0.5f}));
 
 TEST(SphereAgainstSphere, NormalRunsFromTheOtherCentre) {
     ContactGeometry g = SphereVsSphere({{3, 0, 4}, 1}, {{0, 0, 0}, 2});

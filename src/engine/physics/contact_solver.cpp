@@ -9,6 +9,13 @@ namespace {
 Vector3 Mul(Vector3 a, Vector3 b) {
     return {a.x * b.x, a.y * b.y, a.z * b.z};
 }
+// Plain comparisons: the library's fmax is a call.
+float Max(float a, float b) {
+    return a > b ? a : b;
+}
+float Min(float a, float b) {
+    return a < b ? a : b;
+}
 
 // A fixed orthonormal pair across the normal, so that the same normal always gives the same tangents.
 void TangentBasis(Vector3 n, Vector3& t1, Vector3& t2) {
@@ -46,7 +53,10 @@ void PrepareContacts(std::span<Contact> contacts, std::span<const SolverBody> bo
         const Vector3 n = c.normal;
         c.rA = n * -c.radiusA;
         c.rB = n * c.radiusB;
-        TangentBasis(n, c.tangent1, c.tangent2);
+        if (!(c.tangentsFor == n)) {  // a lasting contact on a flat surface keeps its tangents
+            TangentBasis(n, c.tangent1, c.tangent2);
+            c.tangentsFor = n;
+        }
 
         float kn = Vector3::Dot(n, Mul(a.invMass, n)) + Vector3::Dot(n, Mul(b.invMass, n));
         c.normalMass = kn > 0 ? 1.0f / kn : 0;
@@ -82,16 +92,16 @@ void PrepareContacts(std::span<Contact> contacts, std::span<const SolverBody> bo
 
         // Normal arms: the spins add nothing along the normal.
         c.closingSpeed = Vector3::Dot(n, c.bodyB ? a.v0 - b.v0 : a.v0);
-        c.velocityTarget = -std::fmax(c.separation, 0.0f) * invDt;
+        c.velocityTarget = -Max(c.separation, 0.0f) * invDt;
         c.bounce = (c.touching || c.toi >= 0) && -c.closingSpeed >= s.bounceThreshold && c.restitution > 0;
-        if (c.bounce) c.velocityTarget = std::fmax(c.velocityTarget, -c.restitution * c.closingSpeed);
+        if (c.bounce) c.velocityTarget = Max(c.velocityTarget, -c.restitution * c.closingSpeed);
 
         c.tangentImpulse1 = Vector3::Dot(c.frictionImpulse, t1);
         c.tangentImpulse2 = Vector3::Dot(c.frictionImpulse, t2);
 
         c.pseudoImpulse = 0;
         c.pseudoMass = c.normalMass;
-        c.pseudoTarget = c.separation < 0 ? std::fmin(-c.separation * invDt, c.maxDepenetration) : 0;
+        c.pseudoTarget = c.separation < 0 ? Min(-c.separation * invDt, c.maxDepenetration) : 0;
     }
 }
 
@@ -134,19 +144,19 @@ int SolveVelocities(std::span<Contact> contacts, std::span<SolverBody> bodies, c
             c.tangentImpulse2 = l2;
             if (d1 != 0 || d2 != 0) {
                 ApplyImpulse(a, b, c, c.tangent1 * d1 + c.tangent2 * d2);
-                largest = std::fmax(largest, std::sqrt(d1 * d1 + d2 * d2) * c.tangentScale);
+                largest = Max(largest, Max(std::fabs(d1), std::fabs(d2)) * c.tangentScale);
             }
 
             // Normal: through both centres, so only the linear velocities change.
             float vn = Vector3::Dot(c.normal, c.bodyB ? a.v - b.v : a.v);
-            float lambda = std::fmax(c.normalImpulse - c.normalMass * (vn - c.velocityTarget), 0.0f);
+            float lambda = Max(c.normalImpulse - c.normalMass * (vn - c.velocityTarget), 0.0f);
             float dn = lambda - c.normalImpulse;
             c.normalImpulse = lambda;
             if (dn != 0) {
                 Vector3 p = c.normal * dn;
                 a.v += Mul(a.invMass, p);
                 if (c.bodyB) b.v -= Mul(b.invMass, p);
-                largest = std::fmax(largest, std::fabs(dn) * c.normalK);
+                largest = Max(largest, std::fabs(dn) * c.normalK);
             }
         }
         if (largest < s.tolerance) break;
@@ -167,14 +177,14 @@ int SolveOverlap(std::span<Contact> contacts, std::span<SolverBody> bodies, cons
             SolverBody& a = bodies[c.bodyA];
             SolverBody& b = bodies[c.bodyB];
             float vn = Vector3::Dot(c.normal, a.pv - b.pv);
-            float lambda = std::fmax(c.pseudoImpulse - c.pseudoMass * (vn - c.pseudoTarget), 0.0f);
+            float lambda = Max(c.pseudoImpulse - c.pseudoMass * (vn - c.pseudoTarget), 0.0f);
             float dn = lambda - c.pseudoImpulse;
             c.pseudoImpulse = lambda;
             if (dn != 0) {
                 Vector3 p = c.normal * dn;
                 a.pv += Mul(a.invMass, p);
                 b.pv -= Mul(b.invMass, p);
-                largest = std::fmax(largest, std::fabs(dn) * c.normalK);
+                largest = Max(largest, std::fabs(dn) * c.normalK);
             }
         }
         if (largest < s.tolerance) break;

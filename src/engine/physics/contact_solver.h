@@ -43,6 +43,7 @@ struct Contact {
 
     // Solver state.
     Vector3 rA, rB, tangent1, tangent2;
+    Vector3 tangentsFor;  // the normal the tangents were made for
     float normalMass = 0;
     float normalK = 0;  // its inverse: velocity change per unit of impulse
     float tangentMass11 = 0, tangentMass12 = 0, tangentMass22 = 0;  // inverse of the 2x2 tangent matrix

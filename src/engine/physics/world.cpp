@@ -232,7 +232,10 @@ bool PhysicsWorld::LayersMeet(const Collider* a, const Collider* b) const {
 // ---- stepping -----------------------------------------------------------------------------------------
 
 void PhysicsWorld::AddSolverBody(Body* b, float dt) {
-    SolverBody sb;
+    // Slots are kept between steps and every field is written here: no zeroing, no copy.
+    b->m_solverIndex = m_solverCount;
+    SolverBody& sb = m_solverBodies[m_solverCount++];
+    sb.pv = {};
     sb.v0 = b->m_velocity;
     sb.w0 = b->m_angularVelocity;
     const float invMass = b->m_invMass;
@@ -248,21 +251,24 @@ void PhysicsWorld::AddSolverBody(Body* b, float dt) {
     Vector3 v = b->m_velocity + accel * dt;
     Vector3 w = b->m_angularVelocity + alpha * dt;
     b->m_force = b->m_torque = b->m_acceleration = b->m_angularAcceleration = {};
-    v *= 1.0f / (1.0f + dt * b->m_drag);
-    w *= 1.0f / (1.0f + dt * b->m_angularDrag);
+    if (b->m_dragStep != dt) {  // 1 / (1 + dt drag), worked out again only when the step or a drag changes
+        b->m_dragStep = dt;
+        b->m_dragFactor = 1.0f / (1.0f + dt * b->m_drag);
+        b->m_angularDragFactor = 1.0f / (1.0f + dt * b->m_angularDrag);
+    }
+    v *= b->m_dragFactor;
+    w *= b->m_angularDragFactor;
     float w2 = w.SqrMagnitude();
     if (w2 > b->m_maxAngularVelocity * b->m_maxAngularVelocity) w *= b->m_maxAngularVelocity / std::sqrt(w2);
     sb.v = v;
     sb.w = w;
-    sb.reach = v.Magnitude() * dt;
+    sb.reach = (std::fabs(v.x) + std::fabs(v.y) + std::fabs(v.z)) * dt;  // a bound on |v| dt, without a root
     sb.invMass = {invMass, invMass, invMass};
     sb.invInertia = {invInertia, invInertia, invInertia};
     if (frozen) {
         sb.invMass = Mask(sb.invMass, frozen, kFreezePositionX);
         sb.invInertia = Mask(sb.invInertia, frozen, kFreezeRotationX);
     }
-    b->m_solverIndex = static_cast<int>(m_solverBodies.size());
-    m_solverBodies.push_back(sb);
     m_awake.push_back(b);
 }
 
@@ -308,7 +314,7 @@ void PhysicsWorld::TryContact(Collider* a, Collider* b, float dt) {
     ContactGeometry g = Closest(sa, *b);
     if (g.separation > touch + reach) return;
 
-    Contact& c = m_contacts.emplace_back();
+    Contact& c = NextContact();
     c.normal = g.normal;
     c.point = g.point;
     c.separation = g.separation;
@@ -337,10 +343,25 @@ void PhysicsWorld::TryContact(Collider* a, Collider* b, float dt) {
         c.maxDepenetration = std::fmin(c.maxDepenetration, bb->m_maxDepenetrationVelocity);
 }
 
+// The list is rebuilt every step over the same storage; a reused slot is cleared of what would carry over.
+Contact& PhysicsWorld::NextContact() {
+    if (m_contactCount == m_contacts.size()) {
+        ++m_contactCount;
+        return m_contacts.emplace_back();
+    }
+    Contact& c = m_contacts[m_contactCount++];
+    c.normalImpulse = 0;
+    c.frictionImpulse = {};
+    c.tangentsFor = {};
+    c.toi = -1;
+    c.touching = c.reported = c.dormant = c.ended = c.matched = false;
+    return c;
+}
+
 // Every moving sphere against the scenery and against every other sphere, pairs in a fixed order. A cheap
 // bound on how far a pair can close in the step rejects most of them before any exact geometry.
 void PhysicsWorld::FindContacts(float dt) {
-    m_contacts.clear();
+    m_contactCount = 0;
     const std::size_t n = m_spheres.size();
     for (std::size_t i = 0; i < n; ++i) {
         Collider* a = m_spheres[i];
@@ -378,6 +399,7 @@ void PhysicsWorld::FindContacts(float dt) {
                 TryContact(b, a, dt);
         }
     }
+    m_contacts.resize(m_contactCount);
     auto byKey = [](const Contact& x, const Contact& y) { return x.key < y.key; };
     if (!std::is_sorted(m_contacts.begin(), m_contacts.end(), byKey))
         std::sort(m_contacts.begin(), m_contacts.end(), byKey);
@@ -415,6 +437,9 @@ void PhysicsWorld::MergeWithPrevious() {
             if (o->colliderA == c.colliderA) {  // same roles: the impulses keep their meaning
                 c.normalImpulse = o->normalImpulse;
                 c.frictionImpulse = o->frictionImpulse;
+                c.tangent1 = o->tangent1;
+                c.tangent2 = o->tangent2;
+                c.tangentsFor = o->tangentsFor;
             }
         }
         c.touching = c.separation <= c.touchDistance || (wasTouching && c.separation <= 2 * c.touchDistance);
@@ -473,15 +498,15 @@ void PhysicsWorld::IntegratePositions(float dt) {
             Quaternion d = spin * q;
             float h = 0.5f * dt;
             Quaternion n{q.x + d.x * h, q.y + d.y * h, q.z + d.z * h, q.w + d.w * h};
-            float inv = 1.0f / std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z + n.w * n.w);
-            q = {n.x * inv, n.y * inv, n.z * inv, n.w * inv};
+            // Back to unit length; one Newton step suffices, the step changes the length so little.
+            float k = 1.5f - 0.5f * (n.x * n.x + n.y * n.y + n.z * n.z + n.w * n.w);
+            q = {n.x * k, n.y * k, n.z * k, n.w * k};
         }
     }
 }
 
 void PhysicsWorld::ReportAndKeep() {
     m_events.clear();
-    m_previous.clear();
     for (Contact& c : m_contacts) {
         const bool aFirst = c.colliderA->Id() < c.colliderB->Id();
         auto emit = [&](ContactPhase phase) {
@@ -506,7 +531,7 @@ void PhysicsWorld::ReportAndKeep() {
     std::size_t live = m_contacts.size();
     while (live > 0 && m_contacts[live - 1].ended) --live;
     m_contacts.resize(live);
-    std::swap(m_previous, m_contacts);
+    std::swap(m_previous, m_contacts);  // last step's list becomes the storage the next step fills
 }
 
 void PhysicsWorld::UpdateSleep(float dt) {
@@ -546,8 +571,9 @@ void PhysicsWorld::Step(float dt) {
         return;
     }
 
-    m_solverBodies.clear();
-    m_solverBodies.push_back(SolverBody{});  // the immovable world
+    if (m_solverBodies.size() < m_bodies.size() + 1) m_solverBodies.resize(m_bodies.size() + 1);
+    m_solverBodies[0] = SolverBody{};  // the immovable world
+    m_solverCount = 1;
     m_awake.clear();
     bool anySleeping = false;
     for (const auto& b : m_bodies) {
@@ -567,11 +593,12 @@ void PhysicsWorld::Step(float dt) {
     ss.bounceThreshold = m_settings.bounceThreshold;
     ss.velocityIterations = m_settings.velocityIterations;
     ss.positionIterations = m_settings.solverIterations;
-    PrepareContacts(m_contacts, m_solverBodies, ss);
-    WarmStart(m_contacts, m_solverBodies);
-    m_stats.velocityIterations = SolveVelocities(m_contacts, m_solverBodies, ss);
-    m_stats.positionIterations = SolveOverlap(m_contacts, m_solverBodies, ss);
-    FinishContacts(m_contacts, m_solverBodies);
+    const std::span<SolverBody> bodies(m_solverBodies.data(), m_solverCount);
+    PrepareContacts(m_contacts, bodies, ss);
+    WarmStart(m_contacts, bodies);
+    m_stats.velocityIterations = SolveVelocities(m_contacts, bodies, ss);
+    m_stats.positionIterations = SolveOverlap(m_contacts, bodies, ss);
+    FinishContacts(m_contacts, bodies);
     IntegratePositions(dt);
 
     m_stats.awakeBodies = static_cast<int>(m_awake.size());

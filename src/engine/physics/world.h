@@ -117,6 +117,7 @@ private:
     void WakeTouchedSleepers(float dt);
     void FindContacts(float dt);
     void TryContact(Collider* a, Collider* b, float dt);
+    Contact& NextContact();
     void MergeWithPrevious();
     bool StaysAsleep(const Contact& c) const;
     void IntegratePositions(float dt);
@@ -134,9 +135,11 @@ private:
     std::uint32_t m_layerCollides[32];
 
     // Reused every step so that stepping allocates nothing once warmed up.
-    std::vector<SolverBody> m_solverBodies;
+    std::vector<SolverBody> m_solverBodies;  // slot 0 is the world; grown, never shrunk
+    int m_solverCount = 0;
     std::vector<Body*> m_awake;
     std::vector<Contact> m_contacts;
+    std::size_t m_contactCount = 0;
     std::vector<Contact> m_previous;  // last step's pairs, sorted by key
     std::vector<Contact> m_sleeping;  // pairs whose bodies all sleep, sorted by key: kept, not solved
     std::vector<ContactEvent> m_events;
