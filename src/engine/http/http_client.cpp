@@ -106,7 +106,6 @@ void HttpClient::Post(HttpRequest request, Callback callback) {
     curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
     curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error);
-    curl_easy_setopt(e, CURLOPT_USERAGENT, "billiards");
     if (t->request.timeoutSeconds > 0)
         curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(t->request.timeoutSeconds * 1000.0));
     // curl reads the header list while sending: it lives as long as the transfer.

@@ -3,8 +3,6 @@
 
 #include <spdlog/spdlog.h>
 
-#include <regex>
-
 #include "engine/core/application.h"
 #include "engine/core/prefs.h"
 #include "engine/http/http_client.h"
@@ -12,6 +10,7 @@
 #include "game/match/mission_info.h"
 #include "game/player/my_info.h"
 #include "game/server/country_plugin.h"
+#include "game/server/email_address.h"
 #include "game/server/global_notice.h"
 #include "game/server/network_check.h"
 #include "game/server/rank_info.h"
@@ -110,11 +109,7 @@ void ServerMgr::Logout() {
 }
 
 bool ServerMgr::IsEmailAddress(const std::string& email) {
-    static const std::regex pattern(
-        R"(^(([\w-]+\.)+[\w-]+|([a-zA-Z]{1}|[\w-]{2,}))@((([0-1]?[0-9]{1,2}|25[0-5]|2[0-4][0-9])\.([0-1]?[0-9]{1,2}|25[0-5]|2[0-4][0-9])\.([0-1]?[0-9]{1,2}|25[0-5]|2[0-4][0-9])\.([0-1]?[0-9]{1,2}|25[0-5]|2[0-4][0-9])){1}|([a-zA-Z]+[\w-]+\.)+[a-zA-Z]{2,4})$)");
-    // No address is longer; the bound also keeps the backtracking matcher's stack small.
-    if (email.empty() || email.size() > 254) return false;
-    return std::regex_match(email, pattern);
+    return ::IsEmailAddress(email);
 }
 
 ServerForm ServerMgr::AccountForm() const {

@@ -112,7 +112,7 @@ public:
     void GetMyRanking(int iMode, int iType, Callback cb);
     void GetRankDay();
 
-    // The address of the e-mail log-in must match this (whole text); longer than 254 never does.
+    // The address check of the e-mail log-in.
     static bool IsEmailAddress(const std::string& email);
 
 private:

@@ -163,24 +163,6 @@ TEST_F(ServerMgrTest, CheckEmailPatternAndReplies) {
     EXPECT_EQ(Call([&](auto cb) { mgr->CheckEmail(5, "nobody@mail.com", cb); }), kNoCallback);
 }
 
-TEST_F(ServerMgrTest, EmailPattern) {
-    const std::pair<const char*, bool> cases[] = {
-        {"a@bc.de", true},
-        {"a@b.cd", false},
-        {"first.last@mail.co.kr", true},
-        {"user_1@host-name.info", true},
-        {"x@10.0.0.1", true},
-        {"abc", false},
-        {"a@b.c", false},
-        {"a@b.museum", false},
-        {"@mail.com", false},
-        {"a b@mail.com", false},
-        {"", false},
-    };
-    for (auto& [address, ok] : cases) EXPECT_EQ(ServerMgr::IsEmailAddress(address), ok) << address;
-    EXPECT_FALSE(ServerMgr::IsEmailAddress(std::string(100000, 'a') + "@mail.com"));
-}
-
 TEST_F(ServerMgrTest, SendCodeResults) {
     mgr->m_login.idx = 3;
     mgr->m_login.memberid = "ticket";
