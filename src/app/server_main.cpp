@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
     int64_t mailInterval = 60;
 
     CLI::App app{"billiards-server: the game server (HTTP, port 3195)"};
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);  // the last one given wins
     app.add_option("--listen", listen, "address:port to listen on")->envname("BILLIARDS_LISTEN")->capture_default_str();
     app.add_option("--db", db, "sqlite:PATH or postgresql://...")->envname("BILLIARDS_DB")->capture_default_str();
     app.add_option("--mail", mail, "outbox:DIR (one .eml per mail) or smtp://host:port; SMTP login from "

@@ -185,6 +185,7 @@ void ServerProcess::Start() {
     std::filesystem::remove(portFile);
     std::vector<std::string> args{bin, "--listen", "127.0.0.1:0", "--port-file", portFile, "--db", m_db,
                                   "--mail", "outbox:" + m_outbox, "--threads", "8"};
+    // Later options win: a test may set its own --mail.
     args.insert(args.end(), m_args.begin(), m_args.end());
     pid_t pid = ::fork();
     if (pid < 0) throw std::runtime_error("fork failed");
