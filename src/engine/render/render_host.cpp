@@ -42,9 +42,6 @@ std::unique_ptr<RenderHost> RenderHost::Create(Application& app, const RenderHos
     Input::Reset();
     host->m_inputHook = Input::AttachTo(app);
     host->m_renderHook = app.onRender.Subscribe([self] { self->RenderNow(); });
-    if (options.showFrameTime)
-        host->m_overlayHook =
-            host->m_system->onFrameBuilt.Subscribe([self](FrameData& f) { self->AddFrameTimeView(f); });
     host->m_lastFrame = host->m_secondStart = std::chrono::steady_clock::now();
     return host;
 }
@@ -53,9 +50,6 @@ RenderHost::~RenderHost() {
     if (m_app) {
         m_app->onInput.Unsubscribe(m_inputHook);
         m_app->onRender.Unsubscribe(m_renderHook);
-    }
-    if (m_system) {
-        m_system->onFrameBuilt.Unsubscribe(m_overlayHook);
     }
     // GL objects go before the context does.
     m_system.reset();
@@ -91,7 +85,9 @@ float RenderHost::FrameDelta() {
 
 void RenderHost::RenderNow() {
     auto start = std::chrono::steady_clock::now();
-    m_system->RenderFrame(m_width, m_height);
+    FrameData frame = m_system->BuildFrame(m_width, m_height);
+    if (m_options.showFrameTime) AddFrameTimeView(frame);  // last, over the UI too
+    m_device->Render(frame);
     m_device->Present();
     glFinish();  // so the figure covers the drawing, not just the submission
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

@@ -61,7 +61,7 @@ private:
     std::unique_ptr<Window> m_window;
     std::unique_ptr<GlRenderDevice> m_device;
     std::unique_ptr<RenderSystem> m_system;
-    Subscription m_inputHook = 0, m_renderHook = 0, m_overlayHook = 0;
+    Subscription m_inputHook = 0, m_renderHook = 0;
     std::string m_readout;
     int m_width = 0, m_height = 0;
     bool m_closed = false;

@@ -241,6 +241,9 @@ void GlRenderDevice::Render(const FrameData& frame) {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_fbo);
     glBlitFramebuffer(0, 0, m_width, m_height, 0, 0, m_width, m_height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // A driver that refuses something says so once, not every frame.
+    for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError())
+        if (m_reportedErrors.insert(e).second) std::fprintf(stderr, "render: OpenGL error 0x%04x\n", e);
 }
 
 void GlRenderDevice::DrawView(const ViewData& view, int width, int height) {

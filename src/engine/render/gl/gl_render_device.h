@@ -5,6 +5,7 @@
 #include <epoxy/gl.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -59,6 +60,7 @@ private:
     Presenter m_presenter;
     int m_samples;
     std::string m_error;
+    std::set<GLenum> m_reportedErrors;
     struct Program {
         GLuint id = 0;
         Uniforms u{};
