@@ -117,6 +117,11 @@ const FontGlyph& FontFace::GetGlyph(char32_t cp, int pixelSize, bool bold, bool 
     auto key = std::make_tuple(cp, pixelSize, (bold ? 1 : 0) | (italic ? 2 : 0));
     auto it = m_glyphs.find(key);
     if (it != m_glyphs.end()) return it->second;
+    // Characters the font lacks all show its one box glyph: drawn once, not once per character.
+    if (cp != 0 && FT_Get_Char_Index(m_impl->face, cp) == 0) {
+        FontGlyph box = GetGlyph(0, pixelSize, bold, italic);
+        return m_glyphs[key] = box;
+    }
     FontGlyph& g = m_glyphs[key];
     if (!SetSize(pixelSize)) return g;
     FT_Face face = m_impl->face;

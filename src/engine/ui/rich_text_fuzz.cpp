@@ -17,5 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::TextSettings settings;
     settings.fontSize = 12;
     engine::LayoutText(s.substr(0, 256), settings, engine::Rect(0, 0, 120, 40), nullptr);
+    static engine::FontFace* font = engine::Fonts::Default();
+    if (font) engine::LayoutText(s.substr(0, 256), settings, engine::Rect(0, 0, 120, 40), font);
     return 0;
 }

@@ -123,6 +123,17 @@ TEST_F(TextLayoutTest, PixelScaleRendersSharperGlyphsAtTheSameLayoutSize) {
     EXPECT_NE(g1.uvMin.x + g1.uvMin.y, g2.uvMin.x + g2.uvMin.y) << "two atlas cells";
 }
 
+TEST_F(TextLayoutTest, MissingCharactersShareOneBoxInTheAtlas) {
+    TextSettings s;
+    s.fontSize = 18;
+    LayoutText("\U000F0001", s, Rect(0, 0, 100, 20), font);
+    auto pages = font->atlas().pages();
+    uint64_t before = pages.empty() ? 0 : pages.back().version;
+    TextLayout l = LayoutText("\U000F0002\U000F0003\U000F0004", s, Rect(0, 0, 100, 20), font);
+    EXPECT_EQ(font->atlas().pages().back().version, before);
+    EXPECT_EQ(l.chars.size(), 3u);
+}
+
 TEST(TextLayoutWithoutFont, StillMeasuresSoLayoutCodeWorks) {
     TextSettings s;
     s.fontSize = 10;
