@@ -1,7 +1,7 @@
 // Load benchmark of billiards-realtime: N rooms of two, the shooter in each sending 91 records a second
 // of 1 KiB to the other (as a call to the others), for a few seconds per N. Prints relay latency p50 and
 // p99 and the server's CPU by N, then the same for a bare ENet relay, the transport's own limit.
-//   bench_realtime_load [--rooms 10,50,100] [--seconds 5] [--threads 4]
+//   bench_realtime_load [--rooms 10,50,100] [--seconds 5] [--threads 4] [--max-clients 4000]
 #include <enet/enet.h>
 #include <signal.h>
 #include <spdlog/spdlog.h>
@@ -149,18 +149,27 @@ bool SetUpRealtime(std::vector<std::unique_ptr<Pair>>& pairs, int rooms, uint16_
         s.appVersion = "Mode-Multi-1-ThreeBall-FightMode-0";
         for (NetClient* c : {&p->shooter, &p->watcher}) {
             c->Regions().Set(RegionTable::kLocalRegion, ServerAddress{"127.0.0.1", port});
-            if (!c->Connect(s)) return false;
+            if (!c->Connect(s)) {
+                std::fprintf(stderr, "connect refused\n");
+                return false;
+            }
         }
         pairs.push_back(std::move(p));
     }
     auto all = [&](auto pred) { return std::all_of(rt.begin(), rt.end(), pred); };
     if (!ServiceUntil(pairs, [&] {
             return all([](RealtimePair* p) { return p->shooter.IsConnected() && p->watcher.IsConnected(); });
-        }))
+        })) {
+        int n = 0;
+        for (auto* p : rt) n += p->shooter.IsConnected() + p->watcher.IsConnected();
+        std::fprintf(stderr, "%d of %zu clients connected\n", n, 2 * rt.size());
         return false;
+    }
     for (auto* p : rt) p->shooter.CreateRoom(RoomOptions{});
-    if (!ServiceUntil(pairs, [&] { return all([](RealtimePair* p) { return p->shooter.InRoom(); }); }))
+    if (!ServiceUntil(pairs, [&] { return all([](RealtimePair* p) { return p->shooter.InRoom(); }); })) {
+        std::fprintf(stderr, "not all rooms created\n");
         return false;
+    }
     for (auto* p : rt) p->watcher.JoinRoom(p->shooter.Room().name);
     return ServiceUntil(
         pairs, [&] { return all([](RealtimePair* p) { return p->shooter.Room().players.size() == 2; }); });
@@ -189,12 +198,18 @@ bool SetUpEcho(std::vector<std::unique_ptr<Pair>>& pairs, int rooms, uint16_t po
     return true;
 }
 
-Result Run(bool realtime, int rooms, double seconds, int threads) {
+Result Run(bool realtime, int rooms, double seconds, int threads, const std::string& maxClients) {
     Result r;
-    std::vector<std::string> argv =
-        realtime ? std::vector<std::string>{REALTIME_SERVER_PATH, "--port", "0", "--bind", "127.0.0.1",
-                                            "--status-interval",  "0"}
-                 : std::vector<std::string>{REALTIME_ECHO_PATH, "--port", "0"};
+    std::vector<std::string> argv = realtime ? std::vector<std::string>{REALTIME_SERVER_PATH,
+                                                                        "--port",
+                                                                        "0",
+                                                                        "--bind",
+                                                                        "127.0.0.1",
+                                                                        "--status-interval",
+                                                                        "0",
+                                                                        "--max-clients",
+                                                                        maxClients}
+                                             : std::vector<std::string>{REALTIME_ECHO_PATH, "--port", "0"};
     ChildProcess server(argv);
     uint16_t port = StartedPort(server);
     if (port == 0) return r;
@@ -265,11 +280,13 @@ int main(int argc, char** argv) {
     std::vector<int> rooms{10, 50, 100, 200, 400};
     double seconds = 5;
     int threads = 4;
+    std::string maxClients = "4000";
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string a = argv[i];
         if (a == "--rooms") rooms = ParseList(argv[i + 1]);
         if (a == "--seconds") seconds = std::stod(argv[i + 1]);
         if (a == "--threads") threads = std::max(1, std::stoi(argv[i + 1]));
+        if (a == "--max-clients") maxClients = argv[i + 1];  // billiards-realtime's peer slots
     }
     spdlog::set_level(spdlog::level::warn);
     enet_initialize();
@@ -278,7 +295,7 @@ int main(int argc, char** argv) {
     int best[2] = {0, 0};
     for (int n : rooms) {
         for (int kind = 0; kind < 2; ++kind) {
-            Result r = Run(kind == 0, n, seconds, threads);
+            Result r = Run(kind == 0, n, seconds, threads, maxClients);
             const char* name = kind == 0 ? "billiards-realtime" : "bare ENet relay";
             if (!r.ok) {
                 std::printf("%6d  %-18s %10s\n", n, name, "failed");

@@ -53,6 +53,9 @@ bool RealtimeServer::Start() {
     }
     // ENet would otherwise reassemble packets of up to 32 MiB for anyone who asks.
     m_host->maximumPacketSize = kMaxClientPacket;
+    // Room for bursts: a datagram dropped by a full socket buffer costs a resend with back-off.
+    enet_socket_set_option(m_host->socket, ENET_SOCKOPT_RCVBUF, 8 << 20);
+    enet_socket_set_option(m_host->socket, ENET_SOCKOPT_SNDBUF, 8 << 20);
     ENetAddress bound{};
     enet_socket_get_address(m_host->socket, &bound);
     m_port = bound.port;
@@ -171,6 +174,11 @@ void RealtimeServer::OnConnect(ENetPeer* peer) {
     s.address = PeerAddress(peer);
     peer->data = &s.id;
     enet_peer_timeout(peer, 0, m_options.disconnectTimeoutMs, m_options.disconnectTimeoutMs);
+    // ENet's throttle also caps reliable data in flight; one jittery round trip then stalls a whole room's
+    // stream behind a one-packet window. The traffic of a match is small, so keep the window open. ENet
+    // passes the setting to the client, so its sending side is configured too.
+    enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
+                                 ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
     spdlog::debug("peer {} connected (session {})", s.address, id);
 }
 
