@@ -28,6 +28,9 @@ bool ServerMgr::SetHostUrl(const std::string& url) {
     const size_t hostStart = http ? 7 : https ? 8 : 0;
     if (hostStart == 0 || u.size() == hostStart || u.find_first_of(" \t\r\n") != std::string::npos)
         return false;
+    // No user name or password in the address: requests carry no credentials of their own.
+    const std::string authority = u.substr(hostStart, u.find('/', hostStart) - hostStart);
+    if (authority.empty() || authority.find('@') != std::string::npos) return false;
     m_hostUrl = u;
     return true;
 }

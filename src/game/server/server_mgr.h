@@ -36,7 +36,8 @@ public:
     // The in-process game server of a plain start.
     static constexpr const char* kDefaultHostUrl = "http://127.0.0.1:3195";
     static std::string m_hostUrl;
-    // http:// or https:// with a host; a trailing "/" is dropped. False (and unchanged) otherwise.
+    // http:// or https:// with a host (no user name or password); a trailing "/" is dropped. False (and
+    // unchanged) otherwise.
     static bool SetHostUrl(const std::string& url);
 
     static inline const std::array<const char*, 4> strCMode = {"user_3ball_0", "user_3ball_1", "user_4ball_0",

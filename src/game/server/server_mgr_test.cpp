@@ -418,12 +418,20 @@ TEST_F(ServerMgrTest, StoredLoginIsReadBackAndUnreadableOnesAreAbsent) {
     EXPECT_EQ(mgr->m_login.idx, 7);
 }
 
-TEST_F(ServerMgrTest, HostUrlIsHttpOrHttps) {
-    const std::pair<const char*, bool> cases[] = {{"http://h:3195", true}, {"https://games.example/", true},
-                                                  {"ftp://h", false},      {"h:3195", false},
-                                                  {"http://", false},      {"http://a b", false}};
+TEST_F(ServerMgrTest, HostUrlIsHttpOrHttpsWithoutCredentials) {
+    const std::pair<const char*, bool> cases[] = {
+        {"http://h:3195", true},
+        {"https://games.example/", true},
+        {"ftp://h", false},
+        {"h:3195", false},
+        {"http://", false},
+        {"http://a b", false},
+        {"http:///x", false},
+        {"http://user:pw@h", false},
+        {"https://games.example/api@v1", true},
+    };
     for (auto& [url, ok] : cases) EXPECT_EQ(ServerMgr::SetHostUrl(url), ok) << url;
-    EXPECT_EQ(ServerMgr::m_hostUrl, "https://games.example");
+    EXPECT_EQ(ServerMgr::m_hostUrl, "https://games.example/api@v1");
 }
 
 }  // namespace
