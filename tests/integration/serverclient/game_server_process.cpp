@@ -21,7 +21,7 @@ std::string GameServerProcess::Program() {
     return p && *p && fs::exists(p) ? p : "";
 }
 
-GameServerProcess::GameServerProcess() {
+GameServerProcess::GameServerProcess(std::vector<std::string> extraArgs) : m_extra(std::move(extraArgs)) {
     char tmpl[] = "/tmp/serverclient_XXXXXX";
     m_dir = mkdtemp(tmpl) ? tmpl : "/tmp/serverclient";
 }
@@ -53,6 +53,7 @@ bool GameServerProcess::Start() {
                                      "2",
                                      "--port-file",
                                      portFile};
+    args.insert(args.end(), m_extra.begin(), m_extra.end());
     m_pid = fork();
     if (m_pid == 0) {
         std::vector<char*> argv;

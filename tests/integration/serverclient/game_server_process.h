@@ -6,13 +6,14 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 class GameServerProcess {
 public:
     // The program from BILLIARDS_SERVER_BIN; empty when the build has none.
     static std::string Program();
 
-    GameServerProcess();
+    explicit GameServerProcess(std::vector<std::string> extraArgs = {});
     ~GameServerProcess();
     GameServerProcess(const GameServerProcess&) = delete;
     GameServerProcess& operator=(const GameServerProcess&) = delete;
@@ -27,6 +28,7 @@ public:
     std::optional<std::string> TakeCode(const std::string& address, int timeoutMs = 5000);
 
 private:
+    std::vector<std::string> m_extra;
     std::string m_dir;
     pid_t m_pid = -1;
     uint16_t m_port = 0;

@@ -113,6 +113,14 @@ TEST_F(ServerClient, StartUpChecks) {
     EXPECT_TRUE(ServerMgr::CheckNetwork());
 }
 
+TEST_F(ServerClient, StartUpChecksOfAServerUnderMaintenanceThatWantsANewerClient) {
+    GameServerProcess closed({"--maintenance", "--min-version", "2"});
+    ASSERT_TRUE(closed.Start());
+    ServerMgr::SetHostUrl(closed.Url());
+    EXPECT_EQ(Call([&](auto cb) { mgr->CheckServer(cb); }), 1);
+    EXPECT_EQ(Call([&](auto cb) { mgr->CheckVersion(cb); }), 0);
+}
+
 TEST_F(ServerClient, GuestSignUpIsStoredAndLoadsItsAccount) {
     mgr->m_login.bGuest = true;
     EXPECT_EQ(Call([&](auto cb) { mgr->SignUp(cb); }), 100);
