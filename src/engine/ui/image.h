@@ -26,6 +26,9 @@ public:
     bool preserveAspect = false;  // simple pictures: fit inside the rectangle, centred
     Border border;
     float pixelsPerUnit = 1;  // picture pixels per canvas unit, for the border
+
+    // Whether a picture exists under this path ("image/flags/kr"), so screens can fall back first.
+    static bool HasSprite(const std::string& path);
 };
 
 }  // namespace engine

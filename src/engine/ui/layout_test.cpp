@@ -125,6 +125,22 @@ TEST_F(LayoutTest, OffsetsAndWorldPositionsRoundTrip) {
     EXPECT_NEAR(dot->anchoredPosition.x, 123 - 400, 1e-3);
 }
 
+TEST_F(LayoutTest, MovingTheTransformMovesTheAnchoredPosition) {
+    RectTransform* rt = Element("moved", {10, 20}, {50, 50});
+    Canvas::ForceUpdateCanvases();
+    Vector3 p = rt->transform().localPosition();
+    rt->transform().SetLocalPosition({p.x + 5, p.y - 7, 3});  // as a move-by animation does
+    Canvas::ForceUpdateCanvases();
+    EXPECT_NEAR(rt->anchoredPosition.x, 15, 1e-4);
+    EXPECT_NEAR(rt->anchoredPosition.y, 13, 1e-4);
+    EXPECT_NEAR(rt->transform().position().x, 415, 1e-3);
+    EXPECT_NEAR(rt->transform().localPosition().z, 3, 1e-6);
+    // And an anchored move wins over a stale Transform.
+    rt->anchoredPosition = {0, 0};
+    Canvas::ForceUpdateCanvases();
+    EXPECT_NEAR(rt->transform().position().x, 400, 1e-3);
+}
+
 TEST_F(LayoutTest, CanvasesDrawBySortingOrderThenCreation) {
     GameObject* second = GameObject::Create("second");
     auto* top = second->AddComponent<Canvas>();

@@ -59,8 +59,15 @@ Vector2 RectTransform::LocalPivotPosition() const {
 
 void RectTransform::ApplyLayout() {
     if (!parentRect()) return;  // a root element keeps the position it was given
+    Vector3 now = transform().localPosition();
+    if (m_hasWritten && (now.x != m_written.x || now.y != m_written.y)) {
+        anchoredPosition.x += now.x - m_written.x;
+        anchoredPosition.y += now.y - m_written.y;
+    }
     Vector2 p = LocalPivotPosition();
-    transform().SetLocalPosition({p.x, p.y, transform().localPosition().z});
+    transform().SetLocalPosition({p.x, p.y, now.z});
+    m_written = p;
+    m_hasWritten = true;
 }
 
 std::array<Vector3, 4> RectTransform::GetWorldCorners() const {

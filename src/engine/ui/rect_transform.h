@@ -44,7 +44,9 @@ public:
     RectTransform* parentRect() const;
     // Where the pivot sits in the parent's space.
     Vector2 LocalPivotPosition() const;
-    // Writes the local x and y from the anchors (done for every element by the canvas each frame).
+    // Writes the local x and y from the anchors (done for every element by the canvas each frame). A move
+    // of the local position made since the last layout (an animation moving the Transform) is first
+    // taken into the anchored position, as the two describe the same place.
     void ApplyLayout();
 
     // Corners in world space (screen pixels under an overlay canvas): bottom-left, top-left,
@@ -54,6 +56,10 @@ public:
     Vector2 ScreenToLocal(Vector2 screen) const;
     // Moves the element so that its pivot lands on a world (screen) point.
     void SetWorldPosition(Vector3 world);
+
+private:
+    Vector2 m_written{};
+    bool m_hasWritten = false;
 };
 
 }  // namespace engine

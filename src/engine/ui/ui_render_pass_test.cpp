@@ -125,6 +125,23 @@ TEST_F(UiRenderPassTest, SlicedPicturesKeepTheirCornersAndAspectFitsInside) {
     EXPECT_EQ(Extent(pass.batches()[0].mesh), Rect(200, 175, 400, 250));
 }
 
+TEST(ScreenPictures, EveryFlagCharacterCueAndWidgetPictureExists) {
+    const char* flags[] = {"kr", "jp", "vn", "cn", "us", "it", "fr", "gb", "eu", "de", "br",
+                           "sg", "kp", "hk", "ar", "au", "ca", "gr", "in", "ir", "ng", "nz",
+                           "ph", "ru", "sa", "za", "jm", "im", "gg", "fm", "at"};
+    for (const char* f : flags) EXPECT_TRUE(Image::HasSprite(std::string("image/flags/") + f)) << f;
+    for (int i = 1; i <= 8; ++i)
+        EXPECT_TRUE(Image::HasSprite("image/character/pic_" + std::to_string(i))) << i;
+    for (int i = 0; i < 10; ++i)
+        EXPECT_TRUE(Image::HasSprite("image/cue/Cue_" + std::to_string(i) + "_1")) << i;
+    for (const char* p :
+         {"image/ui/coin", "image/ui/chip", "image/ui/lock", "image/ui/tab_on", "image/ui/tab_off",
+          "image/ui/panel", "image/ui/popup", "image/ui/button", "image/emoticon/emo_0"})
+        EXPECT_TRUE(Image::HasSprite(p)) << p;
+    EXPECT_FALSE(Image::HasSprite("image/flags/xx"));
+    EXPECT_FALSE(Image::HasSprite(""));
+}
+
 TEST_F(UiRenderPassTest, MasksClipTheirDescendants) {
     auto* view = ImageAt("view", {0, 0}, {100, 100});
     view->gameObject().AddComponent<RectMask2D>();
