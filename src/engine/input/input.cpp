@@ -119,6 +119,9 @@ bool Input::Apply(const InputEvent& e) {
         case K::Text:
             s.text += e.text;
             return true;
+        case K::Scroll:
+            s.scroll = s.scroll + e.position;
+            return true;
     }
     return true;
 }
@@ -130,6 +133,7 @@ void Input::BeginFrame() {
     s.keysDown.clear();
     s.keysUp.clear();
     s.text.clear();
+    s.scroll = {};
     bool primaryEnded = false;
     s.fingers.erase(std::remove_if(s.fingers.begin(), s.fingers.end(),
                                    [&](const detail::InputFinger& f) {

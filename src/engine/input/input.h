@@ -42,10 +42,10 @@ enum class KeyCode {
 };
 
 struct InputEvent {
-    enum class Kind { PointerDown, PointerMove, PointerUp, PointerCancel, KeyDown, KeyUp, Text };
+    enum class Kind { PointerDown, PointerMove, PointerUp, PointerCancel, KeyDown, KeyUp, Text, Scroll };
     Kind kind = Kind::PointerMove;
     int pointerId = 0;  // 0 = mouse, others = fingers
-    Vector2 position;
+    Vector2 position;   // for Scroll: the wheel's steps, y up
     KeyCode key = KeyCode::None;
     std::string text;
 };
@@ -65,6 +65,7 @@ struct InputState {
     std::vector<Touch> touches;
     std::vector<KeyCode> keysHeld, keysDown, keysUp;
     std::string text;
+    Vector2 scroll;
 };
 }  // namespace detail
 
@@ -94,6 +95,8 @@ public:
     static bool GetBackKeyUp() { return GetKeyUp(KeyCode::Escape); }
     // Text typed this frame.
     static const std::string& inputString() { return s.text; }
+    // Mouse wheel steps this frame (y up, away from the user), for scroll views on the desktop.
+    static Vector2 mouseScrollDelta() { return s.scroll; }
 
     // Whether the primary pointer is over an on-screen control; the UI layer installs the answer.
     static bool IsPointerOverUI();

@@ -86,6 +86,13 @@ bool HandleSdlInputEvent(const SDL_Event& e, const SdlInputScale& scale) {
             if (out.key == KeyCode::None) return false;
             out.kind = e.type == SDL_KEYDOWN ? K::KeyDown : K::KeyUp;
             break;
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) return false;
+            float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            out.kind = K::Scroll;
+            out.position = {static_cast<float>(e.wheel.x) * flip, static_cast<float>(e.wheel.y) * flip};
+            break;
+        }
         case SDL_TEXTINPUT:
             out.kind = K::Text;
             out.text = e.text.text;

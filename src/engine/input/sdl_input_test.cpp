@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "engine/input/input.h"
 
 using namespace engine;
@@ -49,6 +51,24 @@ TEST_F(SdlInputTest, TouchesCountOnceAndOtherButtonsNotAtAll) {
     ASSERT_EQ(Input::touchCount(), 1);
     EXPECT_TRUE(Input::GetPointerDown());
     EXPECT_EQ(Input::pointerPosition(), Vector2(400, 300));
+}
+
+TEST_F(SdlInputTest, WheelStepsAndTypedTextLastOneFrame) {
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = 2;
+    HandleSdlInputEvent(wheel, scale);
+    HandleSdlInputEvent(wheel, scale);
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::snprintf(text.text.text, sizeof text.text.text, "%s", "\xED\x95\x9C");
+    HandleSdlInputEvent(text, scale);
+    Input::BeginFrame();
+    EXPECT_EQ(Input::mouseScrollDelta(), Vector2(0, 4));
+    EXPECT_EQ(Input::inputString(), "\xED\x95\x9C");
+    Input::BeginFrame();
+    EXPECT_EQ(Input::mouseScrollDelta(), Vector2(0, 0));
+    EXPECT_EQ(Input::inputString(), "");
 }
 
 TEST_F(SdlInputTest, EscapeIsTheBackKeyAndLosingFocusLiftsThePointer) {
