@@ -65,32 +65,33 @@ std::shared_ptr<Mesh> CushionMesh(float length, float width, float noseHeight, f
 }
 
 void BuildRails(Scene& scene, Transform* table, int skin, float clothY) {
-    const float inner_x = M::kHalfLength + M::kCushionWidth, inner_z = M::kHalfWidth + M::kCushionWidth;
-    const float outer_x = inner_x + M::kRailWidth, outer_z = inner_z + M::kRailWidth;
+    const float innerX = M::kHalfLength + M::kCushionWidth, innerZ = M::kHalfWidth + M::kCushionWidth;
+    const float outerX = innerX + M::kRailWidth, outerZ = innerZ + M::kRailWidth;
     const float top = clothY + M::kRailHeight, bottom = clothY - 0.9f;
-    auto wood = Materials::Get("image/table/table_" + std::to_string(skin) + "_1")->Clone();
-    wood->mainTexture.clear();
-    wood->color = skin == 2 ? Color::Bytes(40, 37, 37) : Color::Bytes(92, 50, 26);
+    // The rails' sides in the wood of each skin's rail pictures (tools/artgen/table_art.cpp), a shade darker.
+    const Color woods[4] = {Color::Bytes(92, 50, 26), Color::Bytes(40, 37, 37), Color::Bytes(118, 77, 37),
+                            Color::Bytes(51, 31, 21)};
+    auto wood = Material::Lit(woods[skin - 1]);
     wood->perPixelLighting = false;
     std::string id = std::to_string(skin);
     const float railMid = M::kRailWidth * 0.5f;
     for (int side : {-1, 1}) {
-        Box(scene, table, "Rail long", {-outer_x, bottom, side > 0 ? inner_z : -outer_z},
-            {outer_x, top, side > 0 ? outer_z : -inner_z}, wood);
-        Box(scene, table, "Rail short", {side > 0 ? inner_x : -outer_x, bottom, -inner_z},
-            {side > 0 ? outer_x : -inner_x, top, inner_z}, wood);
+        Box(scene, table, "Rail long", {-outerX, bottom, side > 0 ? innerZ : -outerZ},
+            {outerX, top, side > 0 ? outerZ : -innerZ}, wood);
+        Box(scene, table, "Rail short", {side > 0 ? innerX : -outerX, bottom, -innerZ},
+            {side > 0 ? outerX : -innerX, top, innerZ}, wood);
     }
     // Rail tops: the long-rail sprite on the first two, the short-rail one on the other two, with the
     // inlay line (the top of each picture) on the cushion side.
     const float y = top + 0.002f;
-    FlatSprite(scene, table, "Rail top 1", "image/table/table_" + id + "_1", {0, y, -(inner_z + railMid)},
-               {2 * outer_x, M::kRailWidth}, 0, true, 0);
-    FlatSprite(scene, table, "Rail top 2", "image/table/table_" + id + "_1", {0, y, inner_z + railMid},
-               {2 * outer_x, M::kRailWidth}, 180, true, 0);
+    FlatSprite(scene, table, "Rail top 1", "image/table/table_" + id + "_1", {0, y, -(innerZ + railMid)},
+               {2 * outerX, M::kRailWidth}, 0, true, 0);
+    FlatSprite(scene, table, "Rail top 2", "image/table/table_" + id + "_1", {0, y, innerZ + railMid},
+               {2 * outerX, M::kRailWidth}, 180, true, 0);
     FlatSprite(scene, table, "Rail top 3", "image/table/table_" + id + "_2",
-               {-(inner_x + railMid), y + 0.001f, 0}, {2 * inner_z, M::kRailWidth}, 90, true, 1);
+               {-(innerX + railMid), y + 0.001f, 0}, {2 * innerZ, M::kRailWidth}, 90, true, 1);
     FlatSprite(scene, table, "Rail top 4", "image/table/table_" + id + "_2",
-               {inner_x + railMid, y + 0.001f, 0}, {2 * inner_z, M::kRailWidth}, -90, true, 1);
+               {innerX + railMid, y + 0.001f, 0}, {2 * innerZ, M::kRailWidth}, -90, true, 1);
     // Diamond sights: every eighth of the length and every quarter of the width, measured between the
     // cushion noses, on the middle of the rails.
     const float dy = y + 0.004f;
@@ -98,11 +99,11 @@ void BuildRails(Scene& scene, Transform* table, int skin, float clothY) {
     for (int i = -3; i <= 3; ++i)
         for (int side : {-1, 1})
             FlatSprite(scene, table, "Diamond", "image/table/diamond",
-                       {i * M::kHalfLength / 4, dy, side * (inner_z + railMid)}, size, 0, true, 2);
+                       {i * M::kHalfLength / 4, dy, side * (innerZ + railMid)}, size, 0, true, 2);
     for (int i = -1; i <= 1; ++i)
         for (int side : {-1, 1})
             FlatSprite(scene, table, "Diamond", "image/table/diamond",
-                       {side * (inner_x + railMid), dy, i * M::kHalfWidth / 2}, size, 0, true, 2);
+                       {side * (innerX + railMid), dy, i * M::kHalfWidth / 2}, size, 0, true, 2);
 }
 
 void BuildBall(Scene& scene, int number, Vector3 position, float scale, int skin) {
