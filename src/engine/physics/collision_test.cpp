@@ -249,23 +249,34 @@ TEST(CushionRebound, SideSpinTurnsTheRebound) {
     }
 }
 
-TEST(CushionRebound, NoseAboveTheCentrePressesTheBallIntoTheCloth) {
-    Table t;
-    Body* ball = t.AddBall(0, 3);
-    ball->SetVelocity({0, 0, 20});
-    float lowestVy = 0;
-    t.world.SetContactListener([&](const ContactEvent& e) {
-        if (e.phase == ContactPhase::Began && e.Other(ball->Colliders()[0])->CompareTag("Cushion")) {
-            EXPECT_GT(e.point.y, kBallY) << "met above its centre";
-            EXPECT_LT(e.normal.y * (e.a == ball->Colliders()[0] ? 1 : -1), 0) << "pushed down";
+TEST(CushionRebound, NoseAboveTheCentrePressesTheBallIntoTheClothAndNeverLiftsIt) {
+    for (float speed : {5.0f, 20.0f, 60.0f}) {
+        for (float angle : {0.0f, 45.0f}) {
+            Table t;
+            Body* ball = t.AddBall(0, 3);
+            float a = angle * Mathf::Deg2Rad;
+            ball->SetVelocity(Vector3{std::sin(a), 0, std::cos(a)} * speed);
+            int hits = 0;
+            t.world.SetContactListener([&](const ContactEvent& e) {
+                if (e.phase == ContactPhase::Began && e.Other(ball->Colliders()[0]) == t.cushions[0]) {
+                    ++hits;
+                    EXPECT_GT(e.point.y, kBallY) << "met above its centre";
+                    EXPECT_LT(e.normal.y * (e.a == ball->Colliders()[0] ? 1 : -1), 0) << "pushed down";
+                }
+            });
+            float highest = 0, lowest = 0;
+            for (int i = 0, after = 0; i < 2000 && after < 50; ++i) {  // until 50 steps past the rebound
+                t.world.Step(0.001f);
+                if (hits > 0) ++after;
+                highest = std::fmax(highest, ball->Position().y - kBallY);
+                lowest = std::fmin(lowest, ball->Position().y - kBallY);
+            }
+            EXPECT_EQ(hits, 1) << speed << " at " << angle;
+            EXPECT_LT(highest, 1e-4f) << speed << " at " << angle << ": no hop off the cloth";
+            EXPECT_GT(lowest, -1e-4f) << speed << " at " << angle << ": the cloth holds";
+            EXPECT_LT(ball->Velocity().z, 0) << "came back";
         }
-    });
-    for (int i = 0; i < 300; ++i) {
-        t.world.Step(0.001f);
-        lowestVy = std::fmin(lowestVy, ball->Velocity().y);
-        EXPECT_GT(ball->Position().y, kBallY - 1e-3f);
     }
-    EXPECT_LT(ball->Velocity().z, 0) << "came back";
 }
 
 }  // namespace

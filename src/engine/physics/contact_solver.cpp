@@ -193,6 +193,7 @@ int SolveOverlap(std::span<Contact> contacts, std::span<SolverBody> bodies, cons
 }
 
 void FinishContacts(std::span<Contact> contacts, std::span<SolverBody> bodies) {
+    bool anyShift = false;
     for (Contact& c : contacts) {
         if (c.dormant) continue;
         c.frictionImpulse = c.tangent1 * c.tangentImpulse1 + c.tangent2 * c.tangentImpulse2;
@@ -201,8 +202,25 @@ void FinishContacts(std::span<Contact> contacts, std::span<SolverBody> bodies) {
         Vector3 p = (c.normal * c.normalImpulse + c.frictionImpulse) * c.toi;
         SolverBody& a = bodies[c.bodyA];
         SolverBody& b = bodies[c.bodyB];
-        a.pv -= Mul(a.invMass, p);
-        b.pv += Mul(b.invMass, p);
+        a.shift -= Mul(a.invMass, p);
+        b.shift += Mul(b.invMass, p);
+        anyShift = true;
+    }
+    if (!anyShift) return;
+    // Surfaces a body rests on held it all step long (a cushion pressing the ball down is met by the
+    // cloth), so the shift must not lift it off them or press it in.
+    for (const Contact& c : contacts) {
+        if (c.dormant || !c.touching) continue;
+        SolverBody& a = bodies[c.bodyA];
+        a.shift -= c.normal * Vector3::Dot(a.shift, c.normal);
+        if (c.bodyB != 0) {
+            SolverBody& b = bodies[c.bodyB];
+            b.shift -= c.normal * Vector3::Dot(b.shift, c.normal);
+        }
+    }
+    for (std::size_t i = 1; i < bodies.size(); ++i) {
+        bodies[i].pv += bodies[i].shift;
+        bodies[i].shift = {};
     }
 }
 

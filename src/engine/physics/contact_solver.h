@@ -26,6 +26,7 @@ struct SolverBody {
     Vector3 invMass;     // per world axis; zero where frozen, for kinematic bodies and for the world
     Vector3 invInertia;  // per world axis
     float reach = 0;     // how far it may travel in the step, to find what it could meet
+    Vector3 shift;       // back to where a blow fell within the step (see FinishContacts)
 };
 
 struct Contact {
@@ -38,7 +39,8 @@ struct Contact {
     float separation = 0;
     float radiusA = 0, radiusB = 0;  // B's is 0 unless it is a sphere
     float friction = 0, restitution = 0;
-    float touchDistance = 0;  // the pair's contact offsets
+    float rollingFriction = 0;  // against scenery only
+    float touchDistance = 0;    // the pair's contact offsets
     float maxDepenetration = 1e32f;
 
     // Solver state.

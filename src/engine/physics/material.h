@@ -11,6 +11,9 @@ struct PhysicsMaterial {
     float bounciness = 0.0f;
     CombineMode frictionCombine = CombineMode::Average;
     CombineMode bounceCombine = CombineMode::Average;
+    // Resistance to rolling over this surface (the cloth's nap): a torque of rollingFriction x normal force
+    // x ball radius against the ball's turning, so a rolling ball slows evenly, at 5/7 x rollingFriction x g.
+    float rollingFriction = 0.0f;
 };
 
 inline float Combine(float a, CombineMode modeA, float b, CombineMode modeB) {
@@ -32,6 +35,11 @@ inline float Combine(float a, CombineMode modeA, float b, CombineMode modeB) {
 inline float CombinedFriction(const PhysicsMaterial& a, const PhysicsMaterial& b) {
     float f = Combine(a.dynamicFriction, a.frictionCombine, b.dynamicFriction, b.frictionCombine);
     return f > 0 ? f : 0;
+}
+// The rougher of the two: resistance to rolling belongs to the cloth, whatever the ball's surface says.
+inline float CombinedRollingFriction(const PhysicsMaterial& a, const PhysicsMaterial& b) {
+    float r = a.rollingFriction > b.rollingFriction ? a.rollingFriction : b.rollingFriction;
+    return r > 0 ? r : 0;
 }
 inline float CombinedBounciness(const PhysicsMaterial& a, const PhysicsMaterial& b) {
     float e = Combine(a.bounciness, a.bounceCombine, b.bounciness, b.bounceCombine);

@@ -7,6 +7,7 @@
 
 #include "engine/physics/contact_detection.h"
 #include "engine/physics/queries.h"
+#include "engine/physics/rolling_resistance.h"
 
 namespace engine::physics {
 
@@ -236,6 +237,7 @@ void PhysicsWorld::AddSolverBody(Body* b, float dt) {
     b->m_solverIndex = m_solverCount;
     SolverBody& sb = m_solverBodies[m_solverCount++];
     sb.pv = {};
+    sb.shift = {};
     sb.v0 = b->m_velocity;
     sb.w0 = b->m_angularVelocity;
     const float invMass = b->m_invMass;
@@ -337,6 +339,7 @@ void PhysicsWorld::TryContact(Collider* a, Collider* b, float dt) {
     c.radiusB = b->Type() == ShapeType::Sphere ? b->Radius() : 0;
     c.friction = CombinedFriction(a->m_material, b->m_material);
     c.restitution = CombinedBounciness(a->m_material, b->m_material);
+    c.rollingFriction = bb ? 0.0f : CombinedRollingFriction(a->m_material, b->m_material);
     c.touchDistance = touch;
     c.maxDepenetration = ba->m_maxDepenetrationVelocity;
     if (bb && !bb->m_kinematic)
@@ -597,6 +600,7 @@ void PhysicsWorld::Step(float dt) {
     PrepareContacts(m_contacts, bodies, ss);
     WarmStart(m_contacts, bodies);
     m_stats.velocityIterations = SolveVelocities(m_contacts, bodies, ss);
+    ApplyRollingResistance(m_contacts, bodies);
     m_stats.positionIterations = SolveOverlap(m_contacts, bodies, ss);
     FinishContacts(m_contacts, bodies);
     IntegratePositions(dt);

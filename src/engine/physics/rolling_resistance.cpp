@@ -1,0 +1,24 @@
+#include "engine/physics/rolling_resistance.h"
+
+#include <algorithm>
+
+namespace engine::physics {
+
+void ApplyRollingResistance(std::span<const Contact> contacts, std::span<SolverBody> bodies) {
+    for (const Contact& c : contacts) {
+        if (c.rollingFriction <= 0 || c.normalImpulse <= 0 || c.dormant || c.bodyB != 0) continue;
+        SolverBody& a = bodies[c.bodyA];
+        const Vector3 roll = a.w - c.normal * Vector3::Dot(a.w, c.normal);
+        const float rate = roll.Magnitude();
+        const float invInertia = std::max({a.invInertia.x, a.invInertia.y, a.invInertia.z});
+        if (rate <= 0 || invInertia <= 0) continue;
+        const float slow = std::min(rate, c.rollingFriction * c.radiusA * c.normalImpulse * invInertia);
+        const Vector3 d = roll * (slow / rate);
+        // Axes the body may not turn about keep their spin.
+        if (a.invInertia.x > 0) a.w.x -= d.x;
+        if (a.invInertia.y > 0) a.w.y -= d.y;
+        if (a.invInertia.z > 0) a.w.z -= d.z;
+    }
+}
+
+}  // namespace engine::physics
