@@ -288,7 +288,7 @@ Reply GameApi::GetAllData(const Form& f) {
     u["mission_energy"] = a.missionEnergy;
     Json records = Json::array();
     for (const GameStats& g : m_storage.GetStats(a.idx)) {
-        auto rank = g.total > 0 ? m_storage.RankOf(a.idx, g.mode, 0) : std::nullopt;
+        auto rank = g.total > 0 ? m_storage.RankOf(a.idx, g.mode, BoardPeriod{}) : std::nullopt;
         records.push_back(StatsJson(g, rank ? rank->rank + 1 : 0));
     }
     j["user"] = Json::array({u});

@@ -143,9 +143,10 @@ Reply GameApi::UpdateResult(const Form& f) {
     if ((r.mode != 0 && r.mode != 1) || (r.win != 0 && r.win != 1) || r.miss < 0 || r.highrun < 0 ||
         r.bankshot < 0 || r.exp < 0 || r.score < 0 || r.inning < 0)
         return Refused("bad result");
+    r.periods = {CurrentPeriod(1), CurrentPeriod(2)};
     MatchOutcome m = m_storage.RecordMatch(a.idx, r, LevelForExperience, Now());
     if (m.outcome != Outcome::Ok) return Refused(m.outcome == Outcome::NotEnough ? "not enough chips" : "refused");
-    auto rank = m_storage.RankOf(a.idx, r.mode, 0);
+    auto rank = m_storage.RankOf(a.idx, r.mode, BoardPeriod{});
     Json j;
     j["chip"] = m.chips;
     const Json stats = AccountStatsJson(m.stats, rank ? rank->rank + 1 : 0);

@@ -71,7 +71,7 @@ Reply GameApi::GetUserGameMode(const Form& f) {
     return Answer(j);
 }
 
-bool GameApi::Board(const Form& f, int* mode, int64_t* since) {
+bool GameApi::Board(const Form& f, int* mode, BoardPeriod* period) {
     const std::string* m = f.Find("mode");
     auto type = f.Int("type");
     if (!m || !type) return false;
@@ -84,13 +84,11 @@ bool GameApi::Board(const Form& f, int* mode, int64_t* since) {
     }
     switch (*type) {
         case 0:
-            *since = 0;
+            *period = BoardPeriod{};
             return true;
         case 1:
-            *since = WeekOf(Now(), m_settings.boardOffsetMinutes).start;
-            return true;
         case 2:
-            *since = MonthOf(Now(), m_settings.boardOffsetMinutes).start;
+            *period = CurrentPeriod(static_cast<int>(*type));
             return true;
         default:
             return false;
@@ -99,28 +97,33 @@ bool GameApi::Board(const Form& f, int* mode, int64_t* since) {
 
 Reply GameApi::LeaderBoard(const Form& f) {
     int mode = 0;
-    int64_t since = 0;
-    if (!Board(f, &mode, &since)) return BadRequest("mode and type");
+    BoardPeriod period;
+    if (!Board(f, &mode, &period)) return BadRequest("mode and type");
     Json rows = Json::array();
-    for (const RankRow& r : m_storage.Leaderboard(mode, since, 100)) rows.push_back(RankJson(r));
+    for (const RankRow& r : m_storage.Leaderboard(mode, period, 100)) rows.push_back(RankJson(r));
     return Answer(rows);
 }
 
 Reply GameApi::MyRanking(const Form& f) {
     int mode = 0;
-    int64_t since = 0;
-    if (!Board(f, &mode, &since)) return BadRequest("mode and type");
+    BoardPeriod period;
+    if (!Board(f, &mode, &period)) return BadRequest("mode and type");
     Account a;
     Auth auth = Authenticate(f, &a);
     if (auth == Auth::Missing) return BadRequest("idx and member_id");
     if (auth != Auth::Ok) return Forbidden();
-    auto row = m_storage.RankOf(a.idx, mode, since);
+    auto row = m_storage.RankOf(a.idx, mode, period);
     if (!row) {
         Json j;
         j["error"] = 0;  // not ranked in this period
         return Answer(j);
     }
     return Answer(Json::array({RankJson(*row)}));
+}
+
+BoardPeriod GameApi::CurrentPeriod(int kind) const {
+    const int off = m_settings.boardOffsetMinutes;
+    return BoardPeriod{kind, (kind == 1 ? WeekOf(Now(), off) : MonthOf(Now(), off)).start};
 }
 
 Reply GameApi::GetRankDay(const Form&) {

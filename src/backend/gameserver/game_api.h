@@ -88,8 +88,9 @@ private:
     Auth Authenticate(const Form& f, Account* out);
     // As Authenticate, but a live log-in ticket for the account and address also passes.
     Auth AuthenticateOrTicket(const Form& f, const std::string& email, Account* out, bool* byTicket);
-    // Board selection from the form: ball game from "mode", start of the period from "type".
-    bool Board(const Form& f, int* mode, int64_t* since);
+    // Board selection from the form: ball game from "mode", the period from "type".
+    bool Board(const Form& f, int* mode, BoardPeriod* period);
+    BoardPeriod CurrentPeriod(int kind) const;  // 1 this week, 2 this month
     int64_t Now() const { return m_clock(); }
 
     ApiSettings m_settings;

@@ -106,7 +106,24 @@ CREATE INDEX game_stats_rank ON game_stats (mode, score, inning, idx);
 )";
 }
 
-std::vector<std::string> Migrations(Dialect d) { return {Version1(d), Version2()}; }
+// Weekly and monthly totals kept as they happen, so the period boards rank like the all-time one.
+std::string Version3() {
+    return R"(
+CREATE TABLE period_stats (
+  kind INTEGER NOT NULL,
+  start BIGINT NOT NULL,
+  mode INTEGER NOT NULL,
+  idx BIGINT NOT NULL REFERENCES accounts(idx),
+  win BIGINT NOT NULL DEFAULT 0,
+  inning BIGINT NOT NULL DEFAULT 0,
+  score BIGINT NOT NULL DEFAULT 0,
+  PRIMARY KEY (kind, start, mode, idx)
+);
+CREATE INDEX period_stats_rank ON period_stats (kind, start, mode, score, inning, idx);
+)";
+}
+
+std::vector<std::string> Migrations(Dialect d) { return {Version1(d), Version2(), Version3()}; }
 
 }  // namespace
 

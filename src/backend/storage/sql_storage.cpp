@@ -68,29 +68,20 @@ GameStats ToStats(int mode, const SqlRow& r) {
 
 const char* IdentityColumn(Identity kind) { return kind == Identity::Google ? "google_id" : "apple_id"; }
 
-// The board as a ranked set: totals per account, numbered by points, then average, then age.
-// Parameters: $1 mode, then $2 since (periods only); returns the placeholder number used next.
-std::string BoardSql(int64_t since, int* nextParam) {
-    std::string base;
-    if (since <= 0) {
-        base =
-            "SELECT a.idx AS idx, a.nickname AS nickname, a.region AS region, s.win AS win, "
-            "s.inning AS inning, s.score AS jumsu FROM game_stats s JOIN accounts a ON a.idx = s.idx "
-            "WHERE s.mode = $1 AND s.total > 0 AND a.deleted = 0";
-        *nextParam = 2;
-    } else {
-        base =
-            "SELECT a.idx AS idx, a.nickname AS nickname, a.region AS region, t.win AS win, "
-            "t.inning AS inning, t.jumsu AS jumsu FROM (SELECT idx, SUM(win) AS win, SUM(inning) AS inning, "
-            "SUM(score) AS jumsu FROM match_results WHERE mode = $1 AND at >= $2 GROUP BY idx) t "
-            "JOIN accounts a ON a.idx = t.idx WHERE a.deleted = 0";
-        *nextParam = 3;
-    }
-    return "WITH b AS (" + base +
-           "), r AS (SELECT b.*, ROW_NUMBER() OVER (ORDER BY b.jumsu DESC, CASE WHEN b.inning > 0 THEN "
-           "CAST(b.jumsu AS DOUBLE PRECISION) / b.inning ELSE 0 END DESC, b.idx ASC) - 1 AS rnk FROM b) "
-           "SELECT idx, nickname, region, rnk, win, inning, jumsu FROM r";
+// Where a board's totals live: the statistics for all time, the period rows otherwise. The rows are
+// aliased "s"; the parameters are numbered from $1.
+struct BoardSource {
+    std::string table;
+    std::string where;
+    std::vector<SqlValue> params;
+};
+
+BoardSource SourceOf(int mode, const BoardPeriod& p) {
+    if (p.kind == 0) return {"game_stats", "s.mode = $1", {int64_t{mode}}};
+    return {"period_stats", "s.mode = $1 AND s.kind = $2 AND s.start = $3", {int64_t{mode}, int64_t{p.kind}, p.start}};
 }
+
+std::string Param(const std::vector<SqlValue>& params) { return "$" + std::to_string(params.size()); }
 
 RankRow ToRank(const SqlRow& r) {
     RankRow row;
@@ -291,7 +282,8 @@ bool SqlStorage::DeleteAccount(int64_t idx) {
         if (!LockAccount(s, idx)) return false;
         s.Exec("DELETE FROM email_codes WHERE idx = $1", {idx});
         s.Exec("DELETE FROM login_tickets WHERE idx = $1", {idx});
-        s.Exec("DELETE FROM game_stats WHERE idx = $1", {idx});  // off the all-time boards
+        s.Exec("DELETE FROM game_stats WHERE idx = $1", {idx});  // off the boards
+        s.Exec("DELETE FROM period_stats WHERE idx = $1", {idx});
         // The row stays for the ledger and the results; what identifies a person goes.
         s.Exec(
             "UPDATE accounts SET deleted = 1, member_id = $1, email = NULL, google_id = NULL, apple_id = NULL, "
@@ -438,6 +430,21 @@ MatchOutcome SqlStorage::RecordMatch(int64_t idx, const MatchReport& r, const st
             "INSERT INTO match_results (idx, mode, win, miss, highrun, bankshot, score, inning, exp, chip, at) "
             "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11)",
             {idx, int64_t{r.mode}, r.win, r.miss, r.highrun, r.bankshot, r.score, r.inning, r.exp, r.chip, now});
+        for (const BoardPeriod& p : r.periods) {
+            std::vector<SqlValue> key{int64_t{p.kind}, p.start, int64_t{r.mode}, idx};
+            auto prow = s.Exec(
+                "SELECT win, inning, score FROM period_stats WHERE kind = $1 AND start = $2 AND mode = $3 AND idx = $4",
+                key);
+            std::vector<SqlValue> v{prow.empty() ? r.win : prow[0].Int(0) + r.win,
+                                    prow.empty() ? r.inning : prow[0].Int(1) + r.inning,
+                                    prow.empty() ? r.score : prow[0].Int(2) + r.score};
+            v.insert(v.end(), key.begin(), key.end());
+            s.Exec(prow.empty() ? "INSERT INTO period_stats (win, inning, score, kind, start, mode, idx) VALUES "
+                                  "($1, $2, $3, $4, $5, $6, $7)"
+                                : "UPDATE period_stats SET win = $1, inning = $2, score = $3 WHERE kind = $4 AND "
+                                  "start = $5 AND mode = $6 AND idx = $7",
+                   v);
+        }
         const int64_t exp = a->exp + r.exp;
         m.chips = a->chips + r.chip;
         s.Exec("UPDATE accounts SET exp = $1, level = $2, chips = $3 WHERE idx = $4",
@@ -569,78 +576,62 @@ std::map<std::string, int64_t> SqlStorage::GetPresence(const std::string& mode) 
     });
 }
 
-std::vector<RankRow> SqlStorage::Leaderboard(int mode, int64_t since, int limit) {
-    if (since <= 0) {
-        return Run([&](SqlSession& s) {
-            std::vector<RankRow> out;
-            auto rows = s.Exec(
-                "SELECT s.idx, a.nickname, a.region, 0, s.win, s.inning, s.score FROM game_stats s JOIN accounts a "
-                "ON a.idx = s.idx WHERE s.mode = $1 AND a.deleted = 0 ORDER BY s.score DESC, CASE WHEN s.inning > 0 "
-                "THEN CAST(s.score AS DOUBLE PRECISION) / s.inning ELSE 0 END DESC, s.idx ASC LIMIT $2",
-                {int64_t{mode}, int64_t{limit}});
-            for (const auto& r : rows) {
-                out.push_back(ToRank(r));
-                out.back().rank = static_cast<int64_t>(out.size()) - 1;
-            }
-            return out;
-        });
-    }
+std::vector<RankRow> SqlStorage::Leaderboard(int mode, const BoardPeriod& period, int limit) {
     return Run([&](SqlSession& s) {
-        int next = 0;
-        std::string sql = BoardSql(since, &next);
-        sql += " ORDER BY rnk LIMIT $" + std::to_string(next);
-        std::vector<SqlValue> params{int64_t{mode}};
-        if (since > 0) params.push_back(since);
-        params.push_back(int64_t{limit});
+        BoardSource src = SourceOf(mode, period);
+        src.params.push_back(int64_t{limit});
+        auto rows = s.Exec("SELECT s.idx, a.nickname, a.region, 0, s.win, s.inning, s.score FROM " + src.table +
+                               " s JOIN accounts a ON a.idx = s.idx WHERE " + src.where +
+                               " AND a.deleted = 0 ORDER BY s.score DESC, CASE WHEN s.inning > 0 THEN "
+                               "CAST(s.score AS DOUBLE PRECISION) / s.inning ELSE 0 END DESC, s.idx ASC LIMIT " +
+                               Param(src.params),
+                           src.params);
         std::vector<RankRow> out;
-        for (const auto& r : s.Exec(sql, params)) out.push_back(ToRank(r));
+        for (const auto& r : rows) {
+            out.push_back(ToRank(r));
+            out.back().rank = static_cast<int64_t>(out.size()) - 1;
+        }
         return out;
     });
 }
 
-std::optional<RankRow> SqlStorage::RankOf(int64_t idx, int mode, int64_t since) {
-    if (since <= 0) {
-        return Run([&](SqlSession& s) -> std::optional<RankRow> {
-            auto rows = s.Exec(
-                "SELECT s.idx, a.nickname, a.region, 0, s.win, s.inning, s.score FROM game_stats s JOIN accounts a "
-                "ON a.idx = s.idx WHERE s.idx = $1 AND s.mode = $2 AND a.deleted = 0",
-                {idx, int64_t{mode}});
-            if (rows.empty()) return std::nullopt;
-            RankRow me = ToRank(rows[0]);
-            // Those ahead: more points; or the same points and a better average (with points above 0
-            // that is fewer innings, and no innings at all is an average of 0); or a full tie and an
-            // older account. The same order as the board's.
-            std::string ties;
-            std::vector<SqlValue> params{int64_t{mode}, me.jumsu};
-            if (me.jumsu == 0) {
-                ties = "idx < $3";
-                params.push_back(idx);
-            } else if (me.inning == 0) {
-                ties = "inning > 0 OR (inning = 0 AND idx < $3)";
-                params.push_back(idx);
-            } else {
-                ties = "(inning > 0 AND inning < $3) OR (inning = $3 AND idx < $4)";
-                params.push_back(me.inning);
-                params.push_back(idx);
-            }
-            auto ahead = s.Exec("SELECT (SELECT COUNT(*) FROM game_stats WHERE mode = $1 AND score > $2) + "
-                                "(SELECT COUNT(*) FROM game_stats WHERE mode = $1 AND score = $2 AND (" +
-                                    ties + "))",
-                                params);
-            me.rank = ahead.at(0).Int(0);
-            return me;
-        });
-    }
+std::optional<RankRow> SqlStorage::RankOf(int64_t idx, int mode, const BoardPeriod& period) {
     return Run([&](SqlSession& s) -> std::optional<RankRow> {
-        int next = 0;
-        std::string sql = BoardSql(since, &next);
-        sql += " WHERE idx = $" + std::to_string(next);
-        std::vector<SqlValue> params{int64_t{mode}};
-        if (since > 0) params.push_back(since);
-        params.push_back(idx);
-        auto rows = s.Exec(sql, params);
+        BoardSource src = SourceOf(mode, period);
+        std::vector<SqlValue> mine = src.params;
+        mine.push_back(idx);
+        auto rows = s.Exec("SELECT s.idx, a.nickname, a.region, 0, s.win, s.inning, s.score FROM " + src.table +
+                               " s JOIN accounts a ON a.idx = s.idx WHERE " + src.where + " AND s.idx = " +
+                               Param(mine) + " AND a.deleted = 0",
+                           mine);
         if (rows.empty()) return std::nullopt;
-        return ToRank(rows[0]);
+        RankRow me = ToRank(rows[0]);
+        // Those ahead: more points; or the same points and a better average (with points above 0 that
+        // is fewer innings, and no innings at all is an average of 0); or a full tie and an older
+        // account. The same order as the board's, counted on the board's index.
+        std::vector<SqlValue> params = src.params;
+        params.push_back(me.jumsu);
+        const std::string points = Param(params);
+        std::string ties;
+        if (me.jumsu == 0) {
+            params.push_back(idx);
+            ties = "s.idx < " + Param(params);
+        } else if (me.inning == 0) {
+            params.push_back(idx);
+            ties = "s.inning > 0 OR (s.inning = 0 AND s.idx < " + Param(params) + ")";
+        } else {
+            params.push_back(me.inning);
+            const std::string innings = Param(params);
+            params.push_back(idx);
+            ties = "(s.inning > 0 AND s.inning < " + innings + ") OR (s.inning = " + innings + " AND s.idx < " +
+                   Param(params) + ")";
+        }
+        const std::string from = " FROM " + src.table + " s WHERE " + src.where;
+        auto ahead = s.Exec("SELECT (SELECT COUNT(*)" + from + " AND s.score > " + points + ") + (SELECT COUNT(*)" +
+                                from + " AND s.score = " + points + " AND (" + ties + "))",
+                            params);
+        me.rank = ahead.at(0).Int(0);
+        return me;
     });
 }
 

@@ -57,8 +57,8 @@ public:
     void SetPresence(const std::string& mode, const std::string& field, int64_t count) override;
     std::map<std::string, int64_t> GetPresence(const std::string& mode) override;
 
-    std::vector<RankRow> Leaderboard(int mode, int64_t since, int limit) override;
-    std::optional<RankRow> RankOf(int64_t idx, int mode, int64_t since) override;
+    std::vector<RankRow> Leaderboard(int mode, const BoardPeriod& period, int limit) override;
+    std::optional<RankRow> RankOf(int64_t idx, int mode, const BoardPeriod& period) override;
 
     bool Healthy() override;
 

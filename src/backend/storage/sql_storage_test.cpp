@@ -86,11 +86,12 @@ TEST_P(StorageTest, PurchaseChecksOwnershipSetLevelAndBalance) {
 TEST_P(StorageTest, BoardsRankByPointsThenAverageAndPeriodsCountOnlyRecentResults) {
     auto levelOf = [](int64_t) { return 1; };
     int64_t a = NewGuest("a"), b = NewGuest("b"), c = NewGuest("c");
-    m_db->RecordMatch(a, {0, 0, 1, 0, 3, 0, 0, 10, 10}, levelOf, 100);   // 10 points, average 1
-    m_db->RecordMatch(b, {0, 0, 0, 0, 2, 0, 0, 10, 5}, levelOf, 100);    // 10 points, average 2
-    m_db->RecordMatch(c, {0, 0, 1, 0, 4, 0, 0, 12, 20}, levelOf, 100);   // 12 points
-    m_db->RecordMatch(a, {0, 0, 1, 0, 5, 0, 0, 0, 1}, levelOf, 5000);    // a alone this week
-    auto all = m_db->Leaderboard(0, 0, 100);
+    const BoardPeriod lastWeek{1, 0}, thisWeek{1, 7 * 86400}, month{2, 0};
+    m_db->RecordMatch(a, {0, 0, 1, 0, 3, 0, 0, 10, 10, {lastWeek, month}}, levelOf, 100);  // 10 points, average 1
+    m_db->RecordMatch(b, {0, 0, 0, 0, 2, 0, 0, 10, 5, {lastWeek, month}}, levelOf, 100);   // 10 points, average 2
+    m_db->RecordMatch(c, {0, 0, 1, 0, 4, 0, 0, 12, 20, {lastWeek, month}}, levelOf, 100);  // 12 points
+    m_db->RecordMatch(a, {0, 0, 1, 0, 5, 0, 0, 0, 1, {thisWeek, month}}, levelOf, 5000);   // a alone this week
+    auto all = m_db->Leaderboard(0, {}, 100);
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[0].idx, c);
     EXPECT_EQ(all[1].idx, b);
@@ -98,12 +99,16 @@ TEST_P(StorageTest, BoardsRankByPointsThenAverageAndPeriodsCountOnlyRecentResult
     EXPECT_EQ(all[2].jumsu, 10);
     EXPECT_EQ(all[2].inning, 11);
     EXPECT_EQ(all[2].win, 2);
-    auto week = m_db->Leaderboard(0, 1000, 100);
+    auto week = m_db->Leaderboard(0, thisWeek, 100);
     ASSERT_EQ(week.size(), 1u);
     EXPECT_EQ(week[0].idx, a);
-    EXPECT_EQ(m_db->RankOf(b, 0, 0)->rank, 1);
-    EXPECT_FALSE(m_db->RankOf(b, 0, 1000).has_value());
-    EXPECT_FALSE(m_db->RankOf(a, 1, 0).has_value());
+    EXPECT_EQ(week[0].win, 1);
+    EXPECT_EQ(week[0].inning, 1);
+    EXPECT_EQ(m_db->RankOf(b, 0, {})->rank, 1);
+    EXPECT_FALSE(m_db->RankOf(b, 0, thisWeek).has_value());
+    EXPECT_EQ(m_db->RankOf(a, 0, month)->rank, 2);
+    EXPECT_EQ(m_db->RankOf(a, 0, month)->inning, 11);
+    EXPECT_FALSE(m_db->RankOf(a, 1, {}).has_value());
     auto stats = m_db->GetStats(a);
     EXPECT_EQ(stats[0].total, 2);
     EXPECT_EQ(stats[0].highrun, 5);
@@ -123,21 +128,23 @@ TEST_P(StorageTest, OwnRankAgreesWithTheBoardOnEveryKindOfTie) {
         r.mode = mode;
         r.score = score;
         r.inning = inning;
+        r.periods = {{2, 42}};
         m_db->RecordMatch(ids.back(), r, levelOf, 100);
     }
     m_db->DeleteAccount(ids[6]);  // the leader leaves: off the board, ranks move up
-    auto allTime = m_db->Leaderboard(mode, 0, 100);
-    auto period = m_db->Leaderboard(mode, 50, 100);
+    auto allTime = m_db->Leaderboard(mode, {}, 100);
+    auto period = m_db->Leaderboard(mode, {2, 42}, 100);
     ASSERT_EQ(allTime.size(), std::size(played) - 1);
     ASSERT_EQ(period.size(), allTime.size());
     for (size_t i = 0; i < allTime.size(); ++i) {
         EXPECT_EQ(allTime[i].rank, static_cast<int64_t>(i));
         EXPECT_EQ(period[i].idx, allTime[i].idx) << i;
-        EXPECT_EQ(m_db->RankOf(allTime[i].idx, mode, 0)->rank, static_cast<int64_t>(i)) << i;
-        EXPECT_EQ(m_db->RankOf(allTime[i].idx, mode, 50)->rank, static_cast<int64_t>(i)) << i;
+        EXPECT_EQ(m_db->RankOf(allTime[i].idx, mode, {})->rank, static_cast<int64_t>(i)) << i;
+        EXPECT_EQ(m_db->RankOf(allTime[i].idx, mode, {2, 42})->rank, static_cast<int64_t>(i)) << i;
     }
     EXPECT_EQ(allTime[0].idx, ids[1]);  // 5 points in 5 innings, and older than the same record of ids[5]
-    EXPECT_FALSE(m_db->RankOf(ids[6], mode, 0).has_value());
+    EXPECT_FALSE(m_db->RankOf(ids[6], mode, {}).has_value());
+    EXPECT_FALSE(m_db->RankOf(ids[6], mode, {2, 42}).has_value());
 }
 
 TEST_P(StorageTest, EmailCodeAllowsLimitedTriesAndConfirmsOnce) {

@@ -80,11 +80,18 @@ struct LedgerEntry {
     int64_t at = 0;
 };
 
+// A ranking board: all time (kind 0), or the week (1) or month (2) that begins at `start`.
+struct BoardPeriod {
+    int kind = 0;
+    int64_t start = 0;
+};
+
 // What one finished match adds to an account.
 struct MatchReport {
     int mode = 0;
     int64_t chip = 0;  // reward
     int64_t win = 0, miss = 0, highrun = 0, bankshot = 0, exp = 0, score = 0, inning = 0;
+    std::vector<BoardPeriod> periods;  // the period boards it counts on (the all-time board always)
 };
 
 enum class Outcome {
@@ -178,10 +185,9 @@ public:
     virtual void SetPresence(const std::string& mode, const std::string& field, int64_t count) = 0;
     virtual std::map<std::string, int64_t> GetPresence(const std::string& mode) = 0;
 
-    // Boards of one ball game over the results since `since` (0: all time), ranked by points, then
-    // average, then the older account first.
-    virtual std::vector<RankRow> Leaderboard(int mode, int64_t since, int limit) = 0;
-    virtual std::optional<RankRow> RankOf(int64_t idx, int mode, int64_t since) = 0;
+    // Boards of one ball game, ranked by points, then average, then the older account first.
+    virtual std::vector<RankRow> Leaderboard(int mode, const BoardPeriod& period, int limit) = 0;
+    virtual std::optional<RankRow> RankOf(int64_t idx, int mode, const BoardPeriod& period) = 0;
 
     virtual bool Healthy() = 0;
 };
