@@ -36,6 +36,33 @@ bool ParseHex(const std::string& s, Color& out) {
     return true;
 }
 
+// "#rrggbb", "#rrggbbaa" or one of the usual colour names, quoted or not.
+bool ParseColor(std::string s, Color& out) {
+    if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front())
+        s = s.substr(1, s.size() - 2);
+    if (!s.empty() && s[0] == '#') return ParseHex(s, out);
+    static const std::pair<const char*, Color> names[] = {{"white", Color::white()},
+                                                          {"black", Color::black()},
+                                                          {"red", Color::red()},
+                                                          {"green", Color::Bytes(0, 128, 0)},
+                                                          {"blue", Color::blue()},
+                                                          {"yellow", Color::Bytes(255, 255, 0)},
+                                                          {"cyan", Color(0, 1, 1)},
+                                                          {"magenta", Color(1, 0, 1)},
+                                                          {"grey", Color::gray()},
+                                                          {"gray", Color::gray()},
+                                                          {"orange", Color::Bytes(255, 165, 0)},
+                                                          {"purple", Color::Bytes(128, 0, 128)},
+                                                          {"lime", Color(0, 1, 0)},
+                                                          {"brown", Color::Bytes(165, 42, 42)}};
+    for (const auto& [name, c] : names)
+        if (s == name) {
+            out = c;
+            return true;
+        }
+    return false;
+}
+
 // Splits rich text into coloured code points; an unknown or unclosed tag is shown as typed.
 std::vector<Run> Parse(const std::string& text, bool rich) {
     std::vector<Run> out;
@@ -48,7 +75,7 @@ std::vector<Run> Parse(const std::string& text, bool rich) {
                 std::string tag = text.substr(i + 1, close - i - 1);
                 Color c;
                 bool known = true;
-                if (tag.rfind("color=", 0) == 0 && ParseHex(tag.substr(6), c))
+                if (tag.rfind("color=", 0) == 0 && ParseColor(tag.substr(6), c))
                     stack.push_back(c);
                 else if (tag == "/color")
                     stack.size() > 1 ? stack.pop_back() : void();

@@ -1,7 +1,7 @@
 // A text label placed in the world (the floating captions over the table). The text lies in the object's
 // x-y plane, reading along +x with +y up, facing -z like a sprite. One line is `characterSize` x
 // fontSize / 10 world units high (fontSize 0 counts as 10), so the default is one unit per line.
-// Rich text: <color=#rrggbb> or <color=#rrggbbaa> ... </color> tints; other tags (<b>, <size=..>) are
+// Rich text: <color=#rrggbb>, <color=#rrggbbaa> or <color=red> ... </color> tints; other tags (<b>, <size=..>) are
 // dropped.
 #pragma once
 

@@ -71,6 +71,11 @@ TEST_F(TextMeshTest, RichTextTintsAndUnknownTagsShowAsTyped) {
     ASSERT_EQ(m.vertices.size(), 8u);  // two glyphs, no tag glyphs
     EXPECT_EQ(m.vertices[0].color, Color::Bytes(255, 0, 0));
     EXPECT_EQ(m.vertices[4].color, Color::white());
+    label->text = "<color=yellow>A</color><color=\"#00ff0080\">B";
+    m = label->BuildGeometry(*font);
+    ASSERT_EQ(m.vertices.size(), 8u);
+    EXPECT_EQ(m.vertices[0].color, Color::Bytes(255, 255, 0));
+    EXPECT_EQ(m.vertices[4].color, Color::Bytes(0, 255, 0, 128));
     label->text = "<bogus>";
     EXPECT_EQ(label->BuildGeometry(*font).vertices.size(), 7u * 4u);
     label->richText = false;
