@@ -32,7 +32,7 @@ inline constexpr size_t kMaxObjectsPerRoom = 64;
 inline constexpr size_t kMaxOwnerEntries = 1024;
 // Largest packet a client may send; the room snapshot sent to a joiner may be larger.
 inline constexpr size_t kMaxClientPacket = 40000;
-inline constexpr size_t kMaxServerPacket = 1 << 20;
+inline constexpr size_t kMaxServerPacket = 4 << 20;  // 64 objects of a full client packet each
 
 // Networked objects created at run time get ids in their creator's block; below it are scene objects.
 inline constexpr uint32_t kViewIdsPerActor = 1000;

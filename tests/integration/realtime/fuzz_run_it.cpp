@@ -149,3 +149,54 @@ TEST(RealtimeFuzzRun, MalformedTrafficThenServerStillServesAPair) {
     EXPECT_TRUE(a.Expect("rpc 1 1 MakePlayer"));
     EXPECT_FALSE(server.Process().Exited());
 }
+
+// One member that sends garbage is dropped; the others in its room carry on.
+TEST(RealtimeFuzzRun, MalformedPeerIsDroppedAlone) {
+    ServerProcess server(1000, 1);
+    TestClient a(server.Port()), b(server.Port());
+    const std::string v = "Mode-Multi-1-ThreeBall-FightMode-0";
+    a.Connect(v);
+    ASSERT_TRUE(a.Do("create 3"));
+    ASSERT_TRUE(a.Expect("joined "));
+    b.Connect(v);
+    b.JoinOrCreate();
+    ASSERT_TRUE(a.Expect("entered 2"));
+
+    ASSERT_EQ(enet_initialize(), 0);
+    ENetHost* host = enet_host_create(nullptr, 1, proto::kChannelCount, 0, 0);
+    ENetAddress address{};
+    enet_address_set_host_ip(&address, "127.0.0.1");
+    address.port = server.Port();
+    ENetPeer* peer = enet_host_connect(host, &address, proto::kChannelCount, 0);
+    auto send = [&](const std::vector<uint8_t>& bytes) {
+        enet_peer_send(peer, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+        enet_host_flush(host);
+    };
+    ENetEvent ev;
+    ASSERT_GT(enet_host_service(host, &ev, 3000), 0);
+    ASSERT_EQ(ev.type, ENET_EVENT_TYPE_CONNECT);
+    send(proto::Encode(proto::ClientMessage{proto::Hello{proto::kProtocolVersion, v}}));
+    send(proto::Encode(proto::ClientMessage{proto::JoinRandom{}}));
+    ASSERT_TRUE(a.Expect("entered 3"));
+    send({0x20, 0, 7, 0, 0, 0, 0xff, 0xff, 'A'});  // a call whose method name runs past the end
+
+    uint32_t reason = 0;
+    auto until = std::chrono::steady_clock::now() + 5s;
+    while (reason == 0 && std::chrono::steady_clock::now() < until) {
+        if (enet_host_service(host, &ev, 10) > 0) {
+            if (ev.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(ev.packet);
+            if (ev.type == ENET_EVENT_TYPE_DISCONNECT) reason = ev.data;
+        }
+    }
+    enet_host_destroy(host);
+    EXPECT_EQ(reason, static_cast<uint32_t>(proto::KickReason::Malformed));
+    EXPECT_EQ(a.Expect("playerleft 3").value_or(""), "playerleft 3 master=1 players=1,2");
+    EXPECT_TRUE(b.Expect("playerleft 3"));
+    EXPECT_TRUE(server.Process().Expect("malformed message", kWait, false));
+
+    ASSERT_TRUE(b.Do("rpc all 1 MakePlayer"));
+    EXPECT_TRUE(a.Expect("rpc 2 1 MakePlayer"));
+    // And the minute's status line, here every second.
+    auto status = server.Process().Expect("status: 1 rooms, 2 clients", 3s, false);
+    EXPECT_TRUE(status) << "no status line";
+}

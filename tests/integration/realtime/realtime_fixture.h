@@ -14,7 +14,7 @@ inline constexpr auto kWait = std::chrono::milliseconds(5000);
 // A billiards-realtime on a free loopback port.
 class ServerProcess {
 public:
-    explicit ServerProcess(int timeoutMs = 1500);
+    explicit ServerProcess(int timeoutMs = 1500, int statusIntervalSeconds = 0);
     uint16_t Port() const { return m_port; }
     ChildProcess& Process() { return *m_proc; }
 
