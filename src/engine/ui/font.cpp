@@ -86,6 +86,13 @@ bool FontFace::SetSize(int pixelSize) {
     return true;
 }
 
+bool FontFace::TrimAtlas(int maxPages) {
+    if (static_cast<int>(m_atlas.pages().size()) <= maxPages) return false;
+    m_atlas = GlyphAtlas();
+    m_glyphs.clear();
+    return true;
+}
+
 bool FontFace::HasGlyph(char32_t cp) const {
     return FT_Get_Char_Index(m_impl->face, cp) != 0;
 }
@@ -149,7 +156,8 @@ const FontGlyph& FontFace::GetGlyph(char32_t cp, int pixelSize, bool bold, bool 
         uint8_t* dst = p.image.Row(y + row) + x * 4;
         for (int col = 0; col < g.width; ++col) dst[col * 4 + 3] = src[col];
     }
-    ++p.version;
+    static uint64_t versions = 0;
+    p.version = ++versions;
     float s = static_cast<float>(GlyphAtlas::kPageSize);
     g.hasImage = true;
     g.page = page;

@@ -39,7 +39,7 @@ public:
     static constexpr int kPageSize = 1024;
     struct Page {
         Bitmap image;
-        uint64_t version = 0;
+        uint64_t version = 0;  // unique across pages and atlases: changes whenever the pixels do
         int shelfX = 0, shelfY = 0, shelfHeight = 0;
     };
     // Reserves a w x h cell (plus padding); returns the page and the cell's top-left pixel.
@@ -66,6 +66,9 @@ public:
     FontMetrics Metrics(int pixelSize);
     float Kerning(char32_t left, char32_t right, int pixelSize);
     GlyphAtlas& atlas() { return m_atlas; }
+    // Starts the atlas afresh when it has grown past `maxPages` (a long session of changing texts);
+    // glyphs are rendered again as they are needed. Only between layouts: earlier layouts' quads go stale.
+    bool TrimAtlas(int maxPages);
     // Unique per font, for texture names.
     int id() const { return m_id; }
 

@@ -21,7 +21,8 @@ struct Item {
     const StyledChar* c;
     const FontGlyph* glyph;
     float advance;  // layout units
-    int px;
+    int px;         // the size the glyph is rendered at
+    float unit;     // layout units per rendered pixel
 };
 
 struct Line {
@@ -32,18 +33,25 @@ struct Line {
 
 }  // namespace
 
+int RenderedSize(float pixels) {
+    int p = static_cast<int>(std::ceil(pixels - 0.01f));
+    if (p <= 16) return std::max(p, 1);
+    int step = p <= 32 ? 2 : p <= 64 ? 4 : p <= 128 ? 8 : 16;
+    return std::min(512, (p + step - 1) / step * step);
+}
+
 TextLayout LayoutText(std::string_view markup, const TextSettings& settings, const Rect& rect,
                       FontFace* font) {
     TextLayout out;
     out.font = font;
     float scale = settings.pixelScale > 0.01f ? settings.pixelScale : 1.0f;
-    auto pixels = [&](float size) { return std::clamp(static_cast<int>(std::lround(size * scale)), 1, 512); };
+    auto pixels = [&](float size) { return RenderedSize(size * scale); };
+    auto unitOf = [&](float size, int px) { return size / static_cast<float>(px); };
     int basePx = pixels(settings.fontSize);
+    float baseUnit = unitOf(settings.fontSize, basePx);
     FontMetrics baseMetrics = font ? font->Metrics(basePx) : FontMetrics{};
-    if (!font)
-        baseMetrics = {settings.fontSize * scale * 0.8f, settings.fontSize * scale * 0.2f,
-                       settings.fontSize * scale * 1.2f};
-    out.lineHeight = baseMetrics.lineHeight / scale * settings.lineSpacing;
+    if (!font) baseMetrics = {basePx * 0.8f, basePx * 0.2f, basePx * 1.2f};
+    out.lineHeight = baseMetrics.lineHeight * baseUnit * settings.lineSpacing;
 
     TextStyle base;
     base.size = settings.fontSize;
@@ -57,26 +65,28 @@ TextLayout LayoutText(std::string_view markup, const TextSettings& settings, con
     static const FontGlyph kEmpty{};
     for (const StyledChar& c : chars) {
         int px = pixels(c.style.size);
+        float unit = unitOf(c.style.size, px);
         const FontGlyph* g = &kEmpty;
         float advance = 0;
         if (c.codepoint != '\n') {
             if (font) {
                 g = &font->GetGlyph(c.codepoint == '\t' ? U' ' : c.codepoint, px, c.style.bold,
                                     c.style.italic);
-                advance = g->advance / scale;
+                advance = g->advance * unit;
                 if (c.codepoint == '\t') advance *= 4;
             } else {
                 advance = c.style.size * 0.6f;
             }
             if (c.style.monospace > 0) advance = c.style.monospace;
         }
-        items.push_back({&c, g, advance, px});
+        items.push_back({&c, g, advance, px, unit});
     }
     if (font)
         for (size_t i = 1; i < items.size(); ++i)
             if (items[i].c->style.monospace <= 0 && items[i].px == items[i - 1].px)
                 items[i - 1].advance +=
-                    font->Kerning(items[i - 1].c->codepoint, items[i].c->codepoint, items[i].px) / scale;
+                    font->Kerning(items[i - 1].c->codepoint, items[i].c->codepoint, items[i].px) *
+                    items[i].unit;
 
     // Break into lines.
     bool wrap = settings.wrap && rect.width > 0;
@@ -130,13 +140,18 @@ TextLayout LayoutText(std::string_view markup, const TextSettings& settings, con
     float total = 0, widest = 0;
     for (Line& l : lines) {
         finish(l);
+        // The largest size on the line sets its height; an empty line has the label's own.
         int px = basePx;
+        float unit = baseUnit, largest = settings.fontSize;
         for (const Item& it : l.items)
-            if (it.c->codepoint != '\n') px = std::max(px, it.px);
-        if (l.items.empty() || (l.items.size() == 1 && l.items[0].c->codepoint == '\n')) px = basePx;
-        FontMetrics m = font ? font->Metrics(px) : baseMetrics;
-        l.ascender = m.ascender / scale;
-        l.height = m.lineHeight / scale * settings.lineSpacing;
+            if (it.c->codepoint != '\n' && it.c->style.size > largest) {
+                largest = it.c->style.size;
+                px = it.px;
+                unit = it.unit;
+            }
+        FontMetrics m = font ? font->Metrics(px) : FontMetrics{px * 0.8f, px * 0.2f, px * 1.2f};
+        l.ascender = m.ascender * unit;
+        l.height = m.lineHeight * unit * settings.lineSpacing;
         total += l.height;
         widest = std::max(widest, l.width);
     }
@@ -158,10 +173,11 @@ TextLayout LayoutText(std::string_view markup, const TextSettings& settings, con
             const FontGlyph& g = *it.glyph;
             if (g.hasImage) {
                 float gx = x;
-                if (it.c->style.monospace > 0) gx += (it.advance - g.advance / scale) / 2;
+                float u = it.unit;
+                if (it.c->style.monospace > 0) gx += (it.advance - g.advance * u) / 2;
                 GlyphQuad q;
-                q.min = {gx + g.bearingX / scale, baseline + (g.bearingY - g.height) / scale};
-                q.max = {q.min.x + g.width / scale, baseline + g.bearingY / scale};
+                q.min = {gx + g.bearingX * u, baseline + (g.bearingY - g.height) * u};
+                q.max = {q.min.x + g.width * u, baseline + g.bearingY * u};
                 q.uvMin = g.uvMin;
                 q.uvMax = g.uvMax;
                 q.color = it.c->style.color;

@@ -52,6 +52,10 @@ struct TextLayout {
     FontFace* font = nullptr;     // null when no font was found: nothing to draw
 };
 
+// The pixel size glyphs are rendered at for a wanted size: exact up to 16, then in steps of 2, 4, 8 and
+// 16 pixels, so labels that scale in and out touch a few atlas sizes instead of one per pixel.
+int RenderedSize(float pixels);
+
 TextLayout LayoutText(std::string_view markup, const TextSettings& settings, const Rect& rect,
                       FontFace* font = Fonts::Default());
 

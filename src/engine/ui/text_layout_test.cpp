@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace engine {
 namespace {
 
@@ -132,6 +134,37 @@ TEST_F(TextLayoutTest, MissingCharactersShareOneBoxInTheAtlas) {
     TextLayout l = LayoutText("\U000F0002\U000F0003\U000F0004", s, Rect(0, 0, 100, 20), font);
     EXPECT_EQ(font->atlas().pages().back().version, before);
     EXPECT_EQ(l.chars.size(), 3u);
+}
+
+TEST_F(TextLayoutTest, ALabelScalingInTouchesFewAtlasSizes) {
+    std::set<int> sizes;
+    for (int i = 1; i <= 100; ++i) sizes.insert(RenderedSize(40 * i / 100.0f));
+    EXPECT_LE(sizes.size(), 30u);
+    EXPECT_EQ(RenderedSize(12), 12);
+    EXPECT_EQ(RenderedSize(12.3f), 13);
+    EXPECT_EQ(RenderedSize(33), 36);
+    EXPECT_EQ(RenderedSize(2000), 512);
+    // The glyph keeps its layout size whatever size it was rendered at.
+    TextSettings s;
+    s.fontSize = 33;
+    TextLayout l = LayoutText("H", s, Rect(0, 0, 200, 60), font);
+    s.fontSize = 36;
+    TextLayout m = LayoutText("H", s, Rect(0, 0, 200, 60), font);
+    ASSERT_EQ(l.glyphs.size(), 1u);
+    float h33 = l.glyphs[0].max.y - l.glyphs[0].min.y, h36 = m.glyphs[0].max.y - m.glyphs[0].min.y;
+    EXPECT_NEAR(h33 / h36, 33.0f / 36, 1e-4);
+}
+
+TEST_F(TextLayoutTest, AFullAtlasStartsAgainAndRendersOnDemand) {
+    EXPECT_FALSE(font->TrimAtlas(1000));
+    TextSettings s;
+    s.fontSize = 20;
+    LayoutText("A", s, Rect(0, 0, 100, 30), font);
+    ASSERT_TRUE(font->TrimAtlas(0));
+    EXPECT_TRUE(font->atlas().pages().empty());
+    TextLayout l = LayoutText("A", s, Rect(0, 0, 100, 30), font);
+    ASSERT_EQ(l.glyphs.size(), 1u);
+    EXPECT_EQ(font->atlas().pages().size(), 1u);
 }
 
 TEST(TextLayoutWithoutFont, StillMeasuresSoLayoutCodeWorks) {

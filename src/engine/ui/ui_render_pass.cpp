@@ -55,6 +55,8 @@ ViewData UiRenderPass::BuildView(int width, int height) {
     Screen::SetSize(width, height);
     Canvas::ForceUpdateCanvases();
     m_batches.clear();
+    // 4 pages of 1024 x 1024 hold thousands of glyphs; past that the atlas starts again.
+    if (FontFace* f = Fonts::Default()) f->TrimAtlas(4);
 
     // Atlas textures are resolved once every label is laid out: a later label may add glyphs to a page
     // an earlier one uses.
