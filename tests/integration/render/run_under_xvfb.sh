@@ -6,4 +6,5 @@ if ! command -v xvfb-run >/dev/null 2>&1; then
   echo "skipped: xvfb-run is not installed (scripts/setup installs it)"
   exit 77
 fi
-exec xvfb-run -a -s "-screen 0 1920x1080x24" "$@"
+# Searching for a free display from 150 keeps clear of the other Xvfb tests started in parallel at 99.
+exec xvfb-run -a -n 150 -s "-screen 0 1920x1080x24" "$@"
