@@ -69,6 +69,9 @@ float ViewDepth(const Matrix4& view, const Matrix4& model) {
 
 GlRenderDevice::GlRenderDevice(Presenter presenter, int samples)
     : m_presenter(std::move(presenter)), m_samples(std::max(samples, 1)) {
+    GLint maxSamples = 1;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    m_samples = std::min(m_samples, std::max(1, static_cast<int>(maxSamples)));
     for (int shading = 0; shading < gl::kShadingModes; ++shading) {
         GLuint p = Link(shading, m_error);
         if (!p) {
