@@ -29,10 +29,15 @@ std::unique_ptr<Table> FourBallTable() {
     return t;
 }
 
+// A full stroke of the first ball at the red on the far spot, a little off its centre, with some top and
+// side spin: the other balls are scattered too.
 void Strike(Table& t, float power) {
     Body* cue = t.balls[0];
-    Vector3 tip = cue->Position() + Vector3{-0.9f, 0.25f, 0.35f}.Normalized() * kBallRadius;
-    cue->AddForceAtPosition(Vector3{0.96f, -0.05f, 0.27f}.Normalized() * power, tip, ForceMode::Impulse);
+    Vector3 aim = (t.balls[2]->Position() + Vector3{0, 0, 0.12f} - cue->Position()).Normalized();
+    Vector3 side = Vector3::Cross(Vector3::up(), aim);
+    Vector3 tip =
+        cue->Position() + (-aim * 0.85f + Vector3::up() * 0.35f + side * 0.3f).Normalized() * kBallRadius;
+    cue->AddForceAtPosition((aim - Vector3::up() * 0.05f).Normalized() * power, tip, ForceMode::Impulse);
 }
 
 bool AllAsleep(const Table& t) {
@@ -99,8 +104,8 @@ void BM_FullStrokeUntilRest(benchmark::State& state) {
     }
     state.counters["sim_s_per_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
     state.counters["steps_per_stroke"] = static_cast<double>(steps) / state.iterations();
-    state.counters["ns_per_step"] = benchmark::Counter(
-        static_cast<double>(steps) * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_step"] = benchmark::Counter(
+        static_cast<double>(steps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FullStrokeUntilRest)->Unit(benchmark::kMillisecond);
 

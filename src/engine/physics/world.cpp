@@ -278,26 +278,29 @@ void PhysicsWorld::AddSolverBody(Body* b, float dt) {
 // of the blow in this very step, however slow the blow. Chains wake in turn. Balls that merely rest
 // against a sleeper do not close on it and leave it asleep, or two resting balls would keep each other up.
 void PhysicsWorld::WakeTouchedSleepers(float dt) {
-    bool woke = true;
-    while (woke) {
-        woke = false;
-        for (Collider* a : m_spheres) {
-            Body* ba = a->GetBody();
-            if (!a->Solid() || ba->m_solverIndex == 0) continue;
-            const Vector3 va = m_solverBodies[ba->m_solverIndex].v;
-            const float reach = va.Magnitude() * dt;
-            for (Collider* b : m_spheres) {
-                Body* bb = b->GetBody();
-                if (!bb->m_sleeping || bb->m_kinematic || bb == ba || !b->Solid() || !LayersMeet(a, b))
-                    continue;
-                const float lim =
-                    a->m_sphere.radius + b->m_sphere.radius + a->m_contactOffset + b->m_contactOffset + reach;
+    // Movers in order, woken ones included as they join; each against the sleepers left.
+    for (std::size_t m = 0; m < m_awake.size() && !m_sleepers.empty(); ++m) {
+        Body* ba = m_awake[m];
+        const Vector3 va = m_solverBodies[ba->m_solverIndex].v;
+        const float reach = (std::fabs(va.x) + std::fabs(va.y) + std::fabs(va.z)) * dt;
+        for (Collider* a : ba->m_colliders) {
+            if (!a->Solid()) continue;
+            for (std::size_t k = 0; k < m_sleepers.size(); ++k) {
+                Body* bb = m_sleepers[k];
                 const Vector3 towards = bb->m_position - ba->m_position;
                 const float d2 = towards.SqrMagnitude();
-                if (d2 > lim * lim || Vector3::Dot(va, towards) <= 1e-4f * std::sqrt(d2)) continue;
+                bool closing = false;
+                for (Collider* b : bb->m_colliders) {
+                    if (!b->Solid() || !LayersMeet(a, b)) continue;
+                    const float lim = a->m_sphere.radius + b->m_sphere.radius + a->m_contactOffset +
+                                      b->m_contactOffset + reach;
+                    if (d2 <= lim * lim && Vector3::Dot(va, towards) > 1e-4f * std::sqrt(d2)) closing = true;
+                }
+                if (!closing) continue;
                 bb->WakeUp();
-                AddSolverBody(bb, dt);
-                woke = true;
+                AddSolverBody(bb, dt);  // joins m_awake: it may wake others in turn
+                m_sleepers.erase(m_sleepers.begin() + static_cast<std::ptrdiff_t>(k));
+                --k;
             }
         }
     }
@@ -578,16 +581,16 @@ void PhysicsWorld::Step(float dt) {
     m_solverBodies[0] = SolverBody{};  // the immovable world
     m_solverCount = 1;
     m_awake.clear();
-    bool anySleeping = false;
+    m_sleepers.clear();
     for (const auto& b : m_bodies) {
         b->m_solverIndex = 0;
         if (b->m_kinematic) continue;
         if (b->m_sleeping)
-            anySleeping = true;
+            m_sleepers.push_back(b.get());
         else
             AddSolverBody(b.get(), dt);
     }
-    if (anySleeping && !m_awake.empty()) WakeTouchedSleepers(dt);
+    if (!m_sleepers.empty() && !m_awake.empty()) WakeTouchedSleepers(dt);
     FindContacts(dt);
     MergeWithPrevious();
 

@@ -138,6 +138,7 @@ private:
     std::vector<SolverBody> m_solverBodies;  // slot 0 is the world; grown, never shrunk
     int m_solverCount = 0;
     std::vector<Body*> m_awake;
+    std::vector<Body*> m_sleepers;  // during a step: asleep at its start, not yet woken
     std::vector<Contact> m_contacts;
     std::size_t m_contactCount = 0;
     std::vector<Contact> m_previous;  // last step's pairs, sorted by key
