@@ -312,8 +312,9 @@ void RealtimeServer::LeaveRoom(Session& s, bool confirm) {
     s.room = nullptr;
     room->Leave(s.id, confirm);
     if (room->Empty()) {
-        m_directory.Remove(room->Name());
-        m_rooms.erase(room->Name());
+        std::string name = room->Name();  // the room (and its name) goes with the erase
+        m_directory.Remove(name);
+        m_rooms.erase(name);
     } else {
         Publish(*room);
     }
