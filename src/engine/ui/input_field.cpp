@@ -19,14 +19,34 @@ bool IsAsciiLetter(char32_t c) {
 bool Masked(InputField::ContentType t) {
     return t == InputField::ContentType::Password || t == InputField::ContentType::Pin;
 }
+// What the input method is composing (a Hangul syllable being built), shown at the caret until the
+// method commits it as typed text. Input carries only committed text, so SDL's editing events are
+// watched here.
+std::string g_composition;
+bool g_watching = false;
+int WatchComposition(void*, SDL_Event* e) {
+    if (e->type == SDL_TEXTEDITING) g_composition = e->edit.text;
+    if (e->type == SDL_TEXTINPUT) g_composition.clear();
+    return 1;
+}
+
 void SdlTextInput(bool on) {
+    g_composition.clear();
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
-    if (on)
+    if (on) {
+        if (!g_watching) SDL_AddEventWatch(WatchComposition, nullptr);
+        g_watching = true;
         SDL_StartTextInput();
-    else
+    } else {
         SDL_StopTextInput();
+    }
 }
 }  // namespace
+
+const std::string& InputField::composition() const {
+    static const std::string none;
+    return m_focused ? g_composition : none;
+}
 
 void InputField::Awake() {
     Selectable::Awake();
@@ -215,14 +235,20 @@ void InputField::Update() {
 }
 
 void InputField::RefreshDisplay() {
+    const std::string& composing = composition();
+    m_shownComposition = composing;
     if (textComponent) {
         textComponent->richText = false;
-        if (Masked(contentType))
+        if (Masked(contentType)) {
             textComponent->text = std::string(Utf8::Length(m_text), '*');
-        else
+        } else if (!composing.empty()) {
+            size_t at = Utf8::OffsetOf(m_text, static_cast<size_t>(m_caret));
+            textComponent->text = m_text.substr(0, at) + composing + m_text.substr(at);
+        } else {
             textComponent->text = m_text;
+        }
     }
-    if (placeholder) placeholder->gameObject().SetActive(m_text.empty());
+    if (placeholder) placeholder->gameObject().SetActive(m_text.empty() && composing.empty());
 }
 
 bool InputField::caretVisible() const {
@@ -233,6 +259,7 @@ bool InputField::caretVisible() const {
 }
 
 void InputField::LateUpdate() {
+    if (m_focused && composition() != m_shownComposition) RefreshDisplay();
     PlaceCaret();
 }
 
@@ -254,9 +281,10 @@ void InputField::PlaceCaret() {
     TextLayout l = textComponent->Layout();
     Rect r = trt->rect();
     float x = r.x, top = r.yMax();
-    if (m_caret < static_cast<int>(l.chars.size())) {
-        x = l.chars[m_caret].x0;
-        top = l.lineTops.empty() ? top : l.lineTops[l.chars[m_caret].line];
+    int at = m_caret + (Masked(contentType) ? 0 : static_cast<int>(Utf8::Length(m_shownComposition)));
+    if (at < static_cast<int>(l.chars.size())) {
+        x = l.chars[at].x0;
+        top = l.lineTops.empty() ? top : l.lineTops[l.chars[at].line];
     } else if (!l.chars.empty()) {
         x = l.chars.back().x1;
         top = l.lineTops.empty() ? top : l.lineTops[l.chars.back().line];

@@ -39,6 +39,8 @@ public:
     void SetText(const std::string& t);
     void SetTextWithoutNotify(const std::string& t);
     bool isFocused() const { return m_focused; }
+    // The input method's text being composed, shown at the caret (empty when not focused).
+    const std::string& composition() const;
     int caretPosition() const { return m_caret; }  // in code points
     void SetCaretPosition(int p);
 
@@ -72,6 +74,7 @@ private:
     bool m_focused = false;
     float m_blinkStart = 0;
     Ref<GameObject> m_caretObject;
+    std::string m_shownComposition;
 };
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/scroll_rect.h"
@@ -207,6 +209,36 @@ TEST_F(InputFieldTest, TheCaretSitsAfterTheLastCharacter) {
     ASSERT_EQ(l.chars.size(), 2u);
     EXPECT_NEAR(caretX, 250 + l.chars[1].x1 + 150, 0.5);
     EXPECT_GT(caretX, 260);
+}
+
+TEST_F(InputFieldTest, AnInputMethodsCompositionShowsAtTheCaretUntilCommitted) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
+    InputField* field = MakeField();
+    Tap({400, 300});
+    Type("ab");
+    Key(KeyCode::LeftArrow);
+    SDL_Event e{};
+    e.type = SDL_TEXTEDITING;
+    std::snprintf(e.edit.text, sizeof e.edit.text, "%s", "한");
+    SDL_PushEvent(&e);
+    app.RunFrames(1);
+    EXPECT_EQ(field->composition(), "한");
+    EXPECT_EQ(field->text(), "ab") << "not typed yet";
+    EXPECT_EQ(field->textComponent->text, "a한b");
+    EXPECT_FALSE(field->placeholder->gameObject().activeSelf());
+    // The method commits: the syllable arrives as typed text and the composition ends.
+    SDL_Event commit{};
+    commit.type = SDL_TEXTINPUT;
+    SDL_PushEvent(&commit);
+    Type("한");
+    EXPECT_EQ(field->composition(), "");
+    EXPECT_EQ(field->text(), "a한b");
+    EXPECT_EQ(field->textComponent->text, "a한b");
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    DestroyImmediate(&field->gameObject());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    unsetenv("SDL_VIDEODRIVER");
 }
 
 class ScrollRectTest : public UiTest {
