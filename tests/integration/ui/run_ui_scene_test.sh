@@ -9,4 +9,6 @@ if ! command -v xvfb-run >/dev/null 2>&1; then
   exit 77
 fi
 rm -f "$out"
-exec xvfb-run -a -s "-screen 0 1920x1080x24" "$program" --screenshot "$out" --frames 10
+# Searching for a free display from 140 keeps clear of the other Xvfb tests started in parallel at 99;
+# the xvfb resource lock makes the render and UI pictures take turns.
+exec xvfb-run -a -n 140 -s "-screen 0 1920x1080x24" "$program" --screenshot "$out" --frames 10
