@@ -29,6 +29,10 @@ AudioDevice& AudioDevice::Current() {
     return *d;
 }
 
+AudioDevice* AudioDevice::IfOpen() {
+    return Slot().get();
+}
+
 void AudioDevice::Install(std::unique_ptr<AudioDevice> device) {
     Slot() = std::move(device);
 }

@@ -40,6 +40,8 @@ public:
 
     // The device in use: the mixer when an audio device opens (not when BILLIARDS_AUDIO=off), else silent.
     static AudioDevice& Current();
+    // The device if one is open, without opening one (stopping and asking need none).
+    static AudioDevice* IfOpen();
     // Replaces the device (tests install a silent one); clips loaded before keep their old data.
     static void Install(std::unique_ptr<AudioDevice> device);
     static void Shutdown();

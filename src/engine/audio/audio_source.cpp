@@ -10,7 +10,7 @@ void AudioSource::Awake() {
 
 void AudioSource::SetVolume(float v) {
     m_volume = std::clamp(v, 0.0f, 1.0f);
-    if (m_voice) AudioDevice::Current().SetVolume(m_voice, mute ? 0 : m_volume);
+    if (AudioDevice* d = AudioDevice::IfOpen(); d && m_voice) d->SetVolume(m_voice, mute ? 0 : m_volume);
 }
 
 void AudioSource::Play() {
@@ -23,25 +23,28 @@ void AudioSource::Play() {
 }
 
 void AudioSource::Stop() {
-    if (m_voice) AudioDevice::Current().Stop(m_voice);
+    if (AudioDevice* d = AudioDevice::IfOpen(); d && m_voice) d->Stop(m_voice);
     m_voice = 0;
     m_paused = false;
 }
 
 void AudioSource::Pause() {
-    if (!m_voice || m_paused) return;
-    AudioDevice::Current().Pause(m_voice);
+    AudioDevice* d = AudioDevice::IfOpen();
+    if (!d || !m_voice || m_paused) return;
+    d->Pause(m_voice);
     m_paused = true;
 }
 
 void AudioSource::UnPause() {
-    if (!m_voice || !m_paused) return;
-    AudioDevice::Current().Resume(m_voice);
+    AudioDevice* d = AudioDevice::IfOpen();
+    if (!d || !m_voice || !m_paused) return;
+    d->Resume(m_voice);
     m_paused = false;
 }
 
 bool AudioSource::isPlaying() const {
-    return m_voice && !m_paused && AudioDevice::Current().IsPlaying(m_voice);
+    AudioDevice* d = AudioDevice::IfOpen();
+    return d && m_voice && !m_paused && d->IsPlaying(m_voice);
 }
 
 void AudioSource::PlayOneShot(const AudioClip& c, float volumeScale) {
@@ -54,8 +57,8 @@ void AudioSource::PlayOneShot(const AudioClip& c, float volumeScale) {
 void AudioSource::OnDisable() {
     // A disabled source falls silent, as a removed speaker would.
     Stop();
-    AudioDevice& d = AudioDevice::Current();
-    for (VoiceId v : m_oneShots) d.Stop(v);
+    if (AudioDevice* d = AudioDevice::IfOpen())
+        for (VoiceId v : m_oneShots) d->Stop(v);
     m_oneShots.clear();
 }
 

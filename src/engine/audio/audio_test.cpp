@@ -105,6 +105,17 @@ TEST_F(AudioTest, OneShotsOverlapAndTheLoopingChannelKeepsItsOwnVolume) {
     EXPECT_FALSE(music->isPlaying());
 }
 
+TEST_F(AudioTest, SourcesLeftAfterShutdownDoNotOpenTheDeviceAgain) {
+    auto* source = GameObject::Create("late")->AddComponent<AudioSource>();
+    source->clip = Resources::Load<AudioClip>("sound/victory");
+    source->loop = true;
+    source->Play();
+    AudioDevice::Shutdown();
+    EXPECT_FALSE(source->isPlaying());
+    DestroyImmediate(&source->gameObject());
+    EXPECT_EQ(AudioDevice::IfOpen(), nullptr);
+}
+
 TEST(AudioDeviceTest, WithoutASoundCardTheGamePlaysSilently) {
     setenv("BILLIARDS_AUDIO", "off", 1);
     AudioDevice::Shutdown();
