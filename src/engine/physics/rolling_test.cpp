@@ -53,6 +53,28 @@ INSTANTIATE_TEST_SUITE_P(Strokes, SlidingBall,
                                            SlideCase{25, 0.35f, {-0.3f, 0, 1}},
                                            SlideCase{40, 0.1f, {1, 0, -0.2f}}));
 
+TEST(RollingBall, ClothNapSlowsItEvenlyToAStandstill) {
+    PhysicsMaterial cloth{0.2f, 0};
+    cloth.rollingFriction = 0.01f;
+    Table t(TableSettings(), cloth);
+    for (Collider* cushion : t.cushions) cushion->SetEnabled(false);
+    Body* ball = t.AddBall(-8, 0);
+    ball->SetSleepThreshold(0);
+    ball->SetVelocity({5, 0, 0});
+    ball->SetAngularVelocity({0, 0, -5 / kBallRadius});
+    const float decel = 5.0f / 7.0f * 0.01f * 200;  // per second
+    float elapsed = 0;
+    for (float time : {0.5f, 1.5f, 3.0f}) {
+        t.Run(time - elapsed);
+        elapsed = time;
+        EXPECT_NEAR(ball->Velocity().x, 5 - decel * time, 0.01f) << "at " << time << " s";
+        EXPECT_LT(SlipSpeed(ball), 0.02f) << "still rolling";
+    }
+    t.Run(1.0f);
+    EXPECT_NEAR(ball->Velocity().x, 0, 1e-3f) << "stops";
+    EXPECT_GE(ball->Velocity().x, -1e-4f) << "and does not roll back";
+}
+
 TEST(RollingBall, TurnsVisiblyAboutTheAxisAcrossItsPath) {
     Table t;
     Body* ball = t.AddBall(-8, 0);

@@ -609,7 +609,6 @@ void PhysicsWorld::Step(float dt) {
     IntegratePositions(dt);
 
     m_stats.awakeBodies = static_cast<int>(m_awake.size());
-    m_stats.contacts = static_cast<int>(m_contacts.size());
     m_stats.solvedContacts = static_cast<int>(
         std::count_if(m_contacts.begin(), m_contacts.end(), [](const Contact& c) { return !c.ended; }));
     m_stats.contacts = m_stats.solvedContacts + static_cast<int>(m_sleeping.size());
