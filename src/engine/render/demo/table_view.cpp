@@ -40,7 +40,7 @@ GameObject* FlatSprite(Scene& scene, Transform* parent, const std::string& name,
 
 // A cushion's cross-section along its length: the rubber rises from the nose (at the playing edge, at
 // nose height) to the rail, and the face below the nose tucks back under it, as on a real table.
-std::shared_ptr<Mesh> CushionMesh(float length, float width, float noseHeight, float backHeight) {
+MeshData CushionProfile(float length, float width, float noseHeight, float backHeight) {
     MeshData m;
     const float tuck = width * 0.25f;
     // Profile in (across, up): across 0 is the nose, growing towards the rail.
@@ -61,7 +61,18 @@ std::shared_ptr<Mesh> CushionMesh(float length, float width, float noseHeight, f
         else
             m.AddQuad(a, d, c, b);
     }
-    return std::make_shared<Mesh>(std::move(m));
+    return m;
+}
+
+void Append(MeshData& to, const MeshData& from, const Matrix4& transform, Color color) {
+    auto base = static_cast<uint32_t>(to.vertices.size());
+    for (Vertex v : from.vertices) {
+        v.position = transform.MultiplyPoint3x4(v.position);
+        v.normal = transform.MultiplyVector(v.normal).Normalized();
+        v.color = color;
+        to.vertices.push_back(v);
+    }
+    for (uint32_t i : from.indices) to.indices.push_back(base + i);
 }
 
 void BuildRails(Scene& scene, Transform* table, int skin, float clothY) {
@@ -141,57 +152,61 @@ void BuildTableView(Scene& scene, const TableViewOptions& options) {
     GameObject* table = scene.CreateObject("Table");
     Transform* t = &table->transform();
 
-    // The cloth object spans the bed like a slab 0.3 deep whose top face (local y 0.5) is the playing
-    // surface, so its transform is the table's cloth space; only the top face is drawn, as a fine grid
-    // lit per vertex (the lamp's falloff at little cost). It reaches under the cushions.
-    auto cloth = Materials::Get("image/table/pool_land_" + std::to_string(skin));
+    // All the felt is one mesh on the cloth object, so the skin's cloth material covers the cushions too:
+    // the bed's top as a fine grid (lit per vertex, for the lamp's falloff at little cost) and the four
+    // cushions, a shade darker where they rise from the bed.
     const float cx = M::kHalfLength + M::kCushionWidth, cz = M::kHalfWidth + M::kCushionWidth;
-    GameObject* bed = scene.CreateObject("Cloth", t);
-    bed->transform().SetLocalPosition({0, clothY - 0.15f, 0});
-    bed->transform().SetLocalScale({2 * cx, 0.3f, 2 * cz});
-    auto* bedRenderer = bed->AddComponent<MeshRenderer>();
-    static const auto top = [] {
-        MeshData m = Meshes::Plane(48, 24);
-        for (Vertex& v : m.vertices) v.position.y = 0.5f;
-        return std::make_shared<Mesh>(std::move(m));
-    }();
-    bedRenderer->mesh = top;
-    bedRenderer->material = cloth;
-
-    // Cushions: cloth-covered, a shade darker where they rise from the bed.
-    auto cushion = cloth->Clone();
-    cushion->color = Color(0.8f, 0.8f, 0.83f);
-    cushion->mainTextureScale = {8, 1};
-    auto longCushion = CushionMesh(2 * cx, M::kCushionWidth, M::kCushionHeight, M::kRailHeight - 0.02f);
-    auto shortCushion =
-        CushionMesh(2 * M::kHalfWidth, M::kCushionWidth, M::kCushionHeight, M::kRailHeight - 0.02f);
+    MeshData felt;
+    Matrix4 bedScale = Matrix4::TRS({0, clothY, 0}, Quaternion::identity(), {2 * cx, 1, 2 * cz});
+    Append(felt, Meshes::Plane(48, 24), bedScale, Color::white());
+    const MeshData longCushion =
+        CushionProfile(2 * cx, M::kCushionWidth, M::kCushionHeight, M::kRailHeight - 0.02f);
+    const MeshData shortCushion =
+        CushionProfile(2 * M::kHalfWidth, M::kCushionWidth, M::kCushionHeight, M::kRailHeight - 0.02f);
     struct Side {
-        const char* name;
         Vector3 nose;
         float yaw;  // turns the profile's "across" (+z) to point from the nose into the rail
-        std::shared_ptr<Mesh> mesh;
+        const MeshData* mesh;
         float length;
     };
-    const Side sides[] = {{"Cushion", {0, clothY, M::kHalfWidth}, 0, longCushion, 2 * M::kHalfLength},
-                          {"Cushion", {0, clothY, -M::kHalfWidth}, 180, longCushion, 2 * M::kHalfLength},
-                          {"Cushion2", {M::kHalfLength, clothY, 0}, 90, shortCushion, 2 * M::kHalfWidth},
-                          {"Cushion2", {-M::kHalfLength, clothY, 0}, -90, shortCushion, 2 * M::kHalfWidth}};
+    const Side sides[] = {{{0, clothY, M::kHalfWidth}, 0, &longCushion, 2 * M::kHalfLength},
+                          {{0, clothY, -M::kHalfWidth}, 180, &longCushion, 2 * M::kHalfLength},
+                          {{M::kHalfLength, clothY, 0}, 90, &shortCushion, 2 * M::kHalfWidth},
+                          {{-M::kHalfLength, clothY, 0}, -90, &shortCushion, 2 * M::kHalfWidth}};
     for (const Side& side : sides) {
-        GameObject* c = scene.CreateObject(side.name, t);
-        c->transform().SetLocalPosition(side.nose);
-        c->transform().SetLocalRotation(Quaternion::Euler(0, side.yaw, 0));
-        auto* r = c->AddComponent<MeshRenderer>();
-        r->mesh = side.mesh;
-        r->material = cushion;
+        Quaternion turn = Quaternion::Euler(0, side.yaw, 0);
+        size_t first = felt.vertices.size();
+        Append(felt, *side.mesh, Matrix4::TRS(side.nose, turn, {1, 1, 1}), Color(0.8f, 0.8f, 0.83f));
+        // The felt's weave continues from the bed: texture by position on the table.
+        for (size_t k = first; k < felt.vertices.size(); ++k) {
+            Vector3 p = felt.vertices[k].position;
+            felt.vertices[k].uv = {(p.x + cx) / (2 * cx), (p.z + cz) / (2 * cz)};
+        }
         // The nose's shade on the cloth.
-        GameObject* shade = scene.CreateObject("Cushion shade", &c->transform());
-        shade->transform().SetLocalPosition({0, 0.003f, -0.09f});
-        shade->transform().SetLocalRotation(Quaternion::Euler(90, 0, 0));
+        GameObject* shade = scene.CreateObject("Cushion shade", t);
+        shade->transform().SetLocalPosition(side.nose + turn * Vector3{0, 0.003f, -0.09f});
+        shade->transform().SetLocalRotation(turn * Quaternion::Euler(90, 0, 0));
         auto* sr = shade->AddComponent<SpriteRenderer>();
         sr->sprite = "image/table/cushion_shade";
         sr->size = {side.length, 0.18f};
         sr->sortingOrder = 1;
     }
+
+    // The cloth object spans the bed like a slab 0.3 deep whose top face (local y 0.5) is the playing
+    // surface, so its transform is the table's cloth space; the felt goes into that space.
+    GameObject* bed = scene.CreateObject("Cloth", t);
+    bed->transform().SetLocalPosition({0, clothY - 0.15f, 0});
+    bed->transform().SetLocalScale({2 * cx, 0.3f, 2 * cz});
+    const Vector3 origin{0, clothY - 0.15f, 0}, size{2 * cx, 0.3f, 2 * cz};
+    for (Vertex& v : felt.vertices) {
+        Vector3 p = v.position - origin;
+        v.position = {p.x / size.x, p.y / size.y, p.z / size.z};
+        v.normal = Vector3::Scale(v.normal, size).Normalized();  // undone by the slab's scale when drawn
+    }
+    auto* bedRenderer = bed->AddComponent<MeshRenderer>();
+    bedRenderer->mesh = std::make_shared<Mesh>(std::move(felt));
+    bedRenderer->material = Materials::Get("image/table/pool_land_" + std::to_string(skin));
+
     BuildRails(scene, t, skin, clothY);
 
     const float y = M::kBallY, scale = M::BallScale(options.fourBall);
