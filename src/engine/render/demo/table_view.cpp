@@ -226,14 +226,14 @@ void BuildTableView(Scene& scene, const TableViewOptions& options) {
     GameObject* key = scene.CreateObject("Table Light");
     key->transform().SetRotation(Quaternion::Euler(62, 25, 0));
     auto* k = key->AddComponent<Light>();
-    k->intensity = 0.62f;
+    k->intensity = 0.5f;
     // The lamp over the table: brightest at the centre, falling off towards the rails.
     GameObject* lamp = scene.CreateObject("Lamp");
     lamp->transform().SetPosition({0, clothY + 9.0f, 0});
     auto* l = lamp->AddComponent<Light>();
     l->type = LightType::Point;
-    l->range = 26.0f;
-    l->intensity = 0.45f;
+    l->range = 22.0f;
+    l->intensity = 0.7f;
     l->color = Color(1.0f, 0.97f, 0.9f);
     GameObject* fill = scene.CreateObject("Fill Light");
     fill->transform().SetRotation(Quaternion::Euler(50, 200, 0));
