@@ -78,11 +78,15 @@ void Rigidbody::Pull(const Transform* parent, Vector3 parentPos, Quaternion pare
     Vector3 p = m_body->Position();
     Quaternion q = m_body->Rotation();
     if (parent) {
-        Vector3 local = parentRotInv * (p - parentPos);
-        for (int i = 0; i < 3; ++i)
-            if (parentScale[i] != 0) local[i] /= parentScale[i];
+        // The table usually stands unturned and unscaled: then only its position counts.
+        const bool turned = !(parentRotInv == Quaternion{});
+        Vector3 local = p - parentPos;
+        if (turned) local = parentRotInv * local;
+        if (!(parentScale == Vector3{1, 1, 1}))
+            for (int i = 0; i < 3; ++i)
+                if (parentScale[i] != 0) local[i] /= parentScale[i];
         t.SetLocalPosition(local);
-        t.SetLocalRotation(parentRotInv * q);
+        t.SetLocalRotation(turned ? parentRotInv * q : q);
     } else {
         t.SetLocalPosition(p);
         t.SetLocalRotation(q);
