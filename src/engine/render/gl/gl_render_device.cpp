@@ -301,12 +301,12 @@ void GlRenderDevice::DrawView(const ViewData& view, int width, int height) {
 
     // Opaque first from near to far, so hidden pixels fail the depth test before they are shaded (this
     // matters on a software renderer); then transparent ones by order and from far to near.
-    std::vector<const engine::DrawItem*> opaque, transparent;
+    std::vector<const DrawItem*> opaque, transparent;
     for (const auto& item : view.items)
         (item.surface.blend == BlendMode::Opaque ? opaque : transparent).push_back(&item);
     std::vector<float> depth(view.items.size());
     for (size_t i = 0; i < view.items.size(); ++i) depth[i] = ViewDepth(view.view, view.items[i].model);
-    auto index = [&](const engine::DrawItem* it) { return static_cast<size_t>(it - view.items.data()); };
+    auto index = [&](const DrawItem* it) { return static_cast<size_t>(it - view.items.data()); };
     std::stable_sort(opaque.begin(), opaque.end(),
                      [&](auto* a, auto* b) { return depth[index(a)] < depth[index(b)]; });
     std::stable_sort(transparent.begin(), transparent.end(), [&](auto* a, auto* b) {
@@ -317,14 +317,14 @@ void GlRenderDevice::DrawView(const ViewData& view, int width, int height) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
-    for (auto* item : opaque) DrawItem(*item);
+    for (auto* item : opaque) Draw(*item);
     glEnable(GL_BLEND);
-    for (auto* item : transparent) DrawItem(*item);
+    for (auto* item : transparent) Draw(*item);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
 }
 
-void GlRenderDevice::DrawItem(const engine::DrawItem& item) {
+void GlRenderDevice::Draw(const DrawItem& item) {
     auto mesh = m_meshes.find(item.mesh);
     if (mesh == m_meshes.end() || mesh->second.indexCount == 0) return;
     const SurfaceParams& s = item.surface;

@@ -54,7 +54,7 @@ private:
     void EnsureTargets(int width, int height);
     void ReleaseTargets();
     void DrawView(const ViewData& view, int width, int height);
-    void DrawItem(const engine::DrawItem& item);
+    void Draw(const DrawItem& item);
     void Upload(GpuMesh& mesh, const MeshData& data);
 
     Presenter m_presenter;
