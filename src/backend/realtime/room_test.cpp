@@ -117,6 +117,8 @@ TEST(MemoryDirectory, LongestWaitingOpenRoomOfTheVersion) {
     EXPECT_EQ(d.FindOpenRoom("v1"), "a");
     d.Publish({"a", "v1", 2, 2, true, true});  // full
     EXPECT_EQ(d.FindOpenRoom("v1"), "b");
+    d.Publish({"b", "v1", 1, 2, true, false});  // invisible: joinable by name only
+    EXPECT_EQ(d.FindOpenRoom("v1"), std::nullopt);
     d.Publish({"b", "v1", 1, 2, false, true});  // closed
     EXPECT_EQ(d.FindOpenRoom("v1"), std::nullopt);
     d.Remove("c");
