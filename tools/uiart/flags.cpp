@@ -12,8 +12,8 @@ namespace uiart {
 namespace {
 constexpr float W = 96, H = 64;
 constexpr float kPi = 3.14159265f;
-const Rgba kWhite = Hex(0xFFFFFF), kRed = Hex(0xD52B1E), kBlue = Hex(0x0033A0), kNavy = Hex(0x012169),
-           kGreen = Hex(0x009246), kYellow = Hex(0xFFD100), kBlack = Hex(0x111111);
+const Rgba kWhite = Hex(0xFFFFFF), kRed = Hex(0xD52B1E), kNavy = Hex(0x012169), kGreen = Hex(0x009246),
+           kBlack = Hex(0x111111);
 
 void Horizontal(Raster& r, std::vector<Rgba> bands) {
     float h = H / bands.size();
