@@ -115,6 +115,28 @@ private:
         m_parser->body_limit(m_server.options.bodyLimit);
         m_parser->header_limit(8192);
         beast::get_lowest_layer(m_stream).expires_after(std::chrono::seconds(m_server.options.idleSeconds));
+        http::async_read_header(m_stream, m_buffer, *m_parser,
+                                [self = this->shared_from_this()](beast::error_code ec, size_t) {
+                                    if (ec) return self->OnRead(ec);
+                                    self->OnHeader();
+                                });
+    }
+
+    // HTTP clients such as libcurl hold back a larger body until the server says "100 Continue".
+    void OnHeader() {
+        const auto& req = m_parser->get();
+        if (beast::iequals(req[http::field::expect], "100-continue") && !m_parser->is_done()) {
+            auto cont = std::make_shared<http::response<http::empty_body>>(http::status::continue_, 11);
+            http::async_write(m_stream, *cont, [self = this->shared_from_this(), cont](beast::error_code ec, size_t) {
+                if (ec) return self->Close();
+                self->ReadBody();
+            });
+            return;
+        }
+        ReadBody();
+    }
+
+    void ReadBody() {
         http::async_read(m_stream, m_buffer, *m_parser,
                          [self = this->shared_from_this()](beast::error_code ec, size_t) { self->OnRead(ec); });
     }
