@@ -247,11 +247,14 @@ std::vector<StyledChar> Parse(std::string_view markup, const TextStyle& base, bo
     size_t i = 0;
     while (i < markup.size()) {
         if (rich && markup[i] == '<') {
-            size_t close = markup.find('>', i + 1);
-            size_t nextOpen = markup.find('<', i + 1);
-            if (close != std::string_view::npos && close - i - 1 <= kMaxTagLength && close < nextOpen &&
-                p.Apply(markup.substr(i + 1, close - i - 1))) {
-                i = close + 1;
+            // A tag is short and holds no other '<': look no further than that (text full of '<' stays
+            // linear).
+            std::string_view window = markup.substr(i + 1, kMaxTagLength + 1);
+            size_t close = window.find('>');
+            if (close != std::string_view::npos &&
+                window.substr(0, close).find('<') == std::string_view::npos &&
+                p.Apply(window.substr(0, close))) {
+                i += close + 2;
                 continue;
             }
         }

@@ -104,16 +104,16 @@ TextLayout LayoutText(std::string_view markup, const TextSettings& settings, con
         }
         l.width = w;
     };
+    float pen = 0;  // advance of the current line so far
     for (size_t i = 0; i < items.size(); ++i) {
         const Item& it = items[i];
         Line& line = lines.back();
         if (it.c->codepoint == '\n') {
             line.items.push_back(it);
             lines.emplace_back();
+            pen = 0;
             continue;
         }
-        float pen = 0;
-        for (const Item& p : line.items) pen += p.advance;
         if (wrap && !IsSpace(it.c->codepoint) && pen + it.advance > rect.width + 0.01f &&
             !line.items.empty()) {
             // Last break opportunity on this line: after a space or before a character that breaks anywhere.
@@ -131,9 +131,12 @@ TextLayout LayoutText(std::string_view markup, const TextSettings& settings, con
             Line next;
             next.items.assign(line.items.begin() + static_cast<long>(cut), line.items.end());
             line.items.resize(cut);
+            pen = 0;
+            for (const Item& p : next.items) pen += p.advance;
             lines.push_back(std::move(next));
         }
         lines.back().items.push_back(it);
+        pen += it.advance;
     }
 
     // Line heights from the largest size on each line.
