@@ -93,6 +93,7 @@ void Collider::RefreshBounds() {
     }
     m_boundsMin = c - e;
     m_boundsMax = c + e;
+    if (m_shapeVersion) ++*m_shapeVersion;
 }
 
 void Collider::SetLayer(int layer) {
@@ -105,6 +106,7 @@ void Collider::SetContactOffset(float offset) {
     if (!(offset >= 0) || !std::isfinite(offset))
         throw std::invalid_argument("collider: contact offset must be a finite number >= 0");
     m_contactOffset = offset;
+    if (m_shapeVersion) ++*m_shapeVersion;
 }
 
 }  // namespace engine::physics

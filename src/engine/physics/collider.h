@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/physics/body.h"
 #include "engine/physics/material.h"
@@ -77,7 +78,12 @@ private:
     bool m_enabled = true;
     float m_contactOffset;
     void* m_userData;
-    Vector3 m_boundsMin, m_boundsMax;  // world box around a static sphere or box, for quick rejection
+    Vector3 m_boundsMin, m_boundsMax;         // world box around a static sphere or box, for quick rejection
+    std::uint32_t* m_shapeVersion = nullptr;  // the world's, bumped when a shape changes
+    // For a body's sphere: the scenery near it when last looked, and where it was then.
+    std::vector<Collider*> m_nearby;
+    Vector3 m_nearbyCentre;
+    std::uint32_t m_nearbyVersion = 0;
 };
 
 }  // namespace engine::physics

@@ -88,6 +88,33 @@ TEST(BoxContact, ATurnedBoxSendsTheBallOffAlongItsFaceNormal) {
     EXPECT_NEAR(b->Velocity().y, 0, 1e-5f);
 }
 
+TEST(BoxContact, SceneryMovedOrAddedInFrontOfARollingBallStopsIt) {
+    for (bool add : {false, true}) {
+        Table t;
+        for (Collider* cushion : t.cushions) cushion->SetEnabled(false);
+        Collider* far = add ? nullptr : t.world.AddStaticBox({0, kBallY, 100}, {0.5f, 0.5f, 0.5f});
+        Body* ball = t.AddBall(-8, 0);
+        ball->SetVelocity({1, 0, 0});
+        ball->SetAngularVelocity({0, 0, -1 / kBallRadius});
+        t.Run(0.1f);
+        // Right in front: met long before the ball has gone far enough to look around again on its own.
+        const float face = ball->Position().x + kBallRadius + 0.05f;
+        const Vector3 wall{face + 0.2f, kBallY, 0};
+        if (add)
+            t.world.AddStaticBox(wall, {0.2f, 0.5f, 2}, {}, {.material = {0.2f, 0.5f}});
+        else
+            far->SetBox(wall, {0.2f, 0.5f, 2}, {});
+        float farthest = -100;
+        for (int i = 0; i < 500; ++i) {
+            t.world.Step(0.001f);
+            farthest = std::fmax(farthest, ball->Position().x);
+        }
+        EXPECT_LT(farthest, face - kBallRadius + 1e-4f)
+            << (add ? "added" : "moved") << ": stopped at the face";
+        EXPECT_GT(farthest, face - kBallRadius - 1e-3f) << (add ? "added" : "moved") << ": and reached it";
+    }
+}
+
 struct SpinCase {
     const char* name;
     float spinPerRoll;  // angular velocity about the roll axis, in units of rolling (1 = natural roll)

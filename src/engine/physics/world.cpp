@@ -13,6 +13,9 @@ namespace engine::physics {
 
 namespace {
 
+// How far a ball may wander before it looks again for the scenery near it.
+constexpr float kNearbySlack = 1.0f;
+
 Vector3 Mask(Vector3 v, std::uint8_t constraints, std::uint8_t xBit) {
     if (constraints & xBit) v.x = 0;
     if (constraints & (xBit << 1)) v.y = 0;
@@ -115,6 +118,8 @@ Collider* PhysicsWorld::AddCollider(ShapeType type, Body* body, const ColliderDe
         new Collider(m_nextColliderId, type, body, desc, m_settings.defaultContactOffset));
     ++m_nextColliderId;
     Collider* raw = c.get();
+    raw->m_shapeVersion = &m_shapeVersion;
+    ++m_shapeVersion;
     m_colliders.push_back(std::move(c));
     (body ? m_spheres : m_statics).push_back(raw);
     if (body) body->m_colliders.push_back(raw);
@@ -168,6 +173,7 @@ void PhysicsWorld::PurgeContacts(std::uint32_t id) {
 
 void PhysicsWorld::RemoveCollider(Collider* c) {
     PurgeContacts(c->Id());
+    ++m_shapeVersion;
     auto& list = c->GetBody() ? m_spheres : m_statics;
     list.erase(std::remove(list.begin(), list.end(), c), list.end());
     if (Body* b = c->GetBody()) {
@@ -364,6 +370,25 @@ Contact& PhysicsWorld::NextContact() {
     return c;
 }
 
+// The scenery within reach of a sphere that moves less than the slack from here: so that a ball checks
+// the cushion in front of it, not every rail of the table, on every step.
+void PhysicsWorld::FindNearbyScenery(Collider* a) {
+    const Vector3 c = a->m_body->m_position;
+    a->m_nearby.clear();
+    for (Collider* s : m_statics) {
+        if (s->m_type != ShapeType::Plane) {
+            const float bound = a->m_sphere.radius + a->m_contactOffset + s->m_contactOffset + kNearbySlack;
+            const Vector3 lo = s->m_boundsMin, hi = s->m_boundsMax;
+            if (c.x < lo.x - bound || c.x > hi.x + bound || c.y < lo.y - bound || c.y > hi.y + bound ||
+                c.z < lo.z - bound || c.z > hi.z + bound)
+                continue;
+        }
+        a->m_nearby.push_back(s);
+    }
+    a->m_nearbyCentre = c;
+    a->m_nearbyVersion = m_shapeVersion;
+}
+
 // Every moving sphere against the scenery and against every other sphere, pairs in a fixed order. A cheap
 // bound on how far a pair can close in the step rejects most of them before any exact geometry.
 void PhysicsWorld::FindContacts(float dt) {
@@ -379,7 +404,12 @@ void PhysicsWorld::FindContacts(float dt) {
         const bool aMoves = ba->m_solverIndex != 0;
         const std::uint32_t meets = m_layerCollides[a->m_layer];
         if (aMoves) {
-            for (Collider* s : m_statics) {
+            const Vector3 moved = ca - a->m_nearbyCentre;
+            if (a->m_nearbyVersion != m_shapeVersion ||
+                std::fmax(std::fabs(moved.x), std::fmax(std::fabs(moved.y), std::fabs(moved.z))) + reachA >
+                    kNearbySlack)
+                FindNearbyScenery(a);
+            for (Collider* s : a->m_nearby) {
                 if (!s->Solid() || !(meets & (1u << s->m_layer))) continue;
                 if (s->m_type != ShapeType::Plane) {
                     const float bound = ra + s->m_contactOffset;

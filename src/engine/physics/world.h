@@ -117,6 +117,7 @@ private:
     void WakeTouchedSleepers(float dt);
     void FindContacts(float dt);
     void TryContact(Collider* a, Collider* b, float dt);
+    void FindNearbyScenery(Collider* a);
     Contact& NextContact();
     void MergeWithPrevious();
     bool StaysAsleep(const Contact& c) const;
@@ -133,6 +134,7 @@ private:
     std::uint32_t m_nextBodyId = 1;
     std::uint32_t m_nextColliderId = 1;
     std::uint32_t m_layerCollides[32];
+    std::uint32_t m_shapeVersion = 1;  // bumped when scenery is added, removed or reshaped
 
     // Reused every step so that stepping allocates nothing once warmed up.
     std::vector<SolverBody> m_solverBodies;  // slot 0 is the world; grown, never shrunk
