@@ -11,6 +11,7 @@
 #include "engine/input/input.h"
 #include "engine/render/render_host.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/text_layout.h"
 #include "engine/ui/ui_render_pass.h"
 #include "ui_scene.h"
 
@@ -159,6 +160,21 @@ int main(int argc, char** argv) {
         std::printf(
             "ui_scene: building the UI view takes %.3f ms (mean of %d), %zu draws; frame %.2f ms to draw\n",
             ms, n, probe.batches().size(), host->MeanRenderMs());
+    }
+    {
+        // A long mixed paragraph, wrapped: what a notice or a help page costs to lay out.
+        std::string paragraph;
+        while (paragraph.size() < 6000) paragraph += "3쿠션 <color=#FFD700>bank shot</color> 뱅크샷 두 점, ";
+        TextSettings s;
+        s.fontSize = 24;
+        const int n = 50;
+        auto start = std::chrono::steady_clock::now();
+        size_t glyphs = 0;
+        for (int i = 0; i < n; ++i) glyphs = LayoutText(paragraph, s, Rect(0, 0, 900, 4000)).glyphs.size();
+        double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / n;
+        std::printf("ui_scene: laying out %zu bytes of rich text (%zu glyphs) takes %.3f ms\n",
+                    paragraph.size(), glyphs, ms);
     }
     if (!check) return 0;
 
