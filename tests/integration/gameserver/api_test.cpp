@@ -400,6 +400,18 @@ TEST_F(Api, DeletedAccountsAreGone) {
     EXPECT_EQ(c.Post("/delete_user", p.Auth()).status, 403);
 }
 
+TEST_F(Api, LargerFormsWithExpectContinueAreServed) {
+    const std::string body = "version=1&pad=" + std::string(3000, 'x');
+    const std::string reply = SendRaw(s_server->port(),
+                                      "POST /check_server HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\n"
+                                      "Content-Type: application/x-www-form-urlencoded\r\nConnection: close\r\n"
+                                      "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body,
+                                      2000);
+    EXPECT_EQ(reply.rfind("HTTP/1.1 100 Continue\r\n", 0), 0u) << reply;
+    EXPECT_NE(reply.find("HTTP/1.1 200 OK"), std::string::npos);
+    EXPECT_EQ(reply.substr(reply.size() - 1), "0");
+}
+
 TEST_F(Api, BadRequestsChangeNothingAndTheServerGoesOn) {
     Player p = SignUpGuest(c);
     Give(p, 100);
