@@ -129,22 +129,25 @@ TEST_F(EventTable, IgnoredLayersAndTriggersNeitherPushNorReport) {
 TEST_F(EventTable, ListenerMayDestroyBodiesSafely) {
     Body* cue = t.AddBall(-2, 0);
     Body* red = t.AddBall(0, 0);
-    Body* yellow = t.AddBall(0.3f, 2 * kBallRadius + 0.001f);
+    t.AddBall(0, 2 * kBallRadius);  // touching the red: its pair is reported in the same step as the red's
+    Collider* cueSphere = C(cue);
+    Collider* redSphere = C(red);
     cue->SetVelocity({10, 0, 0});
     int seen = 0;
+    bool gone = false;
     t.world.SetContactListener([&](const ContactEvent& e) {
-        if (e.phase != ContactPhase::Began) return;
         ++seen;
-        if (e.Other(C(cue)) == C(red)) {
+        if (!gone && e.phase == ContactPhase::Began && e.Other(cueSphere) == redSphere) {
             t.world.DestroyBody(red);  // waits until the listener is done with this step's events
-            t.world.DestroyBody(red);
+            t.world.DestroyBody(red);  // twice is still once
+            gone = true;
         }
     });
     Run(1.0f);
+    EXPECT_TRUE(gone);
     EXPECT_GT(seen, 0);
     EXPECT_EQ(t.world.Bodies().size(), 2u);
     EXPECT_GT(cue->Position().x, 0) << "the way is clear";
-    (void)yellow;
 }
 
 }  // namespace
