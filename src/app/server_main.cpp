@@ -15,7 +15,8 @@
 namespace {
 
 std::filesystem::path DataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "billiards";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "billiards";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local" / "share" / "billiards";
     return std::filesystem::current_path() / "billiards-data";
@@ -38,10 +39,15 @@ int main(int argc, char** argv) {
 
     CLI::App app{"billiards-server: the game server (HTTP, port 3195)"};
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);  // the last one given wins
-    app.add_option("--listen", listen, "address:port to listen on")->envname("BILLIARDS_LISTEN")->capture_default_str();
-    app.add_option("--db", db, "sqlite:PATH or postgresql://...")->envname("BILLIARDS_DB")->capture_default_str();
-    app.add_option("--mail", mail, "outbox:DIR (one .eml per mail) or smtp://host:port; SMTP login from "
-                                   "BILLIARDS_SMTP_USER / BILLIARDS_SMTP_PASSWORD")
+    app.add_option("--listen", listen, "address:port to listen on")
+        ->envname("BILLIARDS_LISTEN")
+        ->capture_default_str();
+    app.add_option("--db", db, "sqlite:PATH or postgresql://...")
+        ->envname("BILLIARDS_DB")
+        ->capture_default_str();
+    app.add_option("--mail", mail,
+                   "outbox:DIR (one .eml per mail) or smtp://host:port; SMTP login from "
+                   "BILLIARDS_SMTP_USER / BILLIARDS_SMTP_PASSWORD")
         ->envname("BILLIARDS_MAIL")
         ->capture_default_str();
     app.add_option("--mail-from", mailFrom, "sender address of the code mails")
@@ -52,11 +58,16 @@ int main(int argc, char** argv) {
     app.add_option("--min-version", minVersion, "lowest client protocol version accepted")
         ->envname("BILLIARDS_MIN_VERSION")
         ->capture_default_str();
-    app.add_option("--tls-cert", tlsCert, "PEM certificate chain: serve HTTPS")->envname("BILLIARDS_TLS_CERT");
+    app.add_option("--tls-cert", tlsCert, "PEM certificate chain: serve HTTPS")
+        ->envname("BILLIARDS_TLS_CERT");
     app.add_option("--tls-key", tlsKey, "PEM private key for --tls-cert")->envname("BILLIARDS_TLS_KEY");
-    app.add_flag("--dev", dev, "development mode: accept Google and Apple ids as sent")->envname("BILLIARDS_DEV");
-    app.add_option("--threads", threads, "worker threads")->envname("BILLIARDS_THREADS")->capture_default_str();
-    app.add_option("--board-utc-offset", boardOffset, "time zone of the weekly and monthly boards, minutes from UTC")
+    app.add_flag("--dev", dev, "development mode: accept Google and Apple ids as sent")
+        ->envname("BILLIARDS_DEV");
+    app.add_option("--threads", threads, "worker threads")
+        ->envname("BILLIARDS_THREADS")
+        ->capture_default_str();
+    app.add_option("--board-utc-offset", boardOffset,
+                   "time zone of the weekly and monthly boards, minutes from UTC")
         ->envname("BILLIARDS_BOARD_UTC_OFFSET")
         ->capture_default_str();
     app.add_option("--mail-interval", mailInterval, "at most one code mail per account in this many seconds")
@@ -100,7 +111,9 @@ int main(int argc, char** argv) {
         if (dev) {
             spdlog::warn("development mode: Google and Apple ids are accepted without verification");
         } else {
-            spdlog::warn("Google and Apple sign-ins are refused: no identity verifier is configured (--dev for local play)");
+            spdlog::warn(
+                "Google and Apple sign-ins are refused: no identity verifier is configured (--dev for local "
+                "play)");
         }
         if (maintenance) spdlog::warn("maintenance mode: clients are told to wait");
 

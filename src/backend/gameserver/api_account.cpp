@@ -55,9 +55,13 @@ Json StatsJson(const GameStats& g, int64_t rank) {
 
 }  // namespace
 
-Json AccountStatsJson(const GameStats& g, int64_t rank) { return StatsJson(g, rank); }
+Json AccountStatsJson(const GameStats& g, int64_t rank) {
+    return StatsJson(g, rank);
+}
 
-Reply GameApi::CheckServer(const Form&) { return PlainInt(m_settings.maintenance ? 1 : 0); }
+Reply GameApi::CheckServer(const Form&) {
+    return PlainInt(m_settings.maintenance ? 1 : 0);
+}
 
 Reply GameApi::CheckVersion(const Form& f) {
     auto version = f.Int("version");
@@ -139,9 +143,9 @@ Reply GameApi::SendEmail(const Form& f) {
     }
     const std::string code = NewEmailCode();
     const std::string salt = RandomHex(16);
-    Outcome stored = m_storage.StoreEmailCode(a.idx, *email, Sha256Hex(salt + code), salt, Now(),
-                                              m_settings.codeLifetime, m_settings.codeInterval,
-                                              m_settings.codeTries);
+    Outcome stored =
+        m_storage.StoreEmailCode(a.idx, *email, Sha256Hex(salt + code), salt, Now(), m_settings.codeLifetime,
+                                 m_settings.codeInterval, m_settings.codeTries);
     if (stored == Outcome::TooSoon) {
         j["error"] = "wait a minute";
         return Answer(j);
@@ -151,7 +155,8 @@ Reply GameApi::SendEmail(const Form& f) {
         return Answer(j);
     }
     Mail mail{*email, "Your log-in code",
-              "Your code is " + code + ".\r\nIt is valid for " + std::to_string(m_settings.codeLifetime / 60) +
+              "Your code is " + code + ".\r\nIt is valid for " +
+                  std::to_string(m_settings.codeLifetime / 60) +
                   " minutes. If you did not ask for it, ignore this mail."};
     if (!m_mailer.Send(mail)) {
         spdlog::error("mail delivery failed");
@@ -230,8 +235,12 @@ Reply GameApi::SignUpIdentity(const Form& f, Identity kind, const char* field) {
     return Answer(j);
 }
 
-Reply GameApi::SignUpGoogle(const Form& f) { return SignUpIdentity(f, Identity::Google, "googleid"); }
-Reply GameApi::SignUpApple(const Form& f) { return SignUpIdentity(f, Identity::Apple, "appleid"); }
+Reply GameApi::SignUpGoogle(const Form& f) {
+    return SignUpIdentity(f, Identity::Google, "googleid");
+}
+Reply GameApi::SignUpApple(const Form& f) {
+    return SignUpIdentity(f, Identity::Apple, "appleid");
+}
 
 Reply GameApi::LinkIdentity(const Form& f, Identity kind, const char* field) {
     const std::string* id = f.Find(field);
@@ -249,8 +258,12 @@ Reply GameApi::LinkIdentity(const Form& f, Identity kind, const char* field) {
     return Answer(j);
 }
 
-Reply GameApi::LinkGoogle(const Form& f) { return LinkIdentity(f, Identity::Google, "googleid"); }
-Reply GameApi::LinkApple(const Form& f) { return LinkIdentity(f, Identity::Apple, "appleid"); }
+Reply GameApi::LinkGoogle(const Form& f) {
+    return LinkIdentity(f, Identity::Google, "googleid");
+}
+Reply GameApi::LinkApple(const Form& f) {
+    return LinkIdentity(f, Identity::Apple, "appleid");
+}
 
 Reply GameApi::DeleteUser(const Form& f) {
     Account a;

@@ -109,7 +109,8 @@ Reply GameApi::ChangeCue(const Form& f) {
     Auth auth = Authenticate(f, &a);
     if (auth == Auth::Missing) return BadRequest("idx and member_id");
     if (auth != Auth::Ok) return Forbidden();
-    if (*index < 0 || *index >= kCueCount || m_storage.EquipCue(a.idx, static_cast<int>(*index)) != Outcome::Ok)
+    if (*index < 0 || *index >= kCueCount ||
+        m_storage.EquipCue(a.idx, static_cast<int>(*index)) != Outcome::Ok)
         return Reply{409, "{\"error\":\"cue not owned\"}", "application/json"};
     Json j;
     j["result"] = 1;
@@ -117,7 +118,8 @@ Reply GameApi::ChangeCue(const Form& f) {
 }
 
 Reply GameApi::UpdateResult(const Form& f) {
-    static const char* kFields[] = {"mode", "chip", "win", "miss", "highrun", "bankshot", "exp", "score", "inning"};
+    static const char* kFields[] = {"mode",     "chip", "win",   "miss",  "highrun",
+                                    "bankshot", "exp",  "score", "inning"};
     int64_t v[9];
     for (int i = 0; i < 9; ++i) {
         auto x = f.Int(kFields[i]);
@@ -145,7 +147,8 @@ Reply GameApi::UpdateResult(const Form& f) {
         return Refused("bad result");
     r.periods = {CurrentPeriod(1), CurrentPeriod(2)};
     MatchOutcome m = m_storage.RecordMatch(a.idx, r, LevelForExperience, Now());
-    if (m.outcome != Outcome::Ok) return Refused(m.outcome == Outcome::NotEnough ? "not enough chips" : "refused");
+    if (m.outcome != Outcome::Ok)
+        return Refused(m.outcome == Outcome::NotEnough ? "not enough chips" : "refused");
     auto rank = m_storage.RankOf(a.idx, r.mode, BoardPeriod{});
     Json j;
     j["chip"] = m.chips;
@@ -163,7 +166,8 @@ Reply GameApi::PenaltyChip(const Form& f) {
     auto caller = memberId->empty() ? std::nullopt : m_storage.FindByMemberId(*memberId);
     if (!caller || caller->idx == *target) return Forbidden();
     if (!IsRoomStake(*chip)) return BadRequest("chip");
-    ChipChange c = m_storage.ApplyChips(*target, *chip, "penalty:" + std::to_string(caller->idx), true, Now());
+    ChipChange c =
+        m_storage.ApplyChips(*target, *chip, "penalty:" + std::to_string(caller->idx), true, Now());
     if (c.outcome != Outcome::Ok) return Reply{404, "{\"error\":\"no such account\"}", "application/json"};
     Json j;
     j["result"] = 1;

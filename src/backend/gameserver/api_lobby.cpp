@@ -7,10 +7,13 @@ namespace backend {
 namespace {
 
 bool KnownMode(const std::string& mode) {
-    return mode == "user_3ball_0" || mode == "user_3ball_1" || mode == "user_4ball_0" || mode == "user_4ball_1";
+    return mode == "user_3ball_0" || mode == "user_3ball_1" || mode == "user_4ball_0" ||
+           mode == "user_4ball_1";
 }
 
-bool KnownField(const std::string& field) { return field.size() == 1 && field[0] >= 'a' && field[0] <= 'e'; }
+bool KnownField(const std::string& field) {
+    return field.size() == 1 && field[0] >= 'a' && field[0] <= 'e';
+}
 
 // Every member a text integer: the client parses these from JSON strings.
 Json RankJson(const RankRow& r) {

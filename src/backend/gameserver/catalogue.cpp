@@ -4,8 +4,8 @@ namespace backend {
 
 namespace {
 
-constexpr int64_t kCuePrices[kCueCount] = {0, 50000, 100000, 200000, 300000, 500000, 800000, 1000000, 3000000,
-                                           5000000};
+constexpr int64_t kCuePrices[kCueCount] = {0,      50000,  100000,  200000,  300000,
+                                           500000, 800000, 1000000, 3000000, 5000000};
 constexpr SkillPrice kSkills[kSkillCount] = {{1000, 1}, {100000, 10}, {1000000, 30}, {3000000, 50}};
 // Entry chips of the room table, rows three-ball fight, three-ball normal, four-ball 0, four-ball 1.
 constexpr int64_t kStakes[4][5] = {{1000, 5000, 10000, 50000, 100000},
@@ -16,9 +16,13 @@ constexpr int64_t kLowThresholds[13] = {0, 5, 10, 20, 30, 45, 60, 75, 100, 120, 
 
 }  // namespace
 
-int64_t CuePrice(int cue) { return cue >= 0 && cue < kCueCount ? kCuePrices[cue] : -1; }
+int64_t CuePrice(int cue) {
+    return cue >= 0 && cue < kCueCount ? kCuePrices[cue] : -1;
+}
 
-const SkillPrice* FindSkill(int skill) { return skill >= 0 && skill < kSkillCount ? &kSkills[skill] : nullptr; }
+const SkillPrice* FindSkill(int skill) {
+    return skill >= 0 && skill < kSkillCount ? &kSkills[skill] : nullptr;
+}
 
 bool IsRoomStake(int64_t amount) {
     for (const auto& row : kStakes)

@@ -16,7 +16,7 @@ struct SkillPrice {
     int level;
 };
 
-int64_t CuePrice(int cue);             // -1 outside the catalogue
+int64_t CuePrice(int cue);               // -1 outside the catalogue
 const SkillPrice* FindSkill(int skill);  // nullptr outside the table
 // Whether -amount is the stake of some room (the only penalty a player may hand out).
 bool IsRoomStake(int64_t amount);

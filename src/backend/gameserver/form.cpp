@@ -53,7 +53,8 @@ std::optional<Form> Form::Parse(std::string_view body, size_t maxFields) {
         }
         size_t eq = pair.find('=');
         auto name = Decode(pair.substr(0, eq));
-        auto value = eq == std::string_view::npos ? std::optional<std::string>("") : Decode(pair.substr(eq + 1));
+        auto value =
+            eq == std::string_view::npos ? std::optional<std::string>("") : Decode(pair.substr(eq + 1));
         if (!name || !value || name->empty()) return std::nullopt;
         if (form.Find(*name)) return std::nullopt;
         if (form.m_fields.size() >= maxFields) return std::nullopt;

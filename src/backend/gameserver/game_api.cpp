@@ -30,10 +30,13 @@ bool DecodeUtf8(std::string_view s, std::vector<char32_t>* out) {
 
 bool IsSpace(char32_t c) {
     return c == ' ' || (c >= 0x09 && c <= 0x0d) || c == 0x85 || c == 0xa0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200a) || c == 0x2028 || c == 0x2029 || c == 0x202f || c == 0x205f || c == 0x3000;
+           (c >= 0x2000 && c <= 0x200a) || c == 0x2028 || c == 0x2029 || c == 0x202f || c == 0x205f ||
+           c == 0x3000;
 }
 
-bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7f && c <= 0x9f); }
+bool IsControl(char32_t c) {
+    return c < 0x20 || (c >= 0x7f && c <= 0x9f);
+}
 
 std::string_view TrimAscii(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r' || s.front() == '\n'))
@@ -45,12 +48,18 @@ std::string_view TrimAscii(std::string_view s) {
 
 }  // namespace
 
-Reply JsonReply(const std::string& json) { return Reply{200, json, "application/json"}; }
+Reply JsonReply(const std::string& json) {
+    return Reply{200, json, "application/json"};
+}
 Reply BadRequest(const char* why) {
     return Reply{400, std::string("{\"error\":\"") + why + "\"}", "application/json"};
 }
-Reply Forbidden() { return Reply{403, "{\"error\":\"forbidden\"}", "application/json"}; }
-Reply PlainInt(int64_t v) { return Reply{200, std::to_string(v), "text/plain"}; }
+Reply Forbidden() {
+    return Reply{403, "{\"error\":\"forbidden\"}", "application/json"};
+}
+Reply PlainInt(int64_t v) {
+    return Reply{200, std::to_string(v), "text/plain"};
+}
 
 std::optional<std::string> CleanNickname(std::string_view raw) {
     std::vector<char32_t> cps;
@@ -139,7 +148,9 @@ GameApi::GameApi(ApiSettings settings, Storage& storage, Mailer& mailer, std::fu
     };
 }
 
-bool GameApi::Knows(std::string_view path) const { return m_routes.count(path) > 0; }
+bool GameApi::Knows(std::string_view path) const {
+    return m_routes.count(path) > 0;
+}
 
 Reply GameApi::Handle(std::string_view path, const Form& form) {
     auto it = m_routes.find(path);

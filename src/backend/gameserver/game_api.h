@@ -19,11 +19,11 @@ namespace backend {
 struct ApiSettings {
     bool maintenance = false;
     int64_t minVersion = 1;
-    bool dev = false;                // Google and Apple ids are taken as sent
-    bool identityVerifier = false;   // a verifier of Google and Apple sign-ins is configured
-    int boardOffsetMinutes = 0;      // time zone of the weekly and monthly boards
+    bool dev = false;               // Google and Apple ids are taken as sent
+    bool identityVerifier = false;  // a verifier of Google and Apple sign-ins is configured
+    int boardOffsetMinutes = 0;     // time zone of the weekly and monthly boards
     int64_t codeLifetime = 600;
-    int64_t codeInterval = 60;       // at most one mail per account in this many seconds
+    int64_t codeInterval = 60;  // at most one mail per account in this many seconds
     int codeTries = 5;
     int64_t ticketLifetime = 900;
 };

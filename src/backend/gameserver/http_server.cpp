@@ -85,7 +85,8 @@ struct HttpServer::Impl {
         res.body() = std::move(reply.body);
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-        spdlog::info("{} {} {} {:.2f}ms", std::string(req.method_string()), LoggablePath(path), reply.status, ms);
+        spdlog::info("{} {} {} {:.2f}ms", std::string(req.method_string()), LoggablePath(path), reply.status,
+                     ms);
         return res;
     }
 };
@@ -99,7 +100,8 @@ public:
 
     void Start() {
         if constexpr (std::is_same_v<Stream, beast::ssl_stream<beast::tcp_stream>>) {
-            beast::get_lowest_layer(m_stream).expires_after(std::chrono::seconds(m_server.options.idleSeconds));
+            beast::get_lowest_layer(m_stream).expires_after(
+                std::chrono::seconds(m_server.options.idleSeconds));
             m_stream.async_handshake(ssl::stream_base::server,
                                      [self = this->shared_from_this()](beast::error_code ec) {
                                          if (!ec) self->Read();
@@ -127,25 +129,29 @@ private:
         const auto& req = m_parser->get();
         if (beast::iequals(req[http::field::expect], "100-continue") && !m_parser->is_done()) {
             auto cont = std::make_shared<http::response<http::empty_body>>(http::status::continue_, 11);
-            http::async_write(m_stream, *cont, [self = this->shared_from_this(), cont](beast::error_code ec, size_t) {
-                if (ec) return self->Close();
-                self->ReadBody();
-            });
+            http::async_write(m_stream, *cont,
+                              [self = this->shared_from_this(), cont](beast::error_code ec, size_t) {
+                                  if (ec) return self->Close();
+                                  self->ReadBody();
+                              });
             return;
         }
         ReadBody();
     }
 
     void ReadBody() {
-        http::async_read(m_stream, m_buffer, *m_parser,
-                         [self = this->shared_from_this()](beast::error_code ec, size_t) { self->OnRead(ec); });
+        http::async_read(
+            m_stream, m_buffer, *m_parser,
+            [self = this->shared_from_this()](beast::error_code ec, size_t) { self->OnRead(ec); });
     }
 
     void OnRead(beast::error_code ec) {
-        if (ec == http::error::end_of_stream || ec == beast::error::timeout || ec == net::error::operation_aborted)
+        if (ec == http::error::end_of_stream || ec == beast::error::timeout ||
+            ec == net::error::operation_aborted)
             return Close();
         if (ec == http::error::body_limit) return Fail(http::status::payload_too_large, "body over limit");
-        if (ec == http::error::header_limit) return Fail(http::status::request_header_fields_too_large, "header");
+        if (ec == http::error::header_limit)
+            return Fail(http::status::request_header_fields_too_large, "header");
         if (ec) {
             // A malformed request earns a 400; a dropped connection just ends.
             if (ec.category() == http::make_error_code(http::error::bad_target).category())
@@ -172,11 +178,12 @@ private:
     }
 
     void Write() {
-        http::async_write(m_stream, m_response, [self = this->shared_from_this()](beast::error_code ec, size_t) {
-            if (ec) return;
-            if (!self->m_response.keep_alive()) return self->Close();
-            self->Read();
-        });
+        http::async_write(m_stream, m_response,
+                          [self = this->shared_from_this()](beast::error_code ec, size_t) {
+                              if (ec) return;
+                              if (!self->m_response.keep_alive()) return self->Close();
+                              self->Read();
+                          });
     }
 
     void Close() {
@@ -207,7 +214,8 @@ void Accept(HttpServer::Impl& s) {
                     beast::ssl_stream<beast::tcp_stream>(beast::tcp_stream(std::move(socket)), *s.tls), s)
                     ->Start();
             } else {
-                std::make_shared<Session<beast::tcp_stream>>(beast::tcp_stream(std::move(socket)), s)->Start();
+                std::make_shared<Session<beast::tcp_stream>>(beast::tcp_stream(std::move(socket)), s)
+                    ->Start();
             }
         }
         Accept(s);

@@ -25,7 +25,8 @@ std::string DateHeader() {
 
 class OutboxMailer : public Mailer {
 public:
-    OutboxMailer(std::filesystem::path dir, std::string from) : m_dir(std::move(dir)), m_from(std::move(from)) {
+    OutboxMailer(std::filesystem::path dir, std::string from)
+        : m_dir(std::move(dir)), m_from(std::move(from)) {
         std::filesystem::create_directories(m_dir);
     }
     bool Send(const Mail& mail) override {
@@ -96,15 +97,18 @@ private:
 }  // namespace
 
 std::string FormatMessage(const Mail& mail, const std::string& from) {
-    return "From: " + from + "\r\nTo: " + mail.to + "\r\nSubject: " + mail.subject + "\r\nDate: " + DateHeader() +
-           "\r\nMessage-ID: <" + RandomHex(12) + "@billiards-server>\r\nMIME-Version: 1.0\r\n"
+    return "From: " + from + "\r\nTo: " + mail.to + "\r\nSubject: " + mail.subject +
+           "\r\nDate: " + DateHeader() + "\r\nMessage-ID: <" + RandomHex(12) +
+           "@billiards-server>\r\nMIME-Version: 1.0\r\n"
            "Content-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: 8bit\r\n\r\n" +
            mail.body + "\r\n";
 }
 
-std::unique_ptr<Mailer> MakeMailer(const std::string& spec, const std::string& from) {
-    if (spec.rfind("outbox:", 0) == 0 && spec.size() > 7) return std::make_unique<OutboxMailer>(spec.substr(7), from);
-    if (spec.rfind("smtp://", 0) == 0 || spec.rfind("smtps://", 0) == 0) return std::make_unique<SmtpMailer>(spec, from);
+std::unique_ptr<Mailer> MakeMailer(const std::string& setting, const std::string& from) {
+    if (setting.rfind("outbox:", 0) == 0 && setting.size() > 7)
+        return std::make_unique<OutboxMailer>(setting.substr(7), from);
+    if (setting.rfind("smtp://", 0) == 0 || setting.rfind("smtps://", 0) == 0)
+        return std::make_unique<SmtpMailer>(setting, from);
     throw std::invalid_argument("unknown mail setting (expected outbox:DIR or smtp://host:port)");
 }
 

@@ -21,7 +21,7 @@ public:
 
 // "outbox:DIR" or "smtp://host[:port]" / "smtps://...". SMTP credentials come from the environment
 // (BILLIARDS_SMTP_USER, BILLIARDS_SMTP_PASSWORD), never from the command line.
-std::unique_ptr<Mailer> MakeMailer(const std::string& spec, const std::string& from);
+std::unique_ptr<Mailer> MakeMailer(const std::string& setting, const std::string& from);
 
 std::string FormatMessage(const Mail& mail, const std::string& from);
 

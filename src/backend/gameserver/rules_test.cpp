@@ -12,7 +12,8 @@ TEST(Catalogue, LevelCurveFollowsTheClientIncludingItsSkips) {
     struct Case {
         int64_t exp;
         int level;
-    } cases[] = {{0, 1}, {4, 1}, {5, 2}, {9, 2}, {10, 3}, {130, 10}, {140, 11}, {4599, 48}, {4600, 50}, {8200, 64}};
+    } cases[] = {{0, 1},    {4, 1},    {5, 2},     {9, 2},     {10, 3},
+                 {130, 10}, {140, 11}, {4599, 48}, {4600, 50}, {8200, 64}};
     for (auto c : cases) EXPECT_EQ(LevelForExperience(c.exp), c.level) << c.exp;
     EXPECT_EQ(LevelThreshold(48), 4600);
     EXPECT_EQ(LevelThreshold(49), 4350);
@@ -48,10 +49,12 @@ TEST(Periods, WeeksStartOnMondayAndMonthsOnTheFirst) {
 
 TEST(Input, NicknamesAreTrimmedAndBounded) {
     EXPECT_EQ(CleanNickname("  Kim  "), "Kim");
-    EXPECT_EQ(CleanNickname("\xE3\x80\x80\xEA\xB9\x80\xEC\xB2\xA0\xEC\x88\x98"), "\xEA\xB9\x80\xEC\xB2\xA0\xEC\x88\x98");
+    EXPECT_EQ(CleanNickname("\xE3\x80\x80\xEA\xB9\x80\xEC\xB2\xA0\xEC\x88\x98"),
+              "\xEA\xB9\x80\xEC\xB2\xA0\xEC\x88\x98");
     EXPECT_EQ(CleanNickname("abcdefghijklmnop"), "abcdefghijklmnop");
     EXPECT_EQ(CleanNickname("say \"hi\"\\"), "say \"hi\"\\");
-    for (const char* bad : {"", "   ", "abcdefghijklmnopq", "a\nb", "a\x7f", "\xC0\xAF", "\xED\xA0\x80", "\xFF"})
+    for (const char* bad :
+         {"", "   ", "abcdefghijklmnopq", "a\nb", "a\x7f", "\xC0\xAF", "\xED\xA0\x80", "\xFF"})
         EXPECT_FALSE(CleanNickname(bad)) << bad;
 }
 

@@ -43,8 +43,12 @@ std::string RandomHex(size_t bytes) {
     return Hex(buf.data(), bytes);
 }
 
-std::string NewMemberId() { return RandomHex(16); }
-std::string NewTicket() { return RandomHex(16); }
+std::string NewMemberId() {
+    return RandomHex(16);
+}
+std::string NewTicket() {
+    return RandomHex(16);
+}
 
 std::string NewEmailCode() {
     // Rejection sampling keeps all million codes equally likely.

@@ -80,7 +80,8 @@ SqlRows PgSession::Exec(const std::string& sql, const std::vector<SqlValue>& par
         ptrs[i] = texts[i].c_str();
     }
     try {
-        if (m_impl->tx) return Convert(m_impl->tx->exec_params(sql, pqxx::prepare::make_dynamic_params(ptrs)));
+        if (m_impl->tx)
+            return Convert(m_impl->tx->exec_params(sql, pqxx::prepare::make_dynamic_params(ptrs)));
         // A lone statement commits by itself: one round trip instead of BEGIN, statement, COMMIT.
         pqxx::nontransaction w(*m_impl->conn);
         return Convert(w.exec_params(sql, pqxx::prepare::make_dynamic_params(ptrs)));

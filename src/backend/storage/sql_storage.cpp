@@ -66,7 +66,9 @@ GameStats ToStats(int mode, const SqlRow& r) {
     return g;
 }
 
-const char* IdentityColumn(Identity kind) { return kind == Identity::Google ? "google_id" : "apple_id"; }
+const char* IdentityColumn(Identity kind) {
+    return kind == Identity::Google ? "google_id" : "apple_id";
+}
 
 // Where a board's totals live: the statistics for all time, the period rows otherwise. The rows are
 // aliased "s"; the parameters are numbered from $1.
@@ -78,10 +80,14 @@ struct BoardSource {
 
 BoardSource SourceOf(int mode, const BoardPeriod& p) {
     if (p.kind == 0) return {"game_stats", "s.mode = $1", {int64_t{mode}}};
-    return {"period_stats", "s.mode = $1 AND s.kind = $2 AND s.start = $3", {int64_t{mode}, int64_t{p.kind}, p.start}};
+    return {"period_stats",
+            "s.mode = $1 AND s.kind = $2 AND s.start = $3",
+            {int64_t{mode}, int64_t{p.kind}, p.start}};
 }
 
-std::string Param(const std::vector<SqlValue>& params) { return "$" + std::to_string(params.size()); }
+std::string Param(const std::vector<SqlValue>& params) {
+    return "$" + std::to_string(params.size());
+}
 
 RankRow ToRank(const SqlRow& r) {
     RankRow row;
@@ -237,9 +243,9 @@ std::optional<Account> SqlStorage::GetAccount(int64_t idx) {
 
 std::optional<Account> SqlStorage::FindByMemberId(const std::string& memberId) {
     return Run([&](SqlSession& s) {
-        return FirstAccount(s.Exec(std::string("SELECT ") + kAccountColumns +
-                                       " FROM accounts WHERE member_id = $1 AND deleted = 0",
-                                   {memberId}));
+        return FirstAccount(s.Exec(
+            std::string("SELECT ") + kAccountColumns + " FROM accounts WHERE member_id = $1 AND deleted = 0",
+            {memberId}));
     });
 }
 
@@ -263,10 +269,11 @@ Outcome SqlStorage::LinkIdentity(int64_t idx, Identity kind, const std::string& 
     try {
         return InTx(true, [&](SqlSession& s) {
             if (!LockAccount(s, idx)) return Outcome::NotFound;
-            auto owner = s.Exec(std::string("SELECT idx FROM accounts WHERE ") + IdentityColumn(kind) + " = $1",
-                                {id});
+            auto owner =
+                s.Exec(std::string("SELECT idx FROM accounts WHERE ") + IdentityColumn(kind) + " = $1", {id});
             if (!owner.empty() && owner[0].Int(0) != idx) return Outcome::Taken;
-            s.Exec(std::string("UPDATE accounts SET ") + IdentityColumn(kind) + " = $1, stat = $2 WHERE idx = $3",
+            s.Exec(std::string("UPDATE accounts SET ") + IdentityColumn(kind) +
+                       " = $1, stat = $2 WHERE idx = $3",
                    {id, int64_t{kind == Identity::Google ? kStatGoogle : kStatApple}, idx});
             return Outcome::Ok;
         });
@@ -286,7 +293,8 @@ bool SqlStorage::DeleteAccount(int64_t idx) {
         s.Exec("DELETE FROM period_stats WHERE idx = $1", {idx});
         // The row stays for the ledger and the results; what identifies a person goes.
         s.Exec(
-            "UPDATE accounts SET deleted = 1, member_id = $1, email = NULL, google_id = NULL, apple_id = NULL, "
+            "UPDATE accounts SET deleted = 1, member_id = $1, email = NULL, google_id = NULL, apple_id = "
+            "NULL, "
             "nickname = '', region = '', device = '' WHERE idx = $2",
             {"deleted:" + std::to_string(idx), idx});
         return true;
@@ -312,9 +320,9 @@ bool SqlStorage::SetPicture(int64_t idx, int pic) {
 bool SqlStorage::SetMission(int64_t idx, int stage, int energy) {
     return InTx(true, [&](SqlSession& s) {
         return !s.Exec(
-                      "UPDATE accounts SET mission = $1, mission_energy = $2 WHERE idx = $3 AND deleted = 0 "
-                      "RETURNING idx",
-                      {int64_t{stage}, int64_t{energy}, idx})
+                     "UPDATE accounts SET mission = $1, mission_energy = $2 WHERE idx = $3 AND deleted = 0 "
+                     "RETURNING idx",
+                     {int64_t{stage}, int64_t{energy}, idx})
                     .empty();
     });
 }
@@ -381,15 +389,15 @@ ChipChange SqlStorage::BuyItem(int64_t idx, const Purchase& p, int64_t now) {
             s.Exec(std::string("UPDATE accounts SET chips = $1, ") + (cue ? "cue_bits" : "skill_bits") +
                        " = $2 WHERE idx = $3",
                    {c.balance, owned | bit, idx});
-            WriteLedger(s, idx, -p.price, (cue ? "buy_cue:" : "buy_skill:") + std::to_string(p.item), c.balance,
-                        now);
+            WriteLedger(s, idx, -p.price, (cue ? "buy_cue:" : "buy_skill:") + std::to_string(p.item),
+                        c.balance, now);
         }
         return c;
     });
 }
 
-MatchOutcome SqlStorage::RecordMatch(int64_t idx, const MatchReport& r, const std::function<int(int64_t)>& levelOf,
-                                     int64_t now) {
+MatchOutcome SqlStorage::RecordMatch(int64_t idx, const MatchReport& r,
+                                     const std::function<int(int64_t)>& levelOf, int64_t now) {
     return InTx(true, [&](SqlSession& s) {
         MatchOutcome m;
         auto a = LockAccount(s, idx);
@@ -413,36 +421,42 @@ MatchOutcome SqlStorage::RecordMatch(int64_t idx, const MatchReport& r, const st
         g.bankshot += r.bankshot;
         g.score += r.score;
         g.inning += r.inning;
-        std::vector<SqlValue> values{g.total, g.win, g.miss, g.highrun, g.bankshot, g.score, g.inning,
-                                     idx,     int64_t{r.mode}};
+        std::vector<SqlValue> values{g.total, g.win,    g.miss, g.highrun,      g.bankshot,
+                                     g.score, g.inning, idx,    int64_t{r.mode}};
         if (rows.empty()) {
             s.Exec(
-                "INSERT INTO game_stats (total, win, miss, highrun, bankshot, score, inning, idx, mode) VALUES "
+                "INSERT INTO game_stats (total, win, miss, highrun, bankshot, score, inning, idx, mode) "
+                "VALUES "
                 "($1, $2, $3, $4, $5, $6, $7, $8, $9)",
                 values);
         } else {
             s.Exec(
-                "UPDATE game_stats SET total = $1, win = $2, miss = $3, highrun = $4, bankshot = $5, score = $6, "
+                "UPDATE game_stats SET total = $1, win = $2, miss = $3, highrun = $4, bankshot = $5, score = "
+                "$6, "
                 "inning = $7 WHERE idx = $8 AND mode = $9",
                 values);
         }
         s.Exec(
-            "INSERT INTO match_results (idx, mode, win, miss, highrun, bankshot, score, inning, exp, chip, at) "
+            "INSERT INTO match_results (idx, mode, win, miss, highrun, bankshot, score, inning, exp, chip, "
+            "at) "
             "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11)",
-            {idx, int64_t{r.mode}, r.win, r.miss, r.highrun, r.bankshot, r.score, r.inning, r.exp, r.chip, now});
+            {idx, int64_t{r.mode}, r.win, r.miss, r.highrun, r.bankshot, r.score, r.inning, r.exp, r.chip,
+             now});
         for (const BoardPeriod& p : r.periods) {
             std::vector<SqlValue> key{int64_t{p.kind}, p.start, int64_t{r.mode}, idx};
             auto prow = s.Exec(
-                "SELECT win, inning, score FROM period_stats WHERE kind = $1 AND start = $2 AND mode = $3 AND idx = $4",
+                "SELECT win, inning, score FROM period_stats WHERE kind = $1 AND start = $2 AND mode = $3 "
+                "AND idx = $4",
                 key);
             std::vector<SqlValue> v{prow.empty() ? r.win : prow[0].Int(0) + r.win,
                                     prow.empty() ? r.inning : prow[0].Int(1) + r.inning,
                                     prow.empty() ? r.score : prow[0].Int(2) + r.score};
             v.insert(v.end(), key.begin(), key.end());
-            s.Exec(prow.empty() ? "INSERT INTO period_stats (win, inning, score, kind, start, mode, idx) VALUES "
-                                  "($1, $2, $3, $4, $5, $6, $7)"
-                                : "UPDATE period_stats SET win = $1, inning = $2, score = $3 WHERE kind = $4 AND "
-                                  "start = $5 AND mode = $6 AND idx = $7",
+            s.Exec(prow.empty()
+                       ? "INSERT INTO period_stats (win, inning, score, kind, start, mode, idx) VALUES "
+                         "($1, $2, $3, $4, $5, $6, $7)"
+                       : "UPDATE period_stats SET win = $1, inning = $2, score = $3 WHERE kind = $4 AND "
+                         "start = $5 AND mode = $6 AND idx = $7",
                    v);
         }
         const int64_t exp = a->exp + r.exp;
@@ -475,7 +489,8 @@ std::vector<LedgerEntry> SqlStorage::GetLedger(int64_t idx) {
     return Run([&](SqlSession& s) {
         std::vector<LedgerEntry> out;
         for (const auto& r :
-             s.Exec("SELECT amount, reason, balance_after, at FROM chip_ledger WHERE idx = $1 ORDER BY id", {idx})) {
+             s.Exec("SELECT amount, reason, balance_after, at FROM chip_ledger WHERE idx = $1 ORDER BY id",
+                    {idx})) {
             out.push_back({r.Int(0), r.Text(1), r.Int(2), r.Int(3)});
         }
         return out;
@@ -492,12 +507,14 @@ Outcome SqlStorage::StoreEmailCode(int64_t idx, const std::string& email, const 
         std::vector<SqlValue> values{email, hash, salt, now + ttl, int64_t{tries}, now, idx};
         if (rows.empty()) {
             s.Exec(
-                "INSERT INTO email_codes (email, code_hash, salt, expires_at, tries_left, sent_at, idx) VALUES "
+                "INSERT INTO email_codes (email, code_hash, salt, expires_at, tries_left, sent_at, idx) "
+                "VALUES "
                 "($1, $2, $3, $4, $5, $6, $7)",
                 values);
         } else {
             s.Exec(
-                "UPDATE email_codes SET email = $1, code_hash = $2, salt = $3, expires_at = $4, tries_left = $5, "
+                "UPDATE email_codes SET email = $1, code_hash = $2, salt = $3, expires_at = $4, tries_left = "
+                "$5, "
                 "sent_at = $6 WHERE idx = $7",
                 values);
         }
@@ -510,8 +527,8 @@ Outcome SqlStorage::ConsumeEmailCode(int64_t idx, const std::string& email,
                                      int64_t now) {
     return InTx(true, [&](SqlSession& s) {
         if (!LockAccount(s, idx)) return Outcome::NotFound;
-        auto rows =
-            s.Exec("SELECT email, code_hash, salt, expires_at, tries_left FROM email_codes WHERE idx = $1", {idx});
+        auto rows = s.Exec(
+            "SELECT email, code_hash, salt, expires_at, tries_left FROM email_codes WHERE idx = $1", {idx});
         if (rows.empty()) return Outcome::NoCode;
         CodeRow code{rows[0].Text(0), rows[0].Text(1), rows[0].Text(2)};
         if (rows[0].Int(3) <= now || rows[0].Int(4) <= 0 || code.email != email) return Outcome::NoCode;
@@ -522,7 +539,8 @@ Outcome SqlStorage::ConsumeEmailCode(int64_t idx, const std::string& email,
         if (confirmAddress) {
             auto owner = s.Exec("SELECT idx FROM accounts WHERE email = $1 AND idx <> $2", {email, idx});
             if (!owner.empty()) return Outcome::Taken;
-            s.Exec("UPDATE accounts SET email = $1, stat = $2 WHERE idx = $3", {email, int64_t{kStatEmail}, idx});
+            s.Exec("UPDATE accounts SET email = $1, stat = $2 WHERE idx = $3",
+                   {email, int64_t{kStatEmail}, idx});
         }
         // A used code is gone; keep its send time so the one-mail-a-minute rule still holds.
         s.Exec("UPDATE email_codes SET tries_left = 0, code_hash = '' WHERE idx = $1", {idx});
@@ -531,7 +549,8 @@ Outcome SqlStorage::ConsumeEmailCode(int64_t idx, const std::string& email,
     });
 }
 
-void SqlStorage::StoreTicket(const std::string& hash, int64_t idx, const std::string& email, int64_t expires) {
+void SqlStorage::StoreTicket(const std::string& hash, int64_t idx, const std::string& email,
+                             int64_t expires) {
     InTx(true, [&](SqlSession& s) {
         s.Exec("DELETE FROM login_tickets WHERE idx = $1", {idx});
         s.Exec("INSERT INTO login_tickets (token_hash, idx, email, expires_at) VALUES ($1, $2, $3, $4)",
@@ -542,9 +561,9 @@ void SqlStorage::StoreTicket(const std::string& hash, int64_t idx, const std::st
 bool SqlStorage::TicketValid(const std::string& hash, int64_t idx, const std::string& email, int64_t now) {
     return Run([&](SqlSession& s) {
         return !s.Exec(
-                      "SELECT 1 FROM login_tickets WHERE token_hash = $1 AND idx = $2 AND email = $3 AND "
-                      "expires_at > $4",
-                      {hash, idx, email, now})
+                     "SELECT 1 FROM login_tickets WHERE token_hash = $1 AND idx = $2 AND email = $3 AND "
+                     "expires_at > $4",
+                     {hash, idx, email, now})
                     .empty();
     });
 }
@@ -552,7 +571,8 @@ bool SqlStorage::TicketValid(const std::string& hash, int64_t idx, const std::st
 void SqlStorage::AddPresence(const std::string& mode, const std::string& field, int64_t delta) {
     InTx(true, [&](SqlSession& s) {
         s.Exec(
-            "INSERT INTO presence (mode, field, count) VALUES ($1, $2, $3) ON CONFLICT (mode, field) DO UPDATE "
+            "INSERT INTO presence (mode, field, count) VALUES ($1, $2, $3) ON CONFLICT (mode, field) DO "
+            "UPDATE "
             "SET count = CASE WHEN presence.count + $4 < 0 THEN 0 ELSE presence.count + $4 END",
             {mode, field, std::max<int64_t>(delta, 0), delta});
     });
@@ -561,7 +581,8 @@ void SqlStorage::AddPresence(const std::string& mode, const std::string& field, 
 void SqlStorage::SetPresence(const std::string& mode, const std::string& field, int64_t count) {
     InTx(true, [&](SqlSession& s) {
         s.Exec(
-            "INSERT INTO presence (mode, field, count) VALUES ($1, $2, $3) ON CONFLICT (mode, field) DO UPDATE "
+            "INSERT INTO presence (mode, field, count) VALUES ($1, $2, $3) ON CONFLICT (mode, field) DO "
+            "UPDATE "
             "SET count = $3",
             {mode, field, std::max<int64_t>(count, 0)});
     });
@@ -580,12 +601,13 @@ std::vector<RankRow> SqlStorage::Leaderboard(int mode, const BoardPeriod& period
     return Run([&](SqlSession& s) {
         BoardSource src = SourceOf(mode, period);
         src.params.push_back(int64_t{limit});
-        auto rows = s.Exec("SELECT s.idx, a.nickname, a.region, 0, s.win, s.inning, s.score FROM " + src.table +
-                               " s JOIN accounts a ON a.idx = s.idx WHERE " + src.where +
-                               " AND a.deleted = 0 ORDER BY s.score DESC, CASE WHEN s.inning > 0 THEN "
-                               "CAST(s.score AS DOUBLE PRECISION) / s.inning ELSE 0 END DESC, s.idx ASC LIMIT " +
-                               Param(src.params),
-                           src.params);
+        auto rows =
+            s.Exec("SELECT s.idx, a.nickname, a.region, 0, s.win, s.inning, s.score FROM " + src.table +
+                       " s JOIN accounts a ON a.idx = s.idx WHERE " + src.where +
+                       " AND a.deleted = 0 ORDER BY s.score DESC, CASE WHEN s.inning > 0 THEN "
+                       "CAST(s.score AS DOUBLE PRECISION) / s.inning ELSE 0 END DESC, s.idx ASC LIMIT " +
+                       Param(src.params),
+                   src.params);
         std::vector<RankRow> out;
         for (const auto& r : rows) {
             out.push_back(ToRank(r));
@@ -600,9 +622,9 @@ std::optional<RankRow> SqlStorage::RankOf(int64_t idx, int mode, const BoardPeri
         BoardSource src = SourceOf(mode, period);
         std::vector<SqlValue> mine = src.params;
         mine.push_back(idx);
-        auto rows = s.Exec("SELECT s.idx, a.nickname, a.region, 0, s.win, s.inning, s.score FROM " + src.table +
-                               " s JOIN accounts a ON a.idx = s.idx WHERE " + src.where + " AND s.idx = " +
-                               Param(mine) + " AND a.deleted = 0",
+        auto rows = s.Exec("SELECT s.idx, a.nickname, a.region, 0, s.win, s.inning, s.score FROM " +
+                               src.table + " s JOIN accounts a ON a.idx = s.idx WHERE " + src.where +
+                               " AND s.idx = " + Param(mine) + " AND a.deleted = 0",
                            mine);
         if (rows.empty()) return std::nullopt;
         RankRow me = ToRank(rows[0]);
@@ -623,13 +645,14 @@ std::optional<RankRow> SqlStorage::RankOf(int64_t idx, int mode, const BoardPeri
             params.push_back(me.inning);
             const std::string innings = Param(params);
             params.push_back(idx);
-            ties = "(s.inning > 0 AND s.inning < " + innings + ") OR (s.inning = " + innings + " AND s.idx < " +
-                   Param(params) + ")";
+            ties = "(s.inning > 0 AND s.inning < " + innings + ") OR (s.inning = " + innings +
+                   " AND s.idx < " + Param(params) + ")";
         }
         const std::string from = " FROM " + src.table + " s WHERE " + src.where;
-        auto ahead = s.Exec("SELECT (SELECT COUNT(*)" + from + " AND s.score > " + points + ") + (SELECT COUNT(*)" +
-                                from + " AND s.score = " + points + " AND (" + ties + "))",
-                            params);
+        auto ahead =
+            s.Exec("SELECT (SELECT COUNT(*)" + from + " AND s.score > " + points + ") + (SELECT COUNT(*)" +
+                       from + " AND s.score = " + points + " AND (" + ties + "))",
+                   params);
         me.rank = ahead.at(0).Int(0);
         return me;
     });

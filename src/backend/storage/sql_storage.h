@@ -1,13 +1,13 @@
 #pragma once
 
-#include <memory>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <exception>
 #include <functional>
-#include <vector>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 #include "backend/storage/session_pool.h"
 #include "backend/storage/storage.h"
@@ -50,7 +50,8 @@ public:
                              const std::function<bool(const CodeRow&)>& matches, bool confirmAddress,
                              int64_t now) override;
 
-    void StoreTicket(const std::string& hash, int64_t idx, const std::string& email, int64_t expires) override;
+    void StoreTicket(const std::string& hash, int64_t idx, const std::string& email,
+                     int64_t expires) override;
     bool TicketValid(const std::string& hash, int64_t idx, const std::string& email, int64_t now) override;
 
     void AddPresence(const std::string& mode, const std::string& field, int64_t delta) override;

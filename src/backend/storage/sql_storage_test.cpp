@@ -3,8 +3,8 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <thread>
 #include <filesystem>
+#include <thread>
 
 #include "backend/storage/storage.h"
 
@@ -33,7 +33,8 @@ protected:
     void TearDown() override {
         m_db.reset();
         if (!m_path.empty()) {
-            if (!std::getenv("KEEP_DB")) for (const char* ext : {"", "-wal", "-shm"}) std::filesystem::remove(m_path.string() + ext);
+            if (!std::getenv("KEEP_DB"))
+                for (const char* ext : {"", "-wal", "-shm"}) std::filesystem::remove(m_path.string() + ext);
         }
     }
     int64_t NewGuest(const std::string& memberId) {
@@ -87,10 +88,12 @@ TEST_P(StorageTest, BoardsRankByPointsThenAverageAndPeriodsCountOnlyRecentResult
     auto levelOf = [](int64_t) { return 1; };
     int64_t a = NewGuest("a"), b = NewGuest("b"), c = NewGuest("c");
     const BoardPeriod lastWeek{1, 0}, thisWeek{1, 7 * 86400}, month{2, 0};
-    m_db->RecordMatch(a, {0, 0, 1, 0, 3, 0, 0, 10, 10, {lastWeek, month}}, levelOf, 100);  // 10 points, average 1
-    m_db->RecordMatch(b, {0, 0, 0, 0, 2, 0, 0, 10, 5, {lastWeek, month}}, levelOf, 100);   // 10 points, average 2
+    m_db->RecordMatch(a, {0, 0, 1, 0, 3, 0, 0, 10, 10, {lastWeek, month}}, levelOf,
+                      100);  // 10 points, average 1
+    m_db->RecordMatch(b, {0, 0, 0, 0, 2, 0, 0, 10, 5, {lastWeek, month}}, levelOf,
+                      100);  // 10 points, average 2
     m_db->RecordMatch(c, {0, 0, 1, 0, 4, 0, 0, 12, 20, {lastWeek, month}}, levelOf, 100);  // 12 points
-    m_db->RecordMatch(a, {0, 0, 1, 0, 5, 0, 0, 0, 1, {thisWeek, month}}, levelOf, 5000);   // a alone this week
+    m_db->RecordMatch(a, {0, 0, 1, 0, 5, 0, 0, 0, 1, {thisWeek, month}}, levelOf, 5000);  // a alone this week
     auto all = m_db->Leaderboard(0, {}, 100);
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[0].idx, c);
@@ -119,7 +122,7 @@ TEST_P(StorageTest, OwnRankAgreesWithTheBoardOnEveryKindOfTie) {
     auto levelOf = [](int64_t) { return 1; };
     const int mode = 1;  // the four-ball boards: the other cases leave them alone
     // (points, innings): equal points with fewer, more and no innings, and no points at all.
-    const std::pair<int64_t, int64_t> played[] = {{5, 10}, {5, 5}, {5, 0}, {0, 3}, {0, 0}, {5, 5},
+    const std::pair<int64_t, int64_t> played[] = {{5, 10},  {5, 5}, {5, 0},  {0, 3}, {0, 0}, {5, 5},
                                                   {9, 100}, {0, 3}, {5, 10}, {1, 0}, {5, 0}};
     std::vector<int64_t> ids;
     for (auto [score, inning] : played) {

@@ -32,8 +32,7 @@ SqliteSession::SqliteSession(const std::string& path) {
     sqlite3_busy_timeout(m_db, 10000);
     sqlite3_extended_result_codes(m_db, 1);
     // FULL: an answered update survives a crash of the machine, not only of the process.
-    ExecScript(
-        "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
+    ExecScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
 }
 
 SqliteSession::~SqliteSession() {
@@ -121,8 +120,12 @@ void SqliteSession::ExecScript(const std::string& sql) {
     }
 }
 
-void SqliteSession::Begin(bool write) { ExecScript(write ? "BEGIN IMMEDIATE" : "BEGIN"); }
-void SqliteSession::Commit() { ExecScript("COMMIT"); }
+void SqliteSession::Begin(bool write) {
+    ExecScript(write ? "BEGIN IMMEDIATE" : "BEGIN");
+}
+void SqliteSession::Commit() {
+    ExecScript("COMMIT");
+}
 void SqliteSession::Rollback() {
     if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }

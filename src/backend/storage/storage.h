@@ -62,7 +62,9 @@ struct NewAccount {
 struct GameStats {
     int mode = 0;
     int64_t total = 0, win = 0, miss = 0, highrun = 0, bankshot = 0, score = 0, inning = 0;
-    double Ever() const { return inning > 0 ? static_cast<double>(score) / static_cast<double>(inning) : 0.0; }
+    double Ever() const {
+        return inning > 0 ? static_cast<double>(score) / static_cast<double>(inning) : 0.0;
+    }
 };
 
 struct RankRow {
@@ -101,10 +103,10 @@ enum class Outcome {
     AlreadyOwned,  // the item is owned already
     BadItemSet,    // the sent bit set does not add exactly the new item
     LevelTooLow,
-    Taken,         // the identity or address belongs to another account
-    TooSoon,       // rate limit
+    Taken,    // the identity or address belongs to another account
+    TooSoon,  // rate limit
     WrongCode,
-    NoCode,        // no live code (none sent, expired or out of tries)
+    NoCode,  // no live code (none sent, expired or out of tries)
     Invalid,
 };
 
@@ -160,8 +162,8 @@ public:
     virtual ChipChange ApplyChips(int64_t idx, int64_t delta, const std::string& reason, bool clampAtZero,
                                   int64_t now) = 0;
     virtual ChipChange BuyItem(int64_t idx, const Purchase& p, int64_t now) = 0;
-    virtual MatchOutcome RecordMatch(int64_t idx, const MatchReport& r, const std::function<int(int64_t)>& levelOf,
-                                     int64_t now) = 0;
+    virtual MatchOutcome RecordMatch(int64_t idx, const MatchReport& r,
+                                     const std::function<int(int64_t)>& levelOf, int64_t now) = 0;
     virtual std::vector<GameStats> GetStats(int64_t idx) = 0;  // both modes, missing ones zero
     virtual std::vector<LedgerEntry> GetLedger(int64_t idx) = 0;
 
@@ -177,7 +179,8 @@ public:
                                      int64_t now) = 0;
 
     // Short-lived log-in tickets, stored as hashes.
-    virtual void StoreTicket(const std::string& hash, int64_t idx, const std::string& email, int64_t expires) = 0;
+    virtual void StoreTicket(const std::string& hash, int64_t idx, const std::string& email,
+                             int64_t expires) = 0;
     virtual bool TicketValid(const std::string& hash, int64_t idx, const std::string& email, int64_t now) = 0;
 
     // Presence counts per mode and field, never below zero.

@@ -31,8 +31,16 @@ protected:
         ASSERT_TRUE(r.Json().contains("chip")) << r.body;
     }
     json Result(const Player& p, Fields fields) {
-        Fields f = p.With({{"mode", "0"}, {"chip", "0"}, {"win", "0"}, {"miss", "0"}, {"highrun", "0"},
-                           {"bankshot", "0"}, {"ever", "0"}, {"exp", "0"}, {"level", "1"}, {"score", "0"},
+        Fields f = p.With({{"mode", "0"},
+                           {"chip", "0"},
+                           {"win", "0"},
+                           {"miss", "0"},
+                           {"highrun", "0"},
+                           {"bankshot", "0"},
+                           {"ever", "0"},
+                           {"exp", "0"},
+                           {"level", "1"},
+                           {"score", "0"},
                            {"inning", "0"}});
         for (auto& [k, v] : fields)
             for (auto& [fk, fv] : f)
@@ -83,7 +91,8 @@ TEST_F(Api, AccountDataHasTheClientsShape) {
     auto first = all.begin();
     ASSERT_TRUE(first.value().is_array());  // read by position: first member, first element
     auto u = first.value()[0];
-    for (const char* k : {"pic", "exp", "chip", "cue_select", "cue_purchase", "skill", "mission", "mission_energy"})
+    for (const char* k :
+         {"pic", "exp", "chip", "cue_select", "cue_purchase", "skill", "mission", "mission_energy"})
         EXPECT_TRUE(u[k].is_number_integer()) << k;
     EXPECT_TRUE(u["nickname"].is_string());
     EXPECT_EQ(u["flag"], "kr");
@@ -117,7 +126,8 @@ TEST_F(Api, EmailSignUpConfirmsTheAddressWithACode) {
     EXPECT_FALSE(c.Post("/send_email", p.With({{"email", email}})).Json().contains("stat"));
 
     const std::string wrongCode = code == "000000" ? "111111" : "000000";
-    EXPECT_EQ(c.Post("/check_code", p.With({{"email", email}, {"code", wrongCode}})).Json(), json({{"status", 0}}));
+    EXPECT_EQ(c.Post("/check_code", p.With({{"email", email}, {"code", wrongCode}})).Json(),
+              json({{"status", 0}}));
     auto ok = c.Post("/check_code", p.With({{"email", email}, {"code", code}})).Json();
     EXPECT_EQ(ok["status"], 1);
     EXPECT_EQ(ok["nickname"], "");
@@ -142,9 +152,10 @@ TEST_F(Api, EmailLogInUsesATicketNeverTheMemberId) {
     Player owner{s["idx"].get<int64_t>(), s["member_id"].get<std::string>()};
     q.Post("/changeName", owner.With({{"nickname", "Owner"}}));
     ASSERT_EQ(q.Post("/send_email", owner.With({{"email", email}})).Json()["stat"], 1);
-    ASSERT_EQ(q.Post("/check_code", owner.With({{"email", email}, {"code", LatestCode(quick.outbox(), email)}}))
-                  .Json()["status"],
-              1);
+    ASSERT_EQ(
+        q.Post("/check_code", owner.With({{"email", email}, {"code", LatestCode(quick.outbox(), email)}}))
+            .Json()["status"],
+        1);
 
     // A new device logs in with the address.
     auto login = q.Post("/check_email", {{"newuser", "1"}, {"email", email}}).Json();
@@ -155,26 +166,30 @@ TEST_F(Api, EmailLogInUsesATicketNeverTheMemberId) {
     // The ticket is no credential for anything else.
     EXPECT_EQ(q.Post("/checkid", device.Auth()).Json()["stats"], 0);
     EXPECT_TRUE(q.Post("/getalldata", device.Auth()).Json().contains("error"));
-    EXPECT_FALSE(q.Post("/send_email", device.With({{"email", "elsewhere@example.com"}})).Json().contains("stat"));
+    EXPECT_FALSE(
+        q.Post("/send_email", device.With({{"email", "elsewhere@example.com"}})).Json().contains("stat"));
 
     ASSERT_EQ(q.Post("/send_email", device.With({{"email", email}})).Json()["stat"], 1);
     const std::string code = LatestCode(quick.outbox(), email);
     const std::string wrongCode = code == "000000" ? "111111" : "000000";
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(q.Post("/check_code", device.With({{"email", email}, {"code", wrongCode}})).Json()["status"], 0);
+        EXPECT_EQ(
+            q.Post("/check_code", device.With({{"email", email}, {"code", wrongCode}})).Json()["status"], 0);
     // Five wrong tries use the code up.
     EXPECT_EQ(q.Post("/check_code", device.With({{"email", email}, {"code", code}})).Json()["status"], 0);
 
     ASSERT_EQ(q.Post("/send_email", device.With({{"email", email}})).Json()["stat"], 1);
-    auto ok = q.Post("/check_code", device.With({{"email", email}, {"code", LatestCode(quick.outbox(), email)}}))
-                  .Json();
+    auto ok =
+        q.Post("/check_code", device.With({{"email", email}, {"code", LatestCode(quick.outbox(), email)}}))
+            .Json();
     EXPECT_EQ(ok["status"], 1);
     EXPECT_EQ(ok["nickname"], "Owner");
     EXPECT_EQ(ok["member_id"], owner.memberId);
     // The ticket is spent.
     EXPECT_FALSE(q.Post("/send_email", device.With({{"email", email}})).Json().contains("stat"));
-    EXPECT_EQ(q.Post("/check_email", {{"newuser", "1"}, {"email", "nobody@example.com"}}).Json().contains("idx"),
-              false);
+    EXPECT_EQ(
+        q.Post("/check_email", {{"newuser", "1"}, {"email", "nobody@example.com"}}).Json().contains("idx"),
+        false);
 }
 
 TEST_F(Api, GoogleAndAppleSignUpAndLinking) {
@@ -189,13 +204,16 @@ TEST_F(Api, GoogleAndAppleSignUpAndLinking) {
     EXPECT_TRUE(again.contains("nickname"));
 
     Player guest = SignUpGuest(c);
-    EXPECT_EQ(c.Post("/checkgoogleidSign", guest.With({{"googleid", gid}})).Json()["stats"], 0);  // someone else's
+    EXPECT_EQ(c.Post("/checkgoogleidSign", guest.With({{"googleid", gid}})).Json()["stats"],
+              0);  // someone else's
     const std::string aid = "a-" + std::to_string(::getpid()) + "-" + std::to_string(rand());
     EXPECT_EQ(c.Post("/checkappleidSign", guest.With({{"appleid", aid}})).Json()["stats"], 1);
     EXPECT_EQ(c.Post("/checkid", guest.Auth()).Json()["stats"], 3);
     EXPECT_EQ(c.Post("/signupApple", {{"device", "Android"}, {"appleid", aid}}).Json()["idx"], guest.idx);
-    EXPECT_EQ(c.Post("/checkappleidSign", {{"appleid", aid}, {"idx", std::to_string(guest.idx)}}).status, 400);
-    EXPECT_EQ(c.Post("/checkappleidSign", Player{guest.idx, "x"}.With({{"appleid", aid}})).Json()["stats"], -1);
+    EXPECT_EQ(c.Post("/checkappleidSign", {{"appleid", aid}, {"idx", std::to_string(guest.idx)}}).status,
+              400);
+    EXPECT_EQ(c.Post("/checkappleidSign", Player{guest.idx, "x"}.With({{"appleid", aid}})).Json()["stats"],
+              -1);
 
     // Without --dev and without a verifier the ids are refused.
     ServerProcess strict({}, s_server->db());
@@ -220,7 +238,8 @@ TEST_F(Api, NicknamePictureAndMission) {
     EXPECT_EQ(c.Post("/setMission", p.With({{"stage", "7"}, {"energy", "2"}})).Json(), json({{"error", 0}}));
     EXPECT_NE(c.Post("/setMission", p.With({{"stage", "141"}, {"energy", "2"}})).Json()["error"], 0);
     EXPECT_NE(c.Post("/setMission", p.With({{"stage", "7"}, {"energy", "4"}})).Json()["error"], 0);
-    EXPECT_NE(c.Post("/setMission", Player{p.idx, "x"}.With({{"stage", "7"}, {"energy", "1"}})).Json()["error"], 0);
+    EXPECT_NE(
+        c.Post("/setMission", Player{p.idx, "x"}.With({{"stage", "7"}, {"energy", "1"}})).Json()["error"], 0);
     json u = User(p);
     EXPECT_EQ(u["mission"], 7);
     EXPECT_EQ(u["mission_energy"], 2);
@@ -228,7 +247,8 @@ TEST_F(Api, NicknamePictureAndMission) {
 
 TEST_F(Api, ChipsNeverGoNegative) {
     Player p = SignUpGuest(c);
-    EXPECT_EQ(c.Post("/chip_update", p.With({{"chip", "1000"}, {"inapp", "0"}})).Json(), json({{"chip", 1000}}));
+    EXPECT_EQ(c.Post("/chip_update", p.With({{"chip", "1000"}, {"inapp", "0"}})).Json(),
+              json({{"chip", 1000}}));
     auto refused = c.Post("/chip_update", p.With({{"chip", "-1001"}, {"inapp", "0"}})).Json();
     EXPECT_TRUE(refused.contains("error"));
     EXPECT_FALSE(refused.contains("chip"));
@@ -247,14 +267,14 @@ TEST_F(Api, CuePurchasesTakeTheServersPriceAndOwnership) {
     auto buy = [&](const std::string& chip, const std::string& set, const std::string& index) {
         return c.Post("/purchased_cue", p.With({{"chip", chip}, {"cue", set}, {"cueIndex", index}})).Json();
     };
-    EXPECT_TRUE(buy("-1", "3", "1").contains("error"));           // not the price
-    EXPECT_TRUE(buy("0", "1", "0").contains("error"));            // cue 0 is everyone's
-    EXPECT_TRUE(buy("-50000", "1027", "10").contains("error"));   // no cue 10
-    EXPECT_TRUE(buy("-50000", "7", "1").contains("error"));       // adds cue 2 for free
-    EXPECT_TRUE(buy("-200000", "9", "3").contains("error"));      // not enough chips
+    EXPECT_TRUE(buy("-1", "3", "1").contains("error"));          // not the price
+    EXPECT_TRUE(buy("0", "1", "0").contains("error"));           // cue 0 is everyone's
+    EXPECT_TRUE(buy("-50000", "1027", "10").contains("error"));  // no cue 10
+    EXPECT_TRUE(buy("-50000", "7", "1").contains("error"));      // adds cue 2 for free
+    EXPECT_TRUE(buy("-200000", "9", "3").contains("error"));     // not enough chips
     EXPECT_EQ(buy("-50000", "3", "1"), json({{"chip", 70000}}));
-    EXPECT_TRUE(buy("-50000", "3", "1").contains("error"));       // owned already
-    EXPECT_TRUE(buy("-50000", "5", "2").contains("error"));       // cue 2 costs 100000
+    EXPECT_TRUE(buy("-50000", "3", "1").contains("error"));  // owned already
+    EXPECT_TRUE(buy("-50000", "5", "2").contains("error"));  // cue 2 costs 100000
     EXPECT_EQ(Chips(p), 70000);
     EXPECT_EQ(User(p)["cue_purchase"], 3);
 
@@ -271,25 +291,34 @@ TEST_F(Api, SkillPurchasesCheckTheLevel) {
         return c.Post("/purchased_skill", p.With({{"chip", chip}, {"skill", set}})).Json();
     };
     EXPECT_TRUE(buy("-100000", "3").contains("error"));  // level 1, skill 1 needs 10
-    Result(p, {{"exp", "130"}});                            // level 10
+    Result(p, {{"exp", "130"}});                         // level 10
     EXPECT_EQ(User(p)["level"], 10);
-    EXPECT_TRUE(buy("-100000", "1").contains("error"));  // the set adds nothing
-    EXPECT_TRUE(buy("-100000", "7").contains("error"));  // two at once
-    EXPECT_TRUE(buy("-1000000", "5").contains("error")); // skill 2 needs level 30
+    EXPECT_TRUE(buy("-100000", "1").contains("error"));   // the set adds nothing
+    EXPECT_TRUE(buy("-100000", "7").contains("error"));   // two at once
+    EXPECT_TRUE(buy("-1000000", "5").contains("error"));  // skill 2 needs level 30
     EXPECT_EQ(buy("-100000", "3"), json({{"chip", 100000}}));
     EXPECT_EQ(User(p)["skill"], 3);
 }
 
 TEST_F(Api, MatchResultsUpdateTheRecordExperienceAndChips) {
     Player p = SignUpGuest(c);
-    json r1 = Result(p, {{"chip", "2000"}, {"win", "1"}, {"miss", "3"}, {"highrun", "4"}, {"bankshot", "1"},
-                         {"exp", "12"}, {"score", "10"}, {"inning", "8"}, {"level", "99"}, {"ever", "9.5"}});
+    json r1 = Result(p, {{"chip", "2000"},
+                         {"win", "1"},
+                         {"miss", "3"},
+                         {"highrun", "4"},
+                         {"bankshot", "1"},
+                         {"exp", "12"},
+                         {"score", "10"},
+                         {"inning", "8"},
+                         {"level", "99"},
+                         {"ever", "9.5"}});
     EXPECT_EQ(r1["chip"], 2000);
     EXPECT_EQ(r1["total"], 1);
     EXPECT_TRUE(r1["ever"].is_number_float());
     EXPECT_DOUBLE_EQ(r1["ever"].get<double>(), 1.25);
     EXPECT_GE(r1["rank"].get<int64_t>(), 1);
-    json r2 = Result(p, {{"win", "0"}, {"miss", "1"}, {"highrun", "2"}, {"exp", "3"}, {"score", "5"}, {"inning", "12"}});
+    json r2 = Result(
+        p, {{"win", "0"}, {"miss", "1"}, {"highrun", "2"}, {"exp", "3"}, {"score", "5"}, {"inning", "12"}});
     EXPECT_EQ(r2["total"], 2);
     EXPECT_EQ(r2["win"], 1);
     EXPECT_EQ(r2["miss"], 4);
@@ -302,9 +331,18 @@ TEST_F(Api, MatchResultsUpdateTheRecordExperienceAndChips) {
     EXPECT_EQ(u["level"], 3);  // the server's curve, not the client's claim
     EXPECT_EQ(AllData(p)["record"][1]["total"], 0);
 
-    for (Fields bad : {Fields{{"mode", "2"}}, Fields{{"win", "2"}}, Fields{{"score", "-1"}}, Fields{{"chip", "-5000"}}}) {
-        Fields f = p.With({{"mode", "0"}, {"chip", "0"}, {"win", "0"}, {"miss", "0"}, {"highrun", "0"},
-                           {"bankshot", "0"}, {"ever", "0"}, {"exp", "0"}, {"level", "1"}, {"score", "0"},
+    for (Fields bad :
+         {Fields{{"mode", "2"}}, Fields{{"win", "2"}}, Fields{{"score", "-1"}}, Fields{{"chip", "-5000"}}}) {
+        Fields f = p.With({{"mode", "0"},
+                           {"chip", "0"},
+                           {"win", "0"},
+                           {"miss", "0"},
+                           {"highrun", "0"},
+                           {"bankshot", "0"},
+                           {"ever", "0"},
+                           {"exp", "0"},
+                           {"level", "1"},
+                           {"score", "0"},
                            {"inning", "0"}});
         for (auto& [k, v] : f)
             if (k == bad[0].first) v = bad[0].second;
@@ -349,7 +387,8 @@ TEST_F(Api, PresenceCountsAreTextIntegersAndNeverNegative) {
     for (const char* k : {"a", "b", "c", "d", "e"}) EXPECT_TRUE(j[k].is_string()) << k;
     EXPECT_EQ(set("/set_user_gamemode", "f", "1"), 400);
     EXPECT_EQ(c.Post("/get_user_gamemode", {{"mode", "user_5ball_0"}}).status, 400);
-    EXPECT_EQ(c.Post("/set_user_gamemode", {{"mode", "user_4ball_1"}, {"field", "a"}, {"count", "x"}}).status, 400);
+    EXPECT_EQ(c.Post("/set_user_gamemode", {{"mode", "user_4ball_1"}, {"field", "a"}, {"count", "x"}}).status,
+              400);
 }
 
 TEST_F(Api, BoardsRankByPointsThenAverage) {
@@ -360,7 +399,8 @@ TEST_F(Api, BoardsRankByPointsThenAverage) {
     Result(b, {{"score", "900000"}, {"inning", "50"}});  // same points, better average
     Result(d, {{"score", "950000"}, {"inning", "1000"}});
     for (int type : {0, 1, 2}) {
-        auto board = c.Post("/leaderboard", {{"mode", "record_3_ball"}, {"type", std::to_string(type)}}).Json();
+        auto board =
+            c.Post("/leaderboard", {{"mode", "record_3_ball"}, {"type", std::to_string(type)}}).Json();
         ASSERT_TRUE(board.is_array());
         ASSERT_GE(board.size(), 3u);
         EXPECT_LE(board.size(), 100u);
@@ -373,13 +413,17 @@ TEST_F(Api, BoardsRankByPointsThenAverage) {
         EXPECT_EQ(board[2]["win"], "1");
         EXPECT_EQ(board[2]["inning"], "100");
         EXPECT_EQ(board[2]["jumsu"], "900000");
-        auto mine = c.Post("/my_ranking", b.With({{"mode", "record_3_ball"}, {"type", std::to_string(type)}})).Json();
+        auto mine =
+            c.Post("/my_ranking", b.With({{"mode", "record_3_ball"}, {"type", std::to_string(type)}})).Json();
         ASSERT_TRUE(mine.is_array());
         EXPECT_EQ(mine[0]["rank"], "1");
         EXPECT_EQ(mine[0]["jumsu"], "900000");
     }
-    EXPECT_EQ(c.Post("/my_ranking", a.With({{"mode", "record_4_ball"}, {"type", "0"}})).Json(), json({{"error", 0}}));
-    EXPECT_EQ(c.Post("/my_ranking", Player{a.idx, "x"}.With({{"mode", "record_3_ball"}, {"type", "0"}})).status, 403);
+    EXPECT_EQ(c.Post("/my_ranking", a.With({{"mode", "record_4_ball"}, {"type", "0"}})).Json(),
+              json({{"error", 0}}));
+    EXPECT_EQ(
+        c.Post("/my_ranking", Player{a.idx, "x"}.With({{"mode", "record_3_ball"}, {"type", "0"}})).status,
+        403);
     EXPECT_EQ(c.Post("/leaderboard", {{"mode", "record_3_ball"}, {"type", "3"}}).status, 400);
     EXPECT_EQ(c.Post("/leaderboard", {{"mode", "record_5_ball"}, {"type", "0"}}).status, 400);
 
@@ -402,11 +446,13 @@ TEST_F(Api, DeletedAccountsAreGone) {
 
 TEST_F(Api, LargerFormsWithExpectContinueAreServed) {
     const std::string body = "version=1&pad=" + std::string(3000, 'x');
-    const std::string reply = SendRaw(s_server->port(),
-                                      "POST /check_server HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\n"
-                                      "Content-Type: application/x-www-form-urlencoded\r\nConnection: close\r\n"
-                                      "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body,
-                                      2000);
+    const std::string reply =
+        SendRaw(s_server->port(),
+                "POST /check_server HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\n"
+                "Content-Type: application/x-www-form-urlencoded\r\nConnection: close\r\n"
+                "Content-Length: " +
+                    std::to_string(body.size()) + "\r\n\r\n" + body,
+                2000);
     EXPECT_EQ(reply.rfind("HTTP/1.1 100 Continue\r\n", 0), 0u) << reply;
     EXPECT_NE(reply.find("HTTP/1.1 200 OK"), std::string::npos);
     EXPECT_EQ(reply.substr(reply.size() - 1), "0");
@@ -417,7 +463,8 @@ TEST_F(Api, BadRequestsChangeNothingAndTheServerGoesOn) {
     Give(p, 100);
     EXPECT_EQ(c.Post("/no_such_path", p.Auth()).status, 404);
     EXPECT_EQ(c.Raw("GET", "/getalldata", "").status, 405);
-    EXPECT_EQ(c.Raw("POST", "/chip_update", EncodeForm(p.With({{"chip", "5"}})), "application/json").status, 415);
+    EXPECT_EQ(c.Raw("POST", "/chip_update", EncodeForm(p.With({{"chip", "5"}})), "application/json").status,
+              415);
     EXPECT_EQ(c.Raw("POST", "/chip_update", "idx=1&chip=%zz").status, 400);
     EXPECT_EQ(c.Raw("POST", "/chip_update", EncodeForm(p.With({{"chip", "5"}, {"chip", "6"}}))).status, 400);
     std::string many = EncodeForm(p.With({{"chip", "5"}}));

@@ -1,8 +1,7 @@
 #include "harness.h"
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,7 +27,9 @@ namespace http = beast::http;
 namespace net = boost::asio;
 using tcp = net::ip::tcp;
 
-nlohmann::json Response::Json() const { return nlohmann::json::parse(body); }
+nlohmann::json Response::Json() const {
+    return nlohmann::json::parse(body);
+}
 
 std::string UrlEncode(const std::string& s) {
     static const char* hex = "0123456789ABCDEF";
@@ -86,7 +87,9 @@ struct Client::Impl {
     }
 };
 
-Client::Client(uint16_t port) : m_impl(std::make_unique<Impl>()) { m_impl->port = port; }
+Client::Client(uint16_t port) : m_impl(std::make_unique<Impl>()) {
+    m_impl->port = port;
+}
 Client::~Client() = default;
 
 Response Client::Raw(const std::string& method, const std::string& path, const std::string& body,
@@ -108,7 +111,9 @@ Response Client::Raw(const std::string& method, const std::string& path, const s
     return Response{};
 }
 
-Response Client::Post(const std::string& path, const Fields& fields) { return Raw("POST", path, EncodeForm(fields)); }
+Response Client::Post(const std::string& path, const Fields& fields) {
+    return Raw("POST", path, EncodeForm(fields));
+}
 
 std::string SendRaw(uint16_t port, const std::string& bytes, int timeoutMs) {
     net::io_context ioc;
@@ -162,7 +167,8 @@ public:
 [[maybe_unused]] auto* g_cleanup = ::testing::AddGlobalTestEnvironment(new ScratchCleanup);
 }  // namespace
 
-ServerProcess::ServerProcess(std::vector<std::string> extraArgs, std::string db) : m_args(std::move(extraArgs)) {
+ServerProcess::ServerProcess(std::vector<std::string> extraArgs, std::string db)
+    : m_args(std::move(extraArgs)) {
     const int n = ++g_serverCount;
     if (db.empty()) {
         db = SuiteDatabase();
@@ -183,8 +189,8 @@ void ServerProcess::Start() {
     if (!bin) throw std::runtime_error("BILLIARDS_SERVER is not set");
     const std::string portFile = m_log + ".port";
     std::filesystem::remove(portFile);
-    std::vector<std::string> args{bin, "--listen", "127.0.0.1:0", "--port-file", portFile, "--db", m_db,
-                                  "--mail", "outbox:" + m_outbox, "--threads", "8"};
+    std::vector<std::string> args{bin,  "--listen", "127.0.0.1:0",        "--port-file", portFile, "--db",
+                                  m_db, "--mail",   "outbox:" + m_outbox, "--threads",   "8"};
     // Later options win: a test may set its own --mail.
     args.insert(args.end(), m_args.begin(), m_args.end());
     pid_t pid = ::fork();

@@ -88,8 +88,8 @@ private:
 
 TEST(Smtp, CodeMailsGoThroughTheConfiguredServer) {
     FakeSmtp smtp;
-    ServerProcess server({"--mail", "smtp://127.0.0.1:" + std::to_string(smtp.port()), "--mail-from",
-                          "codes@billiards.test"});
+    ServerProcess server(
+        {"--mail", "smtp://127.0.0.1:" + std::to_string(smtp.port()), "--mail-from", "codes@billiards.test"});
     Client c(server.port());
     auto s = c.Post("/signup", {{"device", "Android"}, {"region", "KR"}, {"stats", "1"}}).Json();
     Player p{s["idx"].get<int64_t>(), s["member_id"].get<std::string>()};

@@ -16,16 +16,26 @@ namespace {
 
 using nlohmann::json;
 
-int64_t Chips(Client& c, const Player& p) { return c.Post("/refresh_chip", p.Auth()).Json()["chip"].get<int64_t>(); }
+int64_t Chips(Client& c, const Player& p) {
+    return c.Post("/refresh_chip", p.Auth()).Json()["chip"].get<int64_t>();
+}
 
 TEST(Concurrency, FiftyParallelPurchasesWithChipsForTen) {
     ServerProcess server;
     Client c(server.port());
     Player p = SignUpGuest(c);
     // Level 10 for skill 1, then exactly the price of cues 1..9 and skill 1.
-    c.Post("/update_result", p.With({{"mode", "0"}, {"chip", "0"}, {"win", "0"}, {"miss", "0"}, {"highrun", "0"},
-                                     {"bankshot", "0"}, {"ever", "0"}, {"exp", "130"}, {"level", "10"},
-                                     {"score", "0"}, {"inning", "0"}}));
+    c.Post("/update_result", p.With({{"mode", "0"},
+                                     {"chip", "0"},
+                                     {"win", "0"},
+                                     {"miss", "0"},
+                                     {"highrun", "0"},
+                                     {"bankshot", "0"},
+                                     {"ever", "0"},
+                                     {"exp", "130"},
+                                     {"level", "10"},
+                                     {"score", "0"},
+                                     {"inning", "0"}}));
     const int64_t cuePrices[] = {50000, 100000, 200000, 300000, 500000, 800000, 1000000, 3000000, 5000000};
     int64_t total = 100000;
     for (int64_t price : cuePrices) total += price;
@@ -127,7 +137,8 @@ TEST(Durability, EveryAnsweredUpdateSurvivesAKill) {
     auto ledger = storage->GetLedger(p.idx);
     std::set<int64_t> amounts;
     for (const auto& e : ledger) amounts.insert(e.amount);
-    for (int64_t a : answered) ASSERT_TRUE(amounts.count(a)) << "answered update " << a << " not in the ledger";
+    for (int64_t a : answered)
+        ASSERT_TRUE(amounts.count(a)) << "answered update " << a << " not in the ledger";
     ASSERT_FALSE(ledger.empty());
     EXPECT_EQ(ledger.back().balanceAfter, balance);
 }
@@ -140,20 +151,65 @@ TEST(Fuzz, MalformedRequestsLeaveTheServerServing) {
     Player p = SignUpGuest(c);
     c.Post("/chip_update", p.With({{"chip", "777"}, {"inapp", "0"}}));
 
-    const std::vector<std::string> paths = {
-        "/check_server", "/check_version", "/checkid", "/signup", "/check_email", "/send_email", "/check_code",
-        "/signupGoogle", "/signupApple", "/checkgoogleidSign", "/checkappleidSign", "/delete_user", "/getalldata",
-        "/changeName", "/changePicture", "/setMission", "/chip_update", "/refresh_chip", "/purchased_cue",
-        "/purchased_skill", "/changeCue", "/update_result", "/penalty_chip", "/set_user_gamemode",
-        "/modify_user_gamemode", "/get_user_gamemode", "/leaderboard", "/my_ranking", "/get_rankday", "/healthz",
-        "/", "/%00", "/../etc/passwd"};
-    const std::vector<std::string> names = {"idx", "member_id", "chip", "cue", "cueIndex", "skill", "mode",
-                                            "type", "email", "code", "nickname", "count", "field", "stage",
-                                            "energy", "googleid", "appleid", "stats", "version", "newuser"};
-    const std::vector<std::string> values = {"", "0", "-1", "1", "-0", "99999999999999999999", "-9223372036854775808",
-                                             "1e9", "0x10", "%", "%zz", "%00", "' OR 1=1 --", "\"", "\\",
-                                             std::string(300, 'a'), "\xff\xfe", "record_3_ball", "user_3ball_0",
-                                             "a@b.cd", "NaN", "1.5"};
+    const std::vector<std::string> paths = {"/check_server",
+                                            "/check_version",
+                                            "/checkid",
+                                            "/signup",
+                                            "/check_email",
+                                            "/send_email",
+                                            "/check_code",
+                                            "/signupGoogle",
+                                            "/signupApple",
+                                            "/checkgoogleidSign",
+                                            "/checkappleidSign",
+                                            "/delete_user",
+                                            "/getalldata",
+                                            "/changeName",
+                                            "/changePicture",
+                                            "/setMission",
+                                            "/chip_update",
+                                            "/refresh_chip",
+                                            "/purchased_cue",
+                                            "/purchased_skill",
+                                            "/changeCue",
+                                            "/update_result",
+                                            "/penalty_chip",
+                                            "/set_user_gamemode",
+                                            "/modify_user_gamemode",
+                                            "/get_user_gamemode",
+                                            "/leaderboard",
+                                            "/my_ranking",
+                                            "/get_rankday",
+                                            "/healthz",
+                                            "/",
+                                            "/%00",
+                                            "/../etc/passwd"};
+    const std::vector<std::string> names = {"idx",      "member_id", "chip",  "cue",     "cueIndex",
+                                            "skill",    "mode",      "type",  "email",   "code",
+                                            "nickname", "count",     "field", "stage",   "energy",
+                                            "googleid", "appleid",   "stats", "version", "newuser"};
+    const std::vector<std::string> values = {"",
+                                             "0",
+                                             "-1",
+                                             "1",
+                                             "-0",
+                                             "99999999999999999999",
+                                             "-9223372036854775808",
+                                             "1e9",
+                                             "0x10",
+                                             "%",
+                                             "%zz",
+                                             "%00",
+                                             "' OR 1=1 --",
+                                             "\"",
+                                             "\\",
+                                             std::string(300, 'a'),
+                                             "\xff\xfe",
+                                             "record_3_ball",
+                                             "user_3ball_0",
+                                             "a@b.cd",
+                                             "NaN",
+                                             "1.5"};
     std::mt19937 rng(3195);
     auto pick = [&](const auto& v) { return v[rng() % v.size()]; };
     auto randomBytes = [&](size_t n) {
@@ -194,8 +250,8 @@ TEST(Fuzz, MalformedRequestsLeaveTheServerServing) {
                 break;
             }
             case 4: {  // oversize headers or bodies
-                std::string req = "POST /getalldata HTTP/1.1\r\nHost: x\r\nX-Pad: " + std::string(9000, 'h') +
-                                  "\r\n\r\n";
+                std::string req =
+                    "POST /getalldata HTTP/1.1\r\nHost: x\r\nX-Pad: " + std::string(9000, 'h') + "\r\n\r\n";
                 if (rng() % 2)
                     req = "POST /getalldata HTTP/1.1\r\nHost: x\r\nContent-Length: 20000\r\n\r\n" +
                           std::string(20000, 'b');
@@ -203,7 +259,8 @@ TEST(Fuzz, MalformedRequestsLeaveTheServerServing) {
                 break;
             }
             default: {  // many fields
-                for (int k = 0; k < 40 + static_cast<int>(rng() % 200); ++k) body += "f" + std::to_string(k) + "=1&";
+                for (int k = 0; k < 40 + static_cast<int>(rng() % 200); ++k)
+                    body += "f" + std::to_string(k) + "=1&";
                 c.Raw("POST", pick(paths), body);
             }
         }

@@ -41,8 +41,8 @@ std::string PostTls(uint16_t port, const std::string& path, const std::string& b
 TEST(Tls, ServesTheGameOverHttps) {
     const std::string dir = TempDir() + "/tls";
     std::filesystem::create_directories(dir);
-    const std::string cmd = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=localhost -keyout " + dir +
-                            "/key.pem -out " + dir + "/cert.pem >/dev/null 2>&1";
+    const std::string cmd = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=localhost -keyout " +
+                            dir + "/key.pem -out " + dir + "/cert.pem >/dev/null 2>&1";
     if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "openssl command not available";
     ServerProcess server({"--tls-cert", dir + "/cert.pem", "--tls-key", dir + "/key.pem"});
     EXPECT_EQ(PostTls(server.port(), "/check_server", "version=1"), "200 0");
