@@ -281,35 +281,16 @@ void PhysicsWorld::AddSolverBody(Body* b, float dt) {
 }
 
 // A ball closing on a sleeping one wakes it before anything is solved, so that the sleeper takes its share
-// of the blow in this very step, however slow the blow. Chains wake in turn. Balls that merely rest
-// against a sleeper do not close on it and leave it asleep, or two resting balls would keep each other up.
-void PhysicsWorld::WakeTouchedSleepers(float dt) {
-    // Movers in order, woken ones included as they join; each against the sleepers left.
-    for (std::size_t m = 0; m < m_awake.size() && !m_sleepers.empty(); ++m) {
-        Body* ba = m_awake[m];
-        const Vector3 va = m_solverBodies[ba->m_solverIndex].v;
-        const float reach = (std::fabs(va.x) + std::fabs(va.y) + std::fabs(va.z)) * dt;
-        for (Collider* a : ba->m_colliders) {
-            if (!a->Solid()) continue;
-            for (std::size_t k = 0; k < m_sleepers.size(); ++k) {
-                Body* bb = m_sleepers[k];
-                const Vector3 towards = bb->m_position - ba->m_position;
-                const float d2 = towards.SqrMagnitude();
-                bool closing = false;
-                for (Collider* b : bb->m_colliders) {
-                    if (!b->Solid() || !LayersMeet(a, b)) continue;
-                    const float lim = a->m_sphere.radius + b->m_sphere.radius + a->m_contactOffset +
-                                      b->m_contactOffset + reach;
-                    if (d2 <= lim * lim && Vector3::Dot(va, towards) > 1e-4f * std::sqrt(d2)) closing = true;
-                }
-                if (!closing) continue;
-                bb->WakeUp();
-                AddSolverBody(bb, dt);  // joins m_awake: it may wake others in turn
-                m_sleepers.erase(m_sleepers.begin() + static_cast<std::ptrdiff_t>(k));
-                --k;
-            }
-        }
-    }
+// of the blow in this very step, however slow the blow. Balls that merely rest against a sleeper do not
+// close on it and leave it asleep, or two resting balls would keep each other up.
+bool PhysicsWorld::Wake(const Body* mover, Body* sleeper, float dt) {
+    if (!sleeper->m_sleeping || sleeper->m_kinematic) return false;
+    const Vector3 towards = sleeper->m_position - mover->m_position;
+    const Vector3 v = m_solverBodies[mover->m_solverIndex].v;
+    if (Vector3::Dot(v, towards) <= 1e-4f * std::sqrt(towards.SqrMagnitude())) return false;
+    sleeper->WakeUp();
+    AddSolverBody(sleeper, dt);
+    return true;
 }
 
 void PhysicsWorld::TryContact(Collider* a, Collider* b, float dt) {
@@ -392,6 +373,18 @@ void PhysicsWorld::FindNearbyScenery(Collider* a) {
 // Every moving sphere against the scenery and against every other sphere, pairs in a fixed order. A cheap
 // bound on how far a pair can close in the step rejects most of them before any exact geometry.
 void PhysicsWorld::FindContacts(float dt) {
+    bool woke = false;
+    do {
+        woke = false;
+        FindContactsOnce(dt, woke);
+    } while (woke);  // a woken ball moves too: the pairs are looked at again with it
+    m_contacts.resize(m_contactCount);
+    auto byKey = [](const Contact& x, const Contact& y) { return x.key < y.key; };
+    if (!std::is_sorted(m_contacts.begin(), m_contacts.end(), byKey))
+        std::sort(m_contacts.begin(), m_contacts.end(), byKey);
+}
+
+void PhysicsWorld::FindContactsOnce(float dt, bool& woke) {
     m_contactCount = 0;
     const std::size_t n = m_spheres.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -429,16 +422,16 @@ void PhysicsWorld::FindContacts(float dt) {
             const float lim =
                 ra + b->m_sphere.radius + b->m_contactOffset + m_solverBodies[bb->m_solverIndex].reach;
             if ((ca - bb->m_position).SqrMagnitude() > lim * lim) continue;
+            if (aMoves != bMoves && Wake(aMoves ? ba : bb, aMoves ? b->m_body : a->m_body, dt)) {
+                woke = true;
+                continue;
+            }
             if (aMoves)
                 TryContact(a, b, dt);
             else
                 TryContact(b, a, dt);
         }
     }
-    m_contacts.resize(m_contactCount);
-    auto byKey = [](const Contact& x, const Contact& y) { return x.key < y.key; };
-    if (!std::is_sorted(m_contacts.begin(), m_contacts.end(), byKey))
-        std::sort(m_contacts.begin(), m_contacts.end(), byKey);
 }
 
 bool PhysicsWorld::StaysAsleep(const Contact& c) const {
@@ -611,16 +604,10 @@ void PhysicsWorld::Step(float dt) {
     m_solverBodies[0] = SolverBody{};  // the immovable world
     m_solverCount = 1;
     m_awake.clear();
-    m_sleepers.clear();
     for (const auto& b : m_bodies) {
         b->m_solverIndex = 0;
-        if (b->m_kinematic) continue;
-        if (b->m_sleeping)
-            m_sleepers.push_back(b.get());
-        else
-            AddSolverBody(b.get(), dt);
+        if (!b->m_kinematic && !b->m_sleeping) AddSolverBody(b.get(), dt);
     }
-    if (!m_sleepers.empty() && !m_awake.empty()) WakeTouchedSleepers(dt);
     FindContacts(dt);
     MergeWithPrevious();
 

@@ -114,8 +114,9 @@ private:
     bool LayersMeet(const Collider* a, const Collider* b) const;
 
     void AddSolverBody(Body* b, float dt);
-    void WakeTouchedSleepers(float dt);
+    bool Wake(const Body* mover, Body* sleeper, float dt);
     void FindContacts(float dt);
+    void FindContactsOnce(float dt, bool& woke);
     void TryContact(Collider* a, Collider* b, float dt);
     void FindNearbyScenery(Collider* a);
     Contact& NextContact();
@@ -140,7 +141,6 @@ private:
     std::vector<SolverBody> m_solverBodies;  // slot 0 is the world; grown, never shrunk
     int m_solverCount = 0;
     std::vector<Body*> m_awake;
-    std::vector<Body*> m_sleepers;  // during a step: asleep at its start, not yet woken
     std::vector<Contact> m_contacts;
     std::size_t m_contactCount = 0;
     std::vector<Contact> m_previous;  // last step's pairs, sorted by key
