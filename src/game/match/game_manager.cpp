@@ -8,9 +8,10 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "engine/physics/physics_scene.h"
 #include "engine/ui/text.h"
 #include "game/match/global.h"
-#include "game/match/table_physics.h"
+#include "game/match/table_world.h"
 #include "game/player/game_data.h"
 
 using engine::Vector3;
@@ -23,7 +24,7 @@ void GameManager::Awake() {
     // Display and physics: the ball tuning depends on these exact values.
     if (engine::Application* app = engine::Application::Current()) app->targetFrameRate = 60;
     engine::Time::SetFixedDeltaTime(0.001f);
-    if (TablePhysics::Instance) TablePhysics::Instance->World().SetSettings(TableWorldSettings());
+    engine::physics::PhysicsScene::Get().Configure(TableWorldSettings());
     GameData::LoadAll();
     m_bReady = true;
     m_bFirstShot = false;
@@ -40,7 +41,8 @@ void GameManager::Start() {
 
 // The world is stepped here and nowhere else, one fixed step at a time.
 void GameManager::FixedUpdate() {
-    if (TablePhysics::Instance) TablePhysics::Instance->Step(engine::Time::fixedDeltaTime());
+    engine::physics::PhysicsScene::Get().Simulate(engine::Time::fixedDeltaTime());
+    ++m_iPhysicsSteps;
 }
 
 bool GameManager::CheckMulti() const {

@@ -95,6 +95,7 @@ public:
     std::array<bool, 2> m_bReadyMulti{};
     std::array<bool, 2> m_bRematchMulti{};
     bool m_bRoomExitPlayer = false;
+    int64_t m_iPhysicsSteps = 0;  // steps this controller made the world take
 
     // Slots of the parts that come later. Empty slots do nothing.
     static inline std::function<void(GameManager&, int type, Vector3 pos)> ThreeBallVerdict;

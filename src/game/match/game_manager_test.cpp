@@ -10,9 +10,9 @@
 #include "engine/core/prefs.h"
 #include "engine/core/test_support.h"
 #include "engine/input/input.h"
+#include "engine/physics/physics_scene.h"
 #include "engine/ui/text.h"
 #include "game/match/global.h"
-#include "game/match/table_physics.h"
 
 using namespace engine;
 
@@ -29,7 +29,6 @@ protected:
         Input::Reset();
         app.onInput += [] { Input::BeginFrame(); };
         SceneManager::Register("Game", [this](Scene& s) {
-            s.CreateObject("Physics")->AddComponent<TablePhysics>();
             GameObject* go = s.CreateObject("GameManager");
             gm = go->AddComponent<GameManager>();
             gm->m_popupExit = s.CreateObject("Exit", &go->transform());
@@ -56,7 +55,7 @@ protected:
 };
 
 TEST_F(GameManagerTest, ImposesTheTableWorldAndStepsItOncePerFixedStep) {
-    const physics::WorldSettings& s = TablePhysics::Instance->World().Settings();
+    const physics::WorldSettings& s = physics::PhysicsScene::Get().World().Settings();
     EXPECT_EQ(s.gravity.y, -200);
     EXPECT_FLOAT_EQ(s.bounceThreshold, 0.01f);
     EXPECT_FLOAT_EQ(s.sleepThreshold, 0.15f);
@@ -65,9 +64,9 @@ TEST_F(GameManagerTest, ImposesTheTableWorldAndStepsItOncePerFixedStep) {
     EXPECT_EQ(s.velocityIterations, 10);
     EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), 0.001f);
     EXPECT_EQ(app.targetFrameRate, 60);
-    const int64_t before = TablePhysics::Instance->StepCount();
+    const int64_t before = gm->m_iPhysicsSteps;
     app.RunFrames(60);
-    EXPECT_NEAR(static_cast<double>(TablePhysics::Instance->StepCount() - before), 1000, 2);
+    EXPECT_NEAR(static_cast<double>(gm->m_iPhysicsSteps - before), 1000, 2);
 }
 
 TEST_F(GameManagerTest, ClockCountsWholeSecondsOnlyWhileTheMatchRuns) {

@@ -27,6 +27,13 @@ GameManager* Manager() {
     return GameManager::Instance;
 }
 
+// The ball's turning about a horizontal axis moves its surface over the cloth at least at the stop speed:
+// it will set the ball going again. Spin about the vertical axis moves nothing.
+bool StillTurning(const engine::physics::Body& b, float radius) {
+    const Vector3 w = b.AngularVelocity();
+    return (w.x * w.x + w.z * w.z) * radius * radius >= BallCollision::kStopSpeed * BallCollision::kStopSpeed;
+}
+
 bool PlacingByHand() {
     GameManager* gm = Manager();
     return gm && gm->m_bUserMoveBall;
@@ -45,22 +52,24 @@ bool RecordingOnline() {
 
 }  // namespace
 
+Vector3 BallCollision::Velocity() const {
+    return m_rigidbody ? m_rigidbody->body().Velocity() : Vector3{};
+}
 float BallCollision::Speed() const {
-    return m_rigidbody ? m_rigidbody->velocity().Magnitude() : 0;
+    return Velocity().Magnitude();
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Creation
 
 void BallCollision::Awake() {
-    m_rigidbody = GetComponent<Rigidbody>();
-    if (m_rigidbody && m_rigidbody->body()) {
-        m_rigidbody->body()->SetMaxAngularVelocity(300);
-        m_rigidbody->body()->SetMaxDepenetrationVelocity(20);
-        m_physicMaterial = m_rigidbody->material;
-        m_subContact =
-            m_rigidbody->onCollisionEnter.Subscribe([this](const Collision& c) { OnCollisionEnter(c); });
+    m_rigidbody = GetComponent<engine::physics::Rigidbody>();
+    m_sphere = GetComponent<engine::physics::SphereCollider>();
+    if (m_rigidbody) {
+        m_rigidbody->body().SetMaxAngularVelocity(300);
+        m_rigidbody->body().SetMaxDepenetrationVelocity(20);
     }
+    if (m_sphere) m_physicMaterial = m_sphere->material();
     ApplyBody();
     m_InitDynamicFriction = kRestFriction;
     m_originDynamicFriction = 0.19f;
@@ -85,7 +94,6 @@ void BallCollision::OnDestroy() {
         gm->evOnMove.Unsubscribe(m_subMove);
         gm->evOnChangeCueBall.Unsubscribe(m_subCue);
     }
-    if (m_rigidbody) m_rigidbody->onCollisionEnter.Unsubscribe(m_subContact);
 }
 
 void BallCollision::OnEnable() {
@@ -97,23 +105,23 @@ void BallCollision::OnDisable() {
 }
 
 void BallCollision::ApplyBody() {
-    if (!m_rigidbody || !m_rigidbody->body()) return;
-    engine::physics::Body* b = m_rigidbody->body();
+    if (!m_rigidbody) return;
+    engine::physics::Body* b = &m_rigidbody->body();
     b->SetMass(Mass);
     b->SetDrag(Drag);
     b->SetAngularDrag(AngularDrag);
 }
 
 void BallCollision::ApplyMaterial() {
-    if (m_rigidbody) m_rigidbody->SetMaterial(m_physicMaterial);
+    if (m_sphere) m_sphere->SetMaterial(m_physicMaterial);
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Every frame: the hand-made corrections on top of the engine, once per rendered frame.
 
 void BallCollision::Update() {
-    if (PlacingByHand() || !m_rigidbody || !m_rigidbody->body()) return;
-    engine::physics::Body* body = m_rigidbody->body();
+    if (PlacingByHand() || !m_rigidbody) return;
+    engine::physics::Body* body = &m_rigidbody->body();
     if (m_bOnFreezeTime) {
         body->SetVelocity({});
         body->SetAngularVelocity({});
@@ -132,13 +140,16 @@ void BallCollision::Update() {
     }
     if (v.Magnitude() >= kStopSpeed) {
         bSleep = false;
+    } else if (m_sphere && StillTurning(*body, m_sphere->collider()->Radius())) {
+        // A drawn or followed ball passes through standing still at a contact with its spin still to work:
+        // stopping it there would throw the spin away.
+        bSleep = false;
     } else if (!body->IsSleeping()) {
         StopBall();
     } else {
         // The engine put it to rest on its own: it is resting all the same, or the shot would never end.
         bSleep = true;
     }
-    if (m_rigidbody->transform().lossyScale().x != m_fBallScale) m_rigidbody->ApplyScale();
 }
 
 void BallCollision::LateUpdate() {
@@ -154,11 +165,11 @@ void BallCollision::LateUpdate() {
 }
 
 void BallCollision::StopBall() {
-    if (m_rigidbody && m_rigidbody->body()) {
-        engine::physics::Body* b = m_rigidbody->body();
-        b->SetVelocity({});
-        b->SetAngularVelocity({});
-        b->Sleep();
+    if (m_rigidbody) {
+        engine::physics::Body& b = m_rigidbody->body();
+        b.SetVelocity({});
+        b.SetAngularVelocity({});
+        b.Sleep();
     }
     bSleep = true;
 }
@@ -166,9 +177,9 @@ void BallCollision::StopBall() {
 // ---------------------------------------------------------------------------------------------------------
 // Contacts
 
-void BallCollision::OnCollisionEnter(const Collision& c) {
-    if (PlacingByHand()) return;
-    const std::string& tag = c.tag();
+void BallCollision::OnCollisionEnter(const engine::physics::Collision& c) {
+    if (PlacingByHand() || !c.gameObject) return;
+    const std::string& tag = c.gameObject->tag;
     if (tag == "Cushion" || tag == "Cushion2") {
         if (!m_bCueBall) return;  // object balls' cushions mean nothing to the referee
         const int kind = tag == "Cushion" ? 1 : 2;
@@ -179,7 +190,7 @@ void BallCollision::OnCollisionEnter(const Collision& c) {
         CushionContact(kind, c.point);
         return;
     }
-    if (tag != "Ball" || !c.gameObject) return;
+    if (tag != "Ball") return;
     auto* other = c.gameObject->GetComponent<BallCollision>();
     if (!other) return;
     if (RecordingOnline() && WatchingOnline()) return;
@@ -192,8 +203,7 @@ void BallCollision::CushionContact(int kind, Vector3 point) {
 }
 
 void BallCollision::BallContact(BallCollision& other, Vector3 point, bool record) {
-    const Vector3 rel = (m_rigidbody ? m_rigidbody->velocity() : Vector3{}) -
-                        (other.m_rigidbody ? other.m_rigidbody->velocity() : Vector3{});
+    const Vector3 rel = Velocity() - other.Velocity();
     const float volume = std::min(rel.Magnitude() / 25.0f, 1.0f);
     if (record && RecordHit) RecordHit(20, type, other.type, 0, point, {});
     GameManager* gm = Manager();
@@ -279,8 +289,8 @@ void BallCollision::Shot(Vector3 force, Vector3 point, float fPower) {
         m_fSkillPower = fPower;
         if (StartBooster) StartBooster(*this);
     }
-    if (m_rigidbody && m_rigidbody->body())
-        m_rigidbody->body()->AddForceAtPosition(force, point, engine::physics::ForceMode::Impulse);
+    if (m_rigidbody)
+        m_rigidbody->body().AddForceAtPosition(force, point, engine::physics::ForceMode::Impulse);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -298,7 +308,6 @@ void BallCollision::InitBall() {
     }
     m_iSkillType = -1;
     transform().SetLocalScale({m_fBallScale, m_fBallScale, m_fBallScale});
-    if (m_rigidbody) m_rigidbody->ApplyScale();
     if (ShadowFollow* sh = m_shadow.Get()) sh->SetScale(m_fBallScale);
     ApplyBody();
     if (m_bounceRoutine) StopRoutine(m_bounceRoutine), m_bounceRoutine = 0;
@@ -373,8 +382,8 @@ void BallCollision::OnChangeCueBall(int index) {
 
 void BallCollision::OnMove(bool bMove) {
     if (m_canvasArrow) m_canvasArrow->SetActive(bMove);
-    if (bMove || !m_rigidbody || !m_rigidbody->body()) return;
-    engine::physics::Body* b = m_rigidbody->body();
+    if (bMove || !m_rigidbody) return;
+    engine::physics::Body* b = &m_rigidbody->body();
     b->SetConstraints(engine::physics::kConstraintNone);
     b->SetVelocity({});
     b->SetAngularVelocity({});
@@ -387,7 +396,6 @@ void BallCollision::OnMove(bool bMove) {
 void BallCollision::SetBallScale() {
     m_fBallScale = global::gameMode.iMode == GameMode::ThreeBall ? 8.0f : 9.0f;
     transform().SetLocalScale({m_fBallScale, m_fBallScale, m_fBallScale});
-    if (m_rigidbody) m_rigidbody->ApplyScale();
     if (ShadowFollow* sh = m_shadow.Get()) sh->SetScale(m_fBallScale);
 }
 
@@ -401,19 +409,18 @@ void BallCollision::SetColor(int iColor) {
     if (iColor == 1 && m_MeshRender) m_MeshRender->material = engine::Materials::Get("image/table/ball_blue");
 }
 
+// The transform follows the body after every step, and the body follows a transform the game moved.
 Vector3 BallCollision::Position() const {
-    return m_rigidbody ? m_rigidbody->position() : transform().position();
+    return transform().position();
 }
 
 void BallCollision::SetPosition(Vector3 world) {
-    if (m_rigidbody)
-        m_rigidbody->SetPosition(world);
-    else
-        transform().SetPosition(world);
+    transform().SetPosition(world);
+    if (m_rigidbody) m_rigidbody->body().SetPosition(world);
 }
 
 void BallCollision::SetKinematic(bool kinematic) {
-    if (m_rigidbody && m_rigidbody->body()) m_rigidbody->body()->SetKinematic(kinematic);
+    if (m_rigidbody) m_rigidbody->body().SetKinematic(kinematic);
 }
 
 void BallCollision::SetTrail(bool on) {
@@ -431,9 +438,9 @@ void BallCollision::SetVisible(bool visible) {
 }
 
 void BallCollision::Halt() {
-    if (!m_rigidbody || !m_rigidbody->body()) return;
-    engine::physics::Body* b = m_rigidbody->body();
-    b->SetVelocity({});
-    b->SetAngularVelocity({});
-    b->Sleep();
+    if (!m_rigidbody) return;
+    engine::physics::Body& b = m_rigidbody->body();
+    b.SetVelocity({});
+    b.SetAngularVelocity({});
+    b.Sleep();
 }

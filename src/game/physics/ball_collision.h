@@ -7,9 +7,11 @@
 
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
+#include "engine/physics/collider_components.h"
+#include "engine/physics/collision.h"
 #include "engine/physics/material.h"
+#include "engine/physics/rigidbody.h"
 #include "game/match/ball_body.h"
-#include "game/match/table_physics.h"
 #include "game/uimotion/my_action.h"
 
 namespace engine {
@@ -20,7 +22,7 @@ class Material;
 
 class ShadowFollow;
 
-class BallCollision : public MyAction, public BallBody {
+class BallCollision : public MyAction, public BallBody, public engine::physics::CollisionHandler {
 public:
     using Vector3 = engine::Vector3;
 
@@ -73,8 +75,10 @@ public:
     // The booster's time limit, started by a stroke with skill 1.
     static inline std::function<void(BallCollision&)> StartBooster;
 
-    Rigidbody* rigidbody() const { return m_rigidbody; }
+    engine::physics::Body* body() const { return m_rigidbody ? &m_rigidbody->body() : nullptr; }
+    engine::physics::SphereCollider* sphere() const { return m_sphere; }
     float Speed() const;
+    Vector3 Velocity() const;
 
     // Operations.
     void SetBallScale() override;
@@ -115,19 +119,21 @@ public:
     void Update() override;
     void LateUpdate() override;
 
-private:
     void ApplyBody();
     void ApplyMaterial();
-    void OnCollisionEnter(const Collision& c);
+    void OnCollisionEnter(const engine::physics::Collision& c) override;
+
+private:
     void CushionContact(int kind, Vector3 point);
     void BallContact(BallCollision& other, Vector3 point, bool record);
     void ReturnFromCrash();
     engine::Routine BounceRecovery();
     engine::Routine TrailFade();
 
-    Rigidbody* m_rigidbody = nullptr;
+    engine::physics::Rigidbody* m_rigidbody = nullptr;
+    engine::physics::SphereCollider* m_sphere = nullptr;
     engine::RoutineId m_bounceRoutine = 0;
     engine::RoutineId m_trailRoutine = 0;
-    engine::Subscription m_subShoot = 0, m_subMove = 0, m_subCue = 0, m_subContact = 0;
+    engine::Subscription m_subShoot = 0, m_subMove = 0, m_subCue = 0;
     engine::Ref<engine::Component> m_manager;
 };

@@ -34,19 +34,36 @@ TEST_F(BallTest, ABallSlowingUnderATenthStopsDeadInThatFrameAndReportsResting) {
     Roll(0, {0.05f, 0, 0});
     app.RunFrames(1);
     EXPECT_TRUE(ball[0]->bSleep);
-    EXPECT_EQ(ball[0]->rigidbody()->velocity().Magnitude(), 0);
-    EXPECT_TRUE(ball[0]->rigidbody()->body()->IsSleeping());
+    EXPECT_EQ(ball[0]->Velocity().Magnitude(), 0);
+    EXPECT_TRUE(ball[0]->body()->IsSleeping());
 
     // The engine may put a slow ball to rest before the stop test does: it still counts as resting.
     Roll(0, {0.3f, 0, 0});
     app.RunFrames(1);
     ASSERT_FALSE(ball[0]->bSleep);
-    ball[0]->rigidbody()->body()->Sleep();
+    ball[0]->body()->Sleep();
     app.RunFrames(1);
     EXPECT_TRUE(ball[0]->bSleep);
 }
 
-TEST_F(BallTest, SlowBallsLoseHalfAUnitPerSecondSquaredMoreAndFastOnesDoNot) {
+// A drawn cue ball stands still for a moment at the contact: the stop test must leave its backspin to
+// bring it back.
+TEST_F(BallTest, ABallAtAStandstillWithSpinStillToWorkIsNotStopped) {
+    Only({0});
+    Place(0, 0, 0);
+    ball[0]->body()->SetAngularVelocity({0, 0, 20});  // turning as if rolling towards -x
+    app.RunFrames(1);
+    EXPECT_FALSE(ball[0]->bSleep);
+    app.RunSeconds(1);
+    EXPECT_LT(ball[0]->Position().x, -0.2f) << "the spin took it away";
+
+    Place(0, 0, 0);
+    ball[0]->body()->SetAngularVelocity({0, 30, 0});  // side spin on the spot moves nothing
+    app.RunFrames(1);
+    EXPECT_TRUE(ball[0]->bSleep);
+}
+
+TEST_F(BallTest, BallsUnderOneLoseHalfAUnitPerSecondSquaredMore) {
     Only({0, 1});
     for (int i : {0, 1}) {
         ball[i]->Drag = 0;
@@ -56,11 +73,13 @@ TEST_F(BallTest, SlowBallsLoseHalfAUnitPerSecondSquaredMoreAndFastOnesDoNot) {
     Place(0, -5, -2);
     Place(1, -5, 2);
     Roll(0, {0.9f, 0, 0});
-    Roll(1, {1.0f, 0, 0});
+    Roll(1, {1.2f, 0, 0});
     app.RunFrames(1);
+    // The cloth slows both alike; the one under 1 loses half a unit per second squared on top.
     const float dt = 1.0f / 60;
-    EXPECT_NEAR(ball[0]->Speed(), 0.9f - 0.5f * dt, 2e-4f);
-    EXPECT_NEAR(ball[1]->Speed(), 1.0f, 2e-4f);
+    const float lostSlow = 0.9f - ball[0]->Speed(), lostFast = 1.2f - ball[1]->Speed();
+    EXPECT_GT(ball[1]->Speed(), 1.0f);
+    EXPECT_NEAR(lostSlow - lostFast, 0.5f * dt, 2e-4f);
 }
 
 TEST_F(BallTest, OneCueBallContactGivesOneHitOneSoundAndTheFirstTouchEffect) {
@@ -168,20 +187,20 @@ TEST_F(BallTest, PushShapesTheSurfaceOfTheStroke) {
     for (const Case& c : cases) {
         ball[0]->InitBall();
         ball[0]->PushShot(c.push);
-        const auto& m = ball[0]->rigidbody()->collider()->Material();
+        const auto& m = ball[0]->sphere()->collider()->Material();
         EXPECT_NEAR(m.dynamicFriction, c.friction, 1e-4f) << c.push;
         EXPECT_NEAR(m.bounciness, c.bounce, 1e-4f) << c.push;
         EXPECT_EQ(m.frictionCombine, c.mode) << c.push;
     }
     ball[0]->InitBall();
-    const auto& rest = ball[0]->rigidbody()->collider()->Material();
+    const auto& rest = ball[0]->sphere()->collider()->Material();
     EXPECT_FLOAT_EQ(rest.dynamicFriction, 0.05f);
     EXPECT_EQ(rest.frictionCombine, CM::Average);
 }
 
 TEST_F(BallTest, FullPushRecoversItsBounceBetweenATenthAndSixTenthsOfASecond) {
     ball[0]->PushShot(100);
-    auto bounce = [&] { return ball[0]->rigidbody()->collider()->Material().bounciness; };
+    auto bounce = [&] { return ball[0]->sphere()->collider()->Material().bounciness; };
     app.RunSeconds(0.08f);
     EXPECT_NEAR(bounce(), 0.10f, 1e-4f);
     app.RunSeconds(0.27f);  // 0.35 s: half way up the ramp
@@ -212,7 +231,7 @@ TEST_F(BallTest, ACrashedBallReturnsToTheCentreSpotOrBesideIt) {
         ball[2]->SetKinematic(true);
         ball[2]->InitBall();
         EXPECT_FALSE(ball[2]->m_bCrash);
-        EXPECT_FALSE(ball[2]->rigidbody()->body()->IsKinematic());
+        EXPECT_FALSE(ball[2]->body()->IsKinematic());
         const Vector3 p = ball[2]->Position();
         EXPECT_FLOAT_EQ(p.x, c.expectedX);
         EXPECT_FLOAT_EQ(p.y, 0.7572526f);
@@ -245,8 +264,8 @@ TEST_F(BallTest, HandPlacementSilencesContactsAndItsEndRestoresTheBody) {
     gm->m_bUserMoveBall = true;
     gm->evOnMove.Invoke(true);
     EXPECT_TRUE(ball[0]->m_canvasArrow->activeSelf());
-    ball[0]->rigidbody()->body()->SetMass(50);
-    ball[0]->rigidbody()->body()->SetConstraints(engine::physics::kFreezePositionY);
+    ball[0]->body()->SetMass(50);
+    ball[0]->body()->SetConstraints(engine::physics::kFreezePositionY);
     Place(0, 2, 0);
     Place(2, 4, 0);
     Roll(0, {8, 0, 0});
@@ -255,9 +274,9 @@ TEST_F(BallTest, HandPlacementSilencesContactsAndItsEndRestoresTheBody) {
     gm->m_bUserMoveBall = false;
     gm->evOnMove.Invoke(false);
     EXPECT_FALSE(ball[0]->m_canvasArrow->activeSelf());
-    EXPECT_FLOAT_EQ(ball[0]->rigidbody()->body()->Mass(), ball[0]->Mass);
-    EXPECT_EQ(ball[0]->rigidbody()->body()->Constraints(), engine::physics::kConstraintNone);
-    EXPECT_EQ(ball[0]->rigidbody()->velocity().Magnitude(), 0);
+    EXPECT_FLOAT_EQ(ball[0]->body()->Mass(), ball[0]->Mass);
+    EXPECT_EQ(ball[0]->body()->Constraints(), engine::physics::kConstraintNone);
+    EXPECT_EQ(ball[0]->Velocity().Magnitude(), 0);
 }
 
 }  // namespace

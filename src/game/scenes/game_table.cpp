@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "engine/physics/collider_components.h"
+#include "engine/physics/physics_scene.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/demo/table_view.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -10,7 +13,7 @@
 #include "engine/render/trail_renderer.h"
 #include "game/match/game_manager.h"
 #include "game/match/global.h"
-#include "game/match/table_physics.h"
+#include "game/match/table_world.h"
 #include "game/physics/ball_collision.h"
 #include "game/physics/cam_shake.h"
 #include "game/physics/set_table.h"
@@ -31,46 +34,54 @@ constexpr float kCushionDepth = 0.45f;  // from the nose to the rail
 constexpr float kCushionTall = 0.5f;    // collider height above the nose
 constexpr float kRailWidth = 1.15f;
 
+// Boxes of one kind share an object, so that the tag and layer are the kind's.
+GameObject* Scenery(Scene& scene, Transform* table, const std::string& name, const std::string& tag,
+                    int layer) {
+    GameObject* go = scene.CreateObject(name, table);
+    go->tag = tag;
+    go->layer = layer;
+    return go;
+}
+
+engine::physics::Collider* AddBox(GameObject* go, Vector3 centre, Vector3 size,
+                                  const engine::physics::PhysicsMaterial& material) {
+    auto* box = go->AddComponent<engine::physics::BoxCollider>();
+    box->SetBox(centre, size);
+    box->SetMaterial(material);
+    return box->collider();
+}
+
 // Cloth, cushions and rails as colliders. The cushion's collider starts at the nose, so a ball meets its
 // lower edge above its own centre and is pressed into the cloth, as by a real cushion's rubber.
 void BuildColliders(Scene& scene, Transform* table, const TableTuning& tuning, float clothY,
                     TableRefs* refs) {
-    TablePhysics& physics = *TablePhysics::Instance;
-    GameObject* clothGo = scene.CreateObject("Cloth collider", table);
-    refs->cloth = physics.AddPlane(clothGo, {0, 1, 0}, clothY, tuning.cloth, TableLayers::kCloth, "Cloth");
+    GameObject* clothGo = Scenery(scene, table, "Cloth collider", "Cloth", TableLayers::kCloth);
+    clothGo->transform().SetLocalPosition({0, clothY, 0});
+    auto* plane = clothGo->AddComponent<engine::physics::PlaneCollider>();
+    plane->SetMaterial(tuning.cloth);
+    refs->cloth = plane->collider();
 
     const float nose = clothY + tuning.noseHeight * 2 * tuning.ballRadius * 8;
     const float cy = nose + kCushionTall * 0.5f;
     const float outerX = kHalfLength + kCushionDepth, outerZ = kHalfWidth + kCushionDepth;
-    for (int side : {-1, 1}) {
-        GameObject* go = scene.CreateObject("Cushion collider", table);
-        go->tag = "Cushion";
-        go->layer = TableLayers::kCusion;
-        refs->cushions.push_back(physics.AddBox(go, {0, cy, side * (kHalfWidth + kCushionDepth * 0.5f)},
-                                                {outerX, kCushionTall * 0.5f, kCushionDepth * 0.5f},
-                                                tuning.cushion, TableLayers::kCusion, "Cushion"));
-    }
-    for (int side : {-1, 1}) {
-        GameObject* go = scene.CreateObject("Cushion2 collider", table);
-        go->tag = "Cushion2";
-        go->layer = TableLayers::kCusion;
-        refs->cushions.push_back(physics.AddBox(go, {side * (kHalfLength + kCushionDepth * 0.5f), cy, 0},
-                                                {kCushionDepth * 0.5f, kCushionTall * 0.5f, kHalfWidth},
-                                                tuning.cushion, TableLayers::kCusion, "Cushion2"));
-    }
+    GameObject* longs = Scenery(scene, table, "Cushions long", "Cushion", TableLayers::kCusion);
+    for (int side : {-1, 1})
+        refs->cushions.push_back(AddBox(longs, {0, cy, side * (kHalfWidth + kCushionDepth * 0.5f)},
+                                        {2 * outerX, kCushionTall, kCushionDepth}, tuning.cushion));
+    GameObject* shorts = Scenery(scene, table, "Cushions short", "Cushion2", TableLayers::kCusion);
+    for (int side : {-1, 1})
+        refs->cushions.push_back(AddBox(shorts, {side * (kHalfLength + kCushionDepth * 0.5f), cy, 0},
+                                        {kCushionDepth, kCushionTall, 2 * kHalfWidth}, tuning.cushion));
     // Rails: the wooden frame around the cushions, for balls that jump.
     const float railTop = clothY + M::kRailHeight, railH = 0.6f;
     const float ry = railTop - railH * 0.5f;
     const float fullX = outerX + kRailWidth;
+    GameObject* rails = Scenery(scene, table, "Rails", "Rail", TableLayers::kRail);
     for (int side : {-1, 1}) {
-        GameObject* go = scene.CreateObject("Rail collider", table);
-        go->layer = TableLayers::kRail;
-        refs->rails.push_back(physics.AddBox(go, {0, ry, side * (outerZ + kRailWidth * 0.5f)},
-                                             {fullX, railH * 0.5f, kRailWidth * 0.5f}, tuning.rail,
-                                             TableLayers::kRail, "Rail"));
-        refs->rails.push_back(physics.AddBox(go, {side * (outerX + kRailWidth * 0.5f), ry, 0},
-                                             {kRailWidth * 0.5f, railH * 0.5f, outerZ}, tuning.rail,
-                                             TableLayers::kRail, "Rail"));
+        refs->rails.push_back(AddBox(rails, {0, ry, side * (outerZ + kRailWidth * 0.5f)},
+                                     {2 * fullX, railH, kRailWidth}, tuning.rail));
+        refs->rails.push_back(AddBox(rails, {side * (outerX + kRailWidth * 0.5f), ry, 0},
+                                     {kRailWidth, railH, 2 * outerZ}, tuning.rail));
     }
 }
 
@@ -107,11 +118,11 @@ BallCollision* BuildBall(Scene& scene, int type, const GameTableOptions& options
         mesh = meshT->gameObject().GetComponent<engine::MeshRenderer>();
     }
 
-    auto* rb = ball->AddComponent<Rigidbody>();
-    rb->radius = t.ballRadius;
-    rb->layer = TableLayers::kBall;
-    rb->material = {.dynamicFriction = BallCollision::kRestFriction,
-                    .bounciness = BallCollision::kBounciness};
+    ball->AddComponent<engine::physics::Rigidbody>();
+    auto* sphere = ball->AddComponent<engine::physics::SphereCollider>();
+    sphere->SetRadius(t.ballRadius);
+    sphere->SetMaterial(
+        {.dynamicFriction = BallCollision::kRestFriction, .bounciness = BallCollision::kBounciness});
 
     auto* bc = ball->AddComponent<BallCollision>();
     bc->type = type;
@@ -121,6 +132,7 @@ BallCollision* BuildBall(Scene& scene, int type, const GameTableOptions& options
     bc->m_MeshRender = mesh;
     bc->m_fBallScale = scale;
 
+    if (!options.cosmetics) return bc;
     GameObject* glow = scene.CreateObject("Glow", &ball->transform());
     glow->SetActive(false);
     bc->m_Glow = glow;
@@ -153,8 +165,8 @@ BallCollision* BuildBall(Scene& scene, int type, const GameTableOptions& options
 
 GameManager* BuildGameTable(Scene& scene, const GameTableOptions& options) {
     const float clothY = GameManager::kBallY - options.tuning.ballRadius * M::BallScale(options.fourBall);
-    GameObject* physicsGo = scene.CreateObject("Table Physics");
-    physicsGo->AddComponent<TablePhysics>();
+    // Bodies take the world's sleep threshold when they are made: the table's settings come first.
+    engine::physics::PhysicsScene::Get().Configure(TableWorldSettings());
 
     if (options.visuals)
         engine::demo::BuildTableView(scene, {.skin = options.skin, .fourBall = options.fourBall});
@@ -190,6 +202,7 @@ GameManager* BuildGameTable(Scene& scene, const GameTableOptions& options) {
     auto* gm = gmGo->AddComponent<GameManager>();
     gm->m_table = &table->transform();
     for (BallCollision* b : balls) gm->balls.push_back(b);
+    if (!options.cosmetics) return gm;
     for (int i = 0; i < 5; ++i) {
         GameObject* e = scene.CreateObject("Eff" + std::to_string(i), &gmGo->transform());
         e->SetActive(false);

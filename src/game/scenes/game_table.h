@@ -13,7 +13,9 @@ class GameManager;
 
 struct GameTableOptions {
     bool visuals = true;  // meshes, sprites, lights and camera; tools leave them out
-    int skin = 1;         // the look the table is built with (SetTable changes it for the match)
+    bool cosmetics =
+        true;      // glows, placement arrows, shadows, effect and panel objects; tools leave them out
+    int skin = 1;  // the look the table is built with (SetTable changes it for the match)
     bool fourBall = false;
     TableTuning tuning{};
 };

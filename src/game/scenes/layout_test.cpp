@@ -5,7 +5,8 @@
 
 #include "engine/core/random.h"
 #include "engine/core/resources.h"
-#include "game/match/table_physics.h"
+#include "engine/physics/physics_scene.h"
+#include "game/match/table_world.h"
 #include "game/physics/shadow_follow.h"
 #include "game/scenes/table_test_support.h"
 
@@ -27,11 +28,11 @@ TEST_F(TableTest, PracticeThreeBallOpensOnTheSpotsWithBallThreeOutOfPlay) {
     ExpectAt(ball[1], {-5, y, 0});
     ExpectAt(ball[2], {5, y, 0});
     EXPECT_FALSE(ball[3]->gameObject().activeSelf());
-    EXPECT_FALSE(ball[3]->rigidbody()->collider()->Enabled()) << "nothing can touch the hidden ball";
+    EXPECT_FALSE(ball[3]->sphere()->collider()->Enabled()) << "nothing can touch the hidden ball";
     EXPECT_FALSE(ball[3]->m_shadow.Get()->gameObject().activeSelf());
     EXPECT_EQ(gm->m_iBallCount, 3);
     for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(ball[i]->transform().localScale().x, 8);
-    EXPECT_NEAR(ball[0]->rigidbody()->collider()->Radius(), 0.02706f * 8, 1e-6f);
+    EXPECT_NEAR(ball[0]->sphere()->collider()->Radius(), 0.02706f * 8, 1e-6f);
     app.RunSeconds(1);
     ExpectAt(ball[0], {-5, y, -1.25f});  // and they stay put on the cloth
 }
@@ -85,7 +86,7 @@ TEST_F(TableTest, MissionLaysTheStageFileRelativeToTheTable) {
     EXPECT_FALSE(ball[3]->gameObject().activeSelf());
     EXPECT_EQ(gm->m_missionData.iStage, 1);
     EXPECT_TRUE(gm->m_strStageError.empty());
-    EXPECT_FALSE(ball[0]->rigidbody()->body()->IsKinematic()) << "dynamic again after the frame";
+    EXPECT_FALSE(ball[0]->body()->IsKinematic()) << "dynamic again after the frame";
 }
 
 TEST_F(TableTest, MissingOrBrokenStageFileGivesAnEmptyTableAndSaysWhy) {
@@ -110,7 +111,7 @@ TEST_F(TableTest, MissingOrBrokenStageFileGivesAnEmptyTableAndSaysWhy) {
 TEST_F(TableTest, TableIsTaggedAndLayeredForTheRefereeAndTheAimGuide) {
     Open();
     int cushion = 0, cushion2 = 0;
-    for (const auto& c : TablePhysics::Instance->World().Colliders()) {
+    for (const auto& c : engine::physics::PhysicsScene::Get().World().Colliders()) {
         if (c->Tag() == "Cushion") {
             ++cushion;
             EXPECT_NEAR(std::fabs(c->GetBox().centre.z) - c->GetBox().halfExtents.z, 5, 1e-5f);
@@ -123,8 +124,8 @@ TEST_F(TableTest, TableIsTaggedAndLayeredForTheRefereeAndTheAimGuide) {
     }
     EXPECT_EQ(cushion, 2);
     EXPECT_EQ(cushion2, 2);
-    EXPECT_EQ(ball[0]->rigidbody()->collider()->Tag(), "Ball");
-    EXPECT_EQ(ball[0]->rigidbody()->collider()->Layer(), TableLayers::NameToLayer("ball"));
+    EXPECT_EQ(ball[0]->sphere()->collider()->Tag(), "Ball");
+    EXPECT_EQ(ball[0]->sphere()->collider()->Layer(), TableLayers::NameToLayer("ball"));
 }
 
 }  // namespace

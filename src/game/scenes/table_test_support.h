@@ -68,9 +68,9 @@ protected:
     }
     // Rolling without slip along the cloth.
     void Roll(int i, engine::Vector3 v) {
-        const float r = ball[i]->rigidbody()->collider()->Radius();
-        ball[i]->rigidbody()->SetVelocity(v);
-        ball[i]->rigidbody()->SetAngularVelocity(engine::Vector3::Cross(engine::Vector3::up(), v) / r);
+        const float r = ball[i]->sphere()->collider()->Radius();
+        ball[i]->body()->SetVelocity(v);
+        ball[i]->body()->SetAngularVelocity(engine::Vector3::Cross(engine::Vector3::up(), v) / r);
     }
     int CountSounds(int id) const {
         int n = 0;

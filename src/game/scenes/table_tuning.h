@@ -1,16 +1,21 @@
-// The scene values the table plays by: ball body, cloth, cushions. Tuned against reference figures of
-// a real carom table (billiards-sim report prints them); the world settings they go with are fixed.
+// The scene values the table plays by: ball body, cloth, cushions. Tuned with the fixed world settings
+// against reference figures of a real carom table (billiards-sim report prints them all with their
+// targets). The gravity is about three times the real one, so the cloth's friction is about a third of a
+// real cloth's, which keeps the distances of a slide for a given speed.
 #pragma once
 
 #include "engine/physics/material.h"
 
 struct TableTuning {
     float ballRadius = 0.02706f;  // collider radius at ball scale 1
-    float mass = 0.2f;
-    float drag = 0.3f;
-    float angularDrag = 0.3f;
-    engine::physics::PhysicsMaterial cloth{.dynamicFriction = 0.2f, .bounciness = 0.0f};
-    engine::physics::PhysicsMaterial cushion{.dynamicFriction = 0.2f, .bounciness = 0.7f};
+    float mass = 0.17f;           // full power with the default cue (impulse 9) starts the ball at 53/s
+    float drag = 0.01f;
+    float angularDrag = 0.02f;
+    // Sliding friction with the ball's resting 0.05 averages to 0.055; the nap slows a rolling ball evenly
+    // (about 2.1/s^2), which lets a full stroke run four table lengths while a third of it runs one.
+    engine::physics::PhysicsMaterial cloth{
+        .dynamicFriction = 0.06f, .bounciness = 0.0f, .rollingFriction = 0.015f};
+    engine::physics::PhysicsMaterial cushion{.dynamicFriction = 0.15f, .bounciness = 0.82f};
     engine::physics::PhysicsMaterial rail{.dynamicFriction = 0.3f, .bounciness = 0.3f};
-    float noseHeight = 0.6f;  // cushion nose above the cloth, in ball diameters (of the three-ball ball)
+    float noseHeight = 0.63f;  // cushion nose above the cloth, in ball diameters (of the three-ball ball)
 };

@@ -1,0 +1,213 @@
+// billiards-sim: the table on the real game code, without a window.
+//   billiards-sim shot --layout practice3 --aim 12 --power 0.8 --spin 0.5,0 --json
+//   billiards-sim report
+//   billiards-sim bench
+#include <spdlog/spdlog.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "engine/core/prefs.h"
+#include "sim_report.h"
+
+namespace {
+
+using nlohmann::json;
+
+// "x,z;x,z;..." into ball positions.
+std::vector<engine::Vector2> ParseBalls(const std::string& text) {
+    std::vector<engine::Vector2> out;
+    std::stringstream all(text);
+    std::string item;
+    while (std::getline(all, item, ';')) {
+        const auto comma = item.find(',');
+        if (comma == std::string::npos) throw std::invalid_argument("--balls: \"" + item + "\" is not x,z");
+        try {
+            std::size_t a = 0, b = 0;
+            const std::string xs = item.substr(0, comma), zs = item.substr(comma + 1);
+            const float x = std::stof(xs, &a), z = std::stof(zs, &b);
+            if (a != xs.size() || b != zs.size()) throw std::invalid_argument("");
+            out.push_back({x, z});
+        } catch (const std::exception&) {
+            throw std::invalid_argument("--balls: \"" + item + "\" is not two numbers x,z");
+        }
+    }
+    return out;
+}
+
+engine::Vector2 ParsePair(const std::string& text, const char* what) {
+    std::vector<engine::Vector2> v = ParseBalls(text);
+    if (v.size() != 1) throw std::invalid_argument(std::string(what) + " must be two numbers X,Y");
+    return v[0];
+}
+
+TableTuning ParseTuning(const std::string& text) {
+    TableTuning t;
+    std::stringstream all(text);
+    std::string item;
+    while (std::getline(all, item, ',')) {
+        const auto eq = item.find('=');
+        if (eq == std::string::npos)
+            throw std::invalid_argument("--tuning: \"" + item + "\" is not key=value");
+        const std::string key = item.substr(0, eq);
+        float v = 0;
+        try {
+            v = std::stof(item.substr(eq + 1));
+        } catch (const std::exception&) {
+            throw std::invalid_argument("--tuning: \"" + item + "\" has no number");
+        }
+        if (!(v >= 0) || v > 100) throw std::invalid_argument("--tuning: " + key + " is out of range");
+        if (key == "mass" && v > 0)
+            t.mass = v;
+        else if (key == "drag")
+            t.drag = v;
+        else if (key == "angularDrag")
+            t.angularDrag = v;
+        else if (key == "cloth")
+            t.cloth.dynamicFriction = v;
+        else if (key == "roll")
+            t.cloth.rollingFriction = v;
+        else if (key == "cushion")
+            t.cushion.dynamicFriction = v;
+        else if (key == "cushionBounce" && v <= 1)
+            t.cushion.bounciness = v;
+        else if (key == "nose" && v <= 1)
+            t.noseHeight = v;
+        else
+            throw std::invalid_argument("--tuning: unknown or out-of-range \"" + item + "\"");
+    }
+    return t;
+}
+
+json Vec(engine::Vector3 v) {
+    return json::array({v.x, v.y, v.z});
+}
+
+json ToJson(const ShotSpec& spec, const ShotResult& r) {
+    json out;
+    out["layout"] = spec.layout;
+    json contacts = json::array();
+    for (const ShotContact& c : r.contacts) {
+        json e{{"ball", c.ball}, {"time", c.time}, {"point", Vec(c.point)}};
+        if (c.ball == 10) e["cushion"] = c.cushion;
+        contacts.push_back(e);
+    }
+    out["contacts"] = contacts;
+    out["kisses"] = r.kisses;
+    json balls = json::array();
+    for (std::size_t i = 0; i < r.finalPosition.size(); ++i)
+        balls.push_back({{"ball", i},
+                         {"inPlay", static_cast<bool>(r.inPlay[i])},
+                         {"position", Vec(r.finalPosition[i])},
+                         {"path", r.pathLength[i]},
+                         {"stopTime", r.stopTime[i]}});
+    out["balls"] = balls;
+    out["simSeconds"] = r.simSeconds;
+    out["settled"] = r.settled;
+    out["steps"] = r.steps;
+    out["wallMs"] = r.wallMs;
+    out["launchSpeed"] = r.launchSpeed;
+    if (!r.trace.empty()) {
+        json trace = json::array();
+        for (const TraceSample& s : r.trace) {
+            json b = json::array();
+            for (std::size_t i = 0; i < s.balls.size(); ++i)
+                if (r.inPlay[i])
+                    b.push_back({{"ball", i},
+                                 {"p", Vec(s.balls[i].position)},
+                                 {"v", Vec(s.balls[i].velocity)},
+                                 {"w", Vec(s.balls[i].angularVelocity)}});
+            trace.push_back({{"time", s.time}, {"balls", b}});
+        }
+        out["trace"] = trace;
+    }
+    return out;
+}
+
+void PrintText(const ShotResult& r) {
+    std::printf("contacts:");
+    for (const ShotContact& c : r.contacts) std::printf(" %d@%.3fs", c.ball, c.time);
+    std::printf("\n");
+    for (std::size_t i = 0; i < r.finalPosition.size(); ++i)
+        if (r.inPlay[i])
+            std::printf("ball %zu: (%.3f, %.3f) path %.2f stopped at %.2f s\n", i, r.finalPosition[i].x,
+                        r.finalPosition[i].z, r.pathLength[i], r.stopTime[i]);
+    std::printf("%.3f s simulated in %lld steps, %.2f ms%s\n", r.simSeconds, r.steps, r.wallMs,
+                r.settled ? "" : " (not settled)");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App cli{"billiards-sim: the carom table on the real game code, headless"};
+    cli.require_subcommand(1);
+
+    ShotSpec spec;
+    std::string balls, spin = "0,0";
+    bool asJson = false;
+    CLI::App* shot = cli.add_subcommand("shot", "play one stroke of the cue ball and print what happened");
+    shot->add_option("--layout", spec.layout, "practice3, practice4 or stage:N")->capture_default_str();
+    shot->add_option("--balls", balls, "ball positions x,z;x,z;... (x = 100 leaves a ball out of play)");
+    shot->add_option("--aim", spec.aimDeg, "aim in degrees, 0 = +x (towards the red), 90 = +z");
+    shot->add_option("--power", spec.power, "power, 0..1 of the cue's full strength")->capture_default_str();
+    shot->add_option("--elevation", spec.elevationDeg, "cue elevation in degrees, 0..90");
+    shot->add_option("--spin", spin, "spin lever X,Y, each -1..1 (X right, Y top)");
+    shot->add_option("--push", spec.push, "push, 0..100 (50 neutral)")->capture_default_str();
+    shot->add_option("--cue", spec.cue, "cue catalogue row 0..9")->capture_default_str();
+    shot->add_option("--trace", spec.traceMs, "sample every ball every MS milliseconds of game time");
+    shot->add_flag("--json", asJson, "print JSON");
+
+    bool verbose = false;
+    CLI::App* report = cli.add_subcommand("report", "the tuning figures and whether each meets its target");
+    report->add_flag("--verbose", verbose, "print the shots behind each figure");
+    bool quick = false;
+    report->add_flag("--quick", quick, "leave out the three-cushion search");
+
+    int strokes = 200;
+    CLI::App* bench = cli.add_subcommand("bench", "simulated seconds per wall-clock second");
+    bench->add_option("--strokes", strokes, "strokes to time")->check(CLI::Range(1, 100000));
+
+    std::string tuningText;
+    cli.add_option(
+        "--tuning", tuningText,
+        "try other scene values: mass=,drag=,angularDrag=,cloth=,roll=,cushion=,cushionBounce=,nose=");
+
+    CLI11_PARSE(cli, argc, argv);
+
+    // Tools must not touch the player's own settings.
+    engine::Prefs::SetPath(std::filesystem::temp_directory_path() /
+                           ("billiards-sim-" + std::to_string(getpid()) + ".prefs"));
+    spdlog::set_level(spdlog::level::warn);
+    int rc = 0;
+    try {
+        TableSim sim(ParseTuning(tuningText));
+        if (*shot) {
+            spec.balls = balls.empty() ? std::vector<engine::Vector2>{} : ParseBalls(balls);
+            spec.spin = ParsePair(spin, "--spin");
+            ShotResult r = sim.Play(spec);
+            if (asJson)
+                std::cout << ToJson(spec, r).dump(2) << "\n";
+            else
+                PrintText(r);
+        } else if (*report) {
+            rc = PrintTuningReport(sim, verbose, quick) ? 0 : 1;
+        } else if (*bench) {
+            PrintBench(sim, strokes);
+        }
+    } catch (const std::invalid_argument& e) {
+        std::fprintf(stderr, "billiards-sim: %s\n", e.what());
+        rc = 2;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "billiards-sim: %s\n", e.what());
+        rc = 3;
+    }
+    std::filesystem::remove(std::filesystem::temp_directory_path() /
+                            ("billiards-sim-" + std::to_string(getpid()) + ".prefs"));
+    return rc;
+}

@@ -1,0 +1,364 @@
+#include "sim_report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+
+constexpr float kBallRadius = 0.02706f * 8;
+constexpr float kRad = 3.14159265f / 180;
+const Vector2 kOff{100, 0};
+
+struct Figure {
+    std::string what;
+    double value;
+    double lo, hi;
+    std::string unit;
+    bool ok() const { return value >= lo && value <= hi; }
+};
+
+class Report {
+public:
+    explicit Report(TableSim& sim, bool verbose) : m_sim(sim), m_verbose(verbose) {}
+
+    void Add(const std::string& what, double value, double lo, double hi, const std::string& unit = "") {
+        m_figures.push_back({what, value, lo, hi, unit});
+        const Figure& f = m_figures.back();
+        std::printf("  %-62s %9.3f %-4s target %s  %s\n", what.c_str(), value, unit.c_str(), Range(f).c_str(),
+                    f.ok() ? "ok" : "MISSED");
+    }
+    bool AllOk() const {
+        return std::all_of(m_figures.begin(), m_figures.end(), [](const Figure& f) { return f.ok(); });
+    }
+    size_t Missed() const {
+        return std::count_if(m_figures.begin(), m_figures.end(), [](const Figure& f) { return !f.ok(); });
+    }
+
+    ShotResult Play(ShotSpec spec, bool trace = false) {
+        if (trace) spec.traceMs = 1;
+        ShotResult r = m_sim.Play(spec);
+        if (m_verbose) {
+            std::printf("    shot aim %.1f power %.2f spin %.2f,%.2f:", spec.aimDeg, spec.power, spec.spin.x,
+                        spec.spin.y);
+            for (const ShotContact& c : r.contacts) std::printf(" %d@%.2f", c.ball, c.time);
+            std::printf("  path %.2f, rest at %.2f s\n", r.pathLength[0], r.stopTime[0]);
+        }
+        return r;
+    }
+
+private:
+    static std::string Range(const Figure& f) {
+        char buf[64];
+        if (f.hi >= 1e8)
+            std::snprintf(buf, sizeof buf, ">= %.3g", f.lo);
+        else if (f.lo <= -1e8)
+            std::snprintf(buf, sizeof buf, "<= %.3g", f.hi);
+        else
+            std::snprintf(buf, sizeof buf, "%.3g..%.3g", f.lo, f.hi);
+        return buf;
+    }
+    TableSim& m_sim;
+    bool m_verbose;
+    std::vector<Figure> m_figures;
+};
+
+constexpr double kInf = 1e9;
+
+// The cue ball's sample at a game time.
+const BallSample& At(const ShotResult& r, double t) {
+    size_t i = static_cast<size_t>(std::max(0.0, t) * 1000 + 0.5);
+    i = std::min(i, r.trace.size() - 1);
+    return r.trace[i].balls[0];
+}
+
+float Horizontal(Vector3 v) {
+    return std::sqrt(v.x * v.x + v.z * v.z);
+}
+
+// How fast the cloth contact point slides.
+float Slip(const BallSample& s) {
+    Vector3 slip = s.velocity + Vector3::Cross(s.angularVelocity, Vector3{0, -kBallRadius, 0});
+    return Horizontal(slip);
+}
+
+// First time from t on when the ball rolls on the cloth without sliding.
+double RollsAgain(const ShotResult& r, double t) {
+    for (double u = t; u < r.simSeconds; u += 0.001) {
+        const BallSample& s = At(r, u);
+        if (Slip(s) < 0.01f * Horizontal(s.velocity) + 0.01f) return u;
+    }
+    return r.simSeconds;
+}
+
+const ShotContact* FirstCushion(const ShotResult& r) {
+    for (const ShotContact& c : r.contacts)
+        if (c.ball == 10) return &c;
+    return nullptr;
+}
+
+// Angle of a velocity from the long cushions' normal (the z axis), in degrees.
+double FromNormal(Vector3 v) {
+    return std::atan2(std::fabs(v.x), std::fabs(v.z)) / kRad;
+}
+
+ShotSpec Alone(Vector2 cue) {
+    ShotSpec s;
+    s.balls = {cue, kOff, {kOff.x, 5}};
+    return s;
+}
+
+// A rolling ball into the long cushion at z = 5, meeting it near x = 0.
+ShotSpec IntoCushion(float angleDeg, float speed, float sideSpin) {
+    const float a = angleDeg * kRad;
+    const float travel = 3.5f;  // in z
+    ShotSpec s = Alone({-travel * std::tan(a), 5 - kBallRadius - travel});
+    s.rolling = Vector3{std::sin(a), 0, std::cos(a)} * speed;
+    s.sideSpin = sideSpin;
+    return s;
+}
+
+struct Rebound {
+    double leaves = 0;     // angle from the normal just after the contact
+    double speedKept = 0;  // just after / just before
+    double rolling = 0;    // angle once it rolls again
+    double rollingKept = 0;
+};
+
+Rebound MeasureRebound(Report& rep, const ShotSpec& spec) {
+    ShotResult r = rep.Play(spec, true);
+    const ShotContact* c = FirstCushion(r);
+    Rebound out;
+    if (!c) return out;
+    const BallSample& before = At(r, c->time - 0.004);
+    const BallSample& after = At(r, c->time + 0.006);
+    out.leaves = FromNormal(after.velocity);
+    out.speedKept = Horizontal(after.velocity) / Horizontal(before.velocity);
+    const BallSample& again = At(r, RollsAgain(r, c->time + 0.006));
+    out.rolling = FromNormal(again.velocity);
+    out.rollingKept = Horizontal(again.velocity) / Horizontal(before.velocity);
+    return out;
+}
+
+// Running side spin: as much as the default cue's full side lever gives a ball going at that speed
+// (2.5 v offset / r^2 for a solid ball), turning it the way it runs along the cushion.
+float RunningSide(float speed) {
+    return -2.5f * speed * 0.08f / (kBallRadius * kBallRadius);
+}
+
+bool ThreeCushionPoint(const ShotResult& r) {
+    int cushions = 0;
+    bool first = false, second = false;
+    int firstBall = -1;
+    for (const ShotContact& c : r.contacts) {
+        if (c.ball == 10) {
+            ++cushions;
+            continue;
+        }
+        if (!first) {
+            first = true;
+            firstBall = c.ball;
+        } else if (c.ball != firstBall && !second) {
+            second = true;
+            return cushions >= 3;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool PrintTuningReport(TableSim& sim, bool verbose, bool quick) {
+    Report rep(sim, verbose);
+    std::printf("Carom tuning report (world: 1000 steps/s, gravity 200, 16/10 iterations)\n\n");
+
+    std::printf("Sliding into rolling\n");
+    {
+        ShotSpec s = Alone({-8, 0});
+        s.power = 0.35f;
+        ShotResult r = rep.Play(s, true);
+        const double t = RollsAgain(r, 0.002);
+        rep.Add("centre hit: rolling speed / starting speed", Horizontal(At(r, t).velocity) / r.launchSpeed,
+                0.695, 0.735);
+    }
+
+    std::printf("\nCushion rebounds of a rolling ball (speed 10)\n");
+    const float speed = 10;
+    struct AngleCase {
+        float in, leaves, leavesTol;
+    };
+    Rebound plain[3];
+    const AngleCase angles[3] = {{30, 28, 3}, {45, 45, 3}, {60, 62, 3}};
+    for (int i = 0; i < 3; ++i) {
+        const AngleCase& a = angles[i];
+        plain[i] = MeasureRebound(rep, IntoCushion(a.in, speed, 0));
+        rep.Add("in at " + std::to_string(int(a.in)) + " deg: leaves at", plain[i].leaves,
+                a.leaves - a.leavesTol, a.leaves + a.leavesTol, "deg");
+    }
+    rep.Add("in at 45 deg: speed kept", plain[1].speedKept, 0.72, 0.88);
+    rep.Add("in at 45 deg: angle once it rolls again (forward roll bends it)", plain[1].rolling, 58, 68,
+            "deg");
+
+    std::printf("\nSide spin at the cushion\n");
+    const float widen[3] = {13, 8, 3.5f};
+    for (int i = 0; i < 3; ++i) {
+        const AngleCase& a = angles[i];
+        Rebound running = MeasureRebound(rep, IntoCushion(a.in, speed, RunningSide(speed)));
+        rep.Add("running side at " + std::to_string(int(a.in)) + " deg: widens the rebound by",
+                running.leaves - plain[i].leaves, widen[i] - 4, widen[i] + 4, "deg");
+        if (i == 1)
+            rep.Add("running side at 45 deg: speed kept beyond plain", running.speedKept - plain[1].speedKept,
+                    0.005, kInf);
+    }
+    {
+        Rebound check = MeasureRebound(rep, IntoCushion(30, speed, -RunningSide(speed)));
+        rep.Add("check side at 30 deg: narrows the rebound by", plain[0].leaves - check.leaves, 2, 8, "deg");
+    }
+
+    std::printf("\nHead-on rebound\n");
+    {
+        Rebound head = MeasureRebound(rep, IntoCushion(0, speed, 0));
+        rep.Add("speed kept at once", head.speedKept, 0.78, 0.88);
+        rep.Add("speed kept once it rolls again", head.rollingKept, 0.42, 0.58);
+        ShotSpec firm = IntoCushion(0, 30, 0);
+        ShotResult r = rep.Play(firm, true);
+        float lift = 0;
+        for (const TraceSample& s : r.trace) lift = std::max(lift, s.balls[0].position.y - 0.7572526f);
+        rep.Add("firm head-on hit (30/s): highest lift off the cloth", lift, -kInf, 0.002);
+    }
+
+    std::printf("\nFull hit from a short distance (2.5 apart, power 0.3)\n");
+    {
+        // How far the cue ball goes on along the line after the contact (negative: it comes back), up to
+        // its next cushion or a second and a half.
+        auto hit = [&](float spinY, double* keep) {
+            ShotSpec s;
+            s.balls = {{-2, 0}, kOff, {0.5f, 0}};
+            s.power = 0.3f;
+            s.spin = {0, spinY};
+            ShotResult r = rep.Play(s, true);
+            double contact = -1, until = r.simSeconds;
+            for (const ShotContact& c : r.contacts) {
+                if (c.ball == 2 && contact < 0)
+                    contact = c.time;
+                else if (c.ball == 10 && contact >= 0) {
+                    until = c.time;
+                    break;
+                }
+            }
+            if (contact < 0) return 0.0;
+            until = std::min(until, contact + 1.5);
+            if (keep)
+                *keep =
+                    Horizontal(At(r, contact + 0.003).velocity) / Horizontal(At(r, contact - 0.003).velocity);
+            return static_cast<double>(At(r, until).position.x - At(r, contact).position.x);
+        };
+        double keep = 0;
+        rep.Add("top spin: cue ball follows through by", hit(1, nullptr), 1, kInf);
+        rep.Add("bottom spin: cue ball draws back by", -hit(-1, nullptr), 1, kInf);
+        float best = 0;
+        double bestMove = kInf;
+        for (float y = -0.05f; y >= -0.6f; y -= 0.05f) {
+            const double m = std::fabs(hit(y, nullptr));
+            if (m < bestMove) bestMove = m, best = y;
+        }
+        rep.Add("a little bottom spin (" + std::to_string(best).substr(0, 5) + "): cue ball stops within",
+                bestMove, 0, 2 * kBallRadius);
+        rep.Add("stun spin: how little (fraction of the full lever)", -best, 0.02, 0.5);
+        hit(best, &keep);
+        rep.Add("stun: cue ball speed kept at the contact", keep, 0, 0.08);
+    }
+
+    std::printf("\nPath and stop time by power (default cue, centre hit from (-5, -1.25), alone)\n");
+    {
+        const float aims[] = {10, 20, 30, 40};
+        double fullMin = kInf, fullSum = 0, thirdSum = 0, stopMax = 0;
+        bool smooth = true;
+        for (float aim : aims) {
+            ShotSpec s = Alone({-5, -1.25f});
+            s.aimDeg = aim;
+            ShotResult full = rep.Play(s, true);
+            fullMin = std::min<double>(fullMin, full.pathLength[0]);
+            fullSum += full.pathLength[0];
+            stopMax = std::max<double>(stopMax, full.stopTime[0]);
+            // Smooth: away from contacts the speed never rises.
+            double quietUntil = 0;
+            size_t next = 0;
+            for (size_t i = 1; i < full.trace.size(); ++i) {
+                const double t = full.trace[i].time;
+                while (next < full.contacts.size() && full.contacts[next].time <= t + 0.002)
+                    quietUntil = full.contacts[next++].time + 0.3;
+                if (t < 0.3 || t < quietUntil) continue;
+                if (Horizontal(full.trace[i].balls[0].velocity) >
+                    Horizontal(full.trace[i - 1].balls[0].velocity) + 1e-3f)
+                    smooth = false;
+            }
+            s.power = 1.0f / 3;
+            thirdSum += rep.Play(s).pathLength[0];
+        }
+        const double n = sizeof aims / sizeof aims[0];
+        std::printf(
+            "  (aims 10, 20, 30 and 40 degrees; the shortest full-power path is %.2f table lengths)\n",
+            fullMin / 20);
+        rep.Add("full power: mean path, in table lengths", fullSum / n / 20, 4, kInf);
+        rep.Add("a third of the power: mean path, in table lengths", thirdSum / n / 20, 0.8, 1.3);
+        rep.Add("full power: last ball at rest after", stopMax, 0, 15.5, "s");
+        rep.Add("full power: speed falls smoothly between contacts (1 = yes)", smooth ? 1 : 0, 1, 1);
+    }
+
+    std::printf("\nA three-cushion point from the three-ball practice layout\n");
+    if (!quick) {
+        int found = 0, tried = 0;
+        for (float power : {0.6f, 0.8f, 1.0f})
+            for (float side : {0.0f, 0.6f, -0.6f})
+                for (int aim = 0; aim < 360; aim += 2) {
+                    ShotSpec s;
+                    s.aimDeg = static_cast<float>(aim);
+                    s.power = power;
+                    s.spin = {side, 0.2f};
+                    s.measure = false;
+                    ShotResult r = sim.Play(s);
+                    ++tried;
+                    if (ThreeCushionPoint(r)) {
+                        if (found < 3)
+                            std::printf("    scores: aim %d deg, power %.1f, side %.1f\n", aim, power, side);
+                        ++found;
+                    }
+                }
+        rep.Add("strokes that score (of " + std::to_string(tried) + " tried)", found, 1, kInf);
+    }
+
+    std::printf("\n%s\n", rep.AllOk() ? "every target met"
+                                      : (std::to_string(rep.Missed()) + " target(s) missed").c_str());
+    return rep.AllOk();
+}
+
+void PrintBench(TableSim& sim, int strokes) {
+    // A full-power break of the four-ball line-up: the white into the red at (5, 0) off a cushion,
+    // with some side, so that all four balls run.
+    ShotSpec spec;
+    spec.layout = "practice4";
+    spec.aimDeg = 8;
+    spec.spin = {0.4f, 0.2f};
+    spec.measure = false;
+    double simSeconds = 0, wallMs = 0;
+    long long steps = 0;
+    int unsettled = 0;
+    for (int i = 0; i < strokes; ++i) {
+        ShotResult r = sim.Play(spec);
+        simSeconds += r.simSeconds;
+        wallMs += r.wallMs;
+        steps += r.steps;
+        unsettled += !r.settled;
+    }
+    std::printf("full-power four-ball stroke until every ball rests, %d strokes\n", strokes);
+    std::printf("  %.2f simulated s per stroke, %.3f ms wall per stroke, %.0f ns per physics step\n",
+                simSeconds / strokes, wallMs / strokes, wallMs * 1e6 / static_cast<double>(steps));
+    std::printf("  %.0f simulated seconds per wall-clock second (target 3000)%s\n",
+                simSeconds / (wallMs / 1000), unsettled ? "  [some strokes did not settle]" : "");
+}
