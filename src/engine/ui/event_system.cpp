@@ -92,6 +92,10 @@ bool EventSystem::IsPointerOverUI(Vector2 screen) {
     return !RaycastAll(screen).empty();
 }
 
+bool EventSystem::IsPointerOverGameObject() const {
+    return IsPointerOverUI(Input::pointerPosition());
+}
+
 void EventSystem::Update() {
     if (s_current != this || !readInput) return;
     if (!g_watching) WatchSdlWheel(true);  // the window may open after the scene

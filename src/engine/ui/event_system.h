@@ -41,6 +41,8 @@ public:
     // UI raycast targets under a screen point, topmost first.
     static std::vector<RaycastResult> RaycastAll(Vector2 screen);
     static bool IsPointerOverUI(Vector2 screen);
+    // Whether the primary pointer is over a UI raycast target now.
+    bool IsPointerOverGameObject() const;
 
     // Pointer feeding (what Update does with Input's primary pointer).
     void PointerDown(Vector2 position);

@@ -76,8 +76,10 @@ TEST_F(EventSystemTest, InputAsksTheEventSystemWhetherThePointerIsOverUI) {
     ImageAt("button", {0, 0}, {100, 100});
     MoveTo({400, 300});
     EXPECT_TRUE(Input::IsPointerOverUI());
+    EXPECT_TRUE(EventSystem::current()->IsPointerOverGameObject());
     MoveTo({10, 10});
     EXPECT_FALSE(Input::IsPointerOverUI());
+    EXPECT_FALSE(EventSystem::current()->IsPointerOverGameObject());
 }
 
 TEST_F(EventSystemTest, ButtonsTintWhilePressedAndClickOnlyWhenInteractable) {

@@ -74,6 +74,8 @@ TEST_F(LayoutTest, ScaleAndRotationOfTheTransformApplyAroundThePivot) {
     Vector2 local = rt->ScreenToLocal({500, 400});
     EXPECT_NEAR(local.x, 50, 1e-3);  // half way up, in the unscaled rectangle
     EXPECT_NEAR(local.y, 0, 1e-3);
+    EXPECT_TRUE(rt->ContainsScreenPoint({500, 400}));
+    EXPECT_FALSE(rt->ContainsScreenPoint({560, 400}));  // beside the turned rectangle
 }
 
 TEST_F(LayoutTest, ScalerMatchesWidthHeightOrABlend) {

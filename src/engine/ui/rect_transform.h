@@ -54,6 +54,7 @@ public:
     std::array<Vector3, 4> GetWorldCorners() const;
     // The screen point in the element's own space (for hit tests and drags).
     Vector2 ScreenToLocal(Vector2 screen) const;
+    bool ContainsScreenPoint(Vector2 screen) const { return rect().Contains(ScreenToLocal(screen)); }
     // Moves the element so that its pivot lands on a world (screen) point.
     void SetWorldPosition(Vector3 world);
 
