@@ -88,12 +88,16 @@ TEST_F(EventSystemTest, ButtonsTintWhilePressedAndClickOnlyWhenInteractable) {
     button->colors.fadeDuration = 0;
     int clicks = 0;
     button->onClick += [&] { ++clicks; };
+    // A second handler on the button's object (a click sound, a press animation) hears the same events.
+    auto* beside = image->gameObject().AddComponent<Probe>();
     Press({400, 300});
     EXPECT_EQ(button->currentState(), Selectable::State::Pressed);
+    EXPECT_EQ(beside->log, (std::vector<std::string>{"down"}));
     EXPECT_EQ(image->tint, button->colors.pressedColor);
     EXPECT_EQ(image->color, Color::white()) << "the tint leaves the colour to animations";
     Release({400, 300});
     EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(beside->log, (std::vector<std::string>{"down", "up", "click"}));
     EXPECT_NE(button->currentState(), Selectable::State::Pressed);
     EXPECT_EQ(image->tint, button->colors.highlightedColor);
 
