@@ -6,20 +6,27 @@ namespace backend {
 
 namespace {
 
+// The server's first line only: the DETAIL lines that follow can quote the values of a row.
+std::string FirstLine(const char* what) {
+    std::string s(what);
+    size_t nl = s.find('\n');
+    return nl == std::string::npos ? s : s.substr(0, nl);
+}
+
 // The SQLSTATE classes the storage reacts to; messages are kept but never carry parameters.
 [[noreturn]] void Rethrow() {
     try {
         throw;
     } catch (const pqxx::integrity_constraint_violation& e) {
-        throw SqlError(SqlError::Kind::Constraint, e.what());
+        throw SqlError(SqlError::Kind::Constraint, FirstLine(e.what()));
     } catch (const pqxx::serialization_failure& e) {
-        throw SqlError(SqlError::Kind::Busy, e.what());
+        throw SqlError(SqlError::Kind::Busy, FirstLine(e.what()));
     } catch (const pqxx::deadlock_detected& e) {
-        throw SqlError(SqlError::Kind::Busy, e.what());
+        throw SqlError(SqlError::Kind::Busy, FirstLine(e.what()));
     } catch (const pqxx::broken_connection& e) {
-        throw SqlError(SqlError::Kind::Other, std::string("connection lost: ") + e.what());
+        throw SqlError(SqlError::Kind::Other, "connection lost: " + FirstLine(e.what()));
     } catch (const std::exception& e) {
-        throw SqlError(SqlError::Kind::Other, e.what());
+        throw SqlError(SqlError::Kind::Other, FirstLine(e.what()));
     }
 }
 
