@@ -158,7 +158,7 @@ void UiRenderPass::Abandon() {
 namespace {
 struct Attachment {
     RenderSystem* system = nullptr;
-    std::unique_ptr<UiRenderPass> pass;
+    std::shared_ptr<UiRenderPass> pass;
 };
 Attachment& Live() {
     static Attachment* a = new Attachment;  // never destroyed: at exit its device may be gone already
@@ -175,9 +175,12 @@ void UiRenderPass::EnsureAttached() {
     a.pass.reset();
     a.system = current;
     if (!current) return;
-    a.pass = std::make_unique<UiRenderPass>(current->device(), current->textures());
-    UiRenderPass* pass = a.pass.get();
-    current->onFrameBuilt.Subscribe([pass](FrameData& frame) { pass->AppendTo(frame); });
+    a.pass = std::make_shared<UiRenderPass>(current->device(), current->textures());
+    // Held weakly: a replaced pass is gone, and a system that outlived it just draws no UI from it.
+    std::weak_ptr<UiRenderPass> weak = a.pass;
+    current->onFrameBuilt.Subscribe([weak](FrameData& frame) {
+        if (auto pass = weak.lock()) pass->AppendTo(frame);
+    });
 }
 
 UiRenderPass* UiRenderPass::Attached() {

@@ -199,6 +199,15 @@ TEST_F(UiRenderPassTest, TheLiveRenderSystemDrawsTheCanvasesByItself) {
     EXPECT_EQ(screen.MeshVertexCount(ui.items[0].mesh), 4);
     ASSERT_NE(UiRenderPass::Attached(), nullptr);
     EXPECT_EQ(UiRenderPass::Attached()->batches().size(), 1u);
+
+    // A second render system takes the UI over; the first one, still alive, draws on without it.
+    HeadlessRenderDevice other;
+    auto second = std::make_unique<RenderSystem>(other);
+    app.RunFrames(1);
+    second->RenderFrame(800, 600);
+    EXPECT_EQ(other.LastFrame().views.back().items.size(), 1u);
+    system.RenderFrame(800, 600);
+    EXPECT_EQ(screen.LastFrame().views.size(), 0u);
 }
 
 }  // namespace
