@@ -107,7 +107,7 @@ TEST(Durability, EveryAnsweredUpdateSurvivesAKill) {
     // A client streams distinct amounts; the server is killed while requests are in flight.
     std::vector<int64_t> answered;
     std::atomic<size_t> answeredCount{0};
-    std::atomic<bool> stop{false};
+    std::atomic<bool> stop{false}, ended{false};
     std::thread streamer([&] {
         Client c(server.port());
         for (int64_t amount = 1; !stop && amount < 100000; ++amount) {
@@ -118,8 +118,13 @@ TEST(Durability, EveryAnsweredUpdateSurvivesAKill) {
                 ++answeredCount;
             }
         }
+        ended = true;
     });
-    while (answeredCount < 300) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    while (answeredCount < 300 && !ended) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (ended) {
+        streamer.join();
+        FAIL() << "the stream stopped before the kill";
+    }
     server.Kill();
     stop = true;
     streamer.join();
