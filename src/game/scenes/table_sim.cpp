@@ -117,6 +117,10 @@ ShotResult TableSim::Play(const ShotSpec& spec) {
                            .tuning = tuning});
     });
     engine::SceneManager::LoadScene("Game");
+    // Every stroke starts on the same beat of frames and physics steps, so the same stroke plays the same.
+    m_app->RunFrames(1);
+    engine::Time::Reset();
+    engine::Time::SetFixedDeltaTime(0.001f);
     m_app->RunFrames(2);
     GameManager* gm = GameManager::Instance;
     if (!gm) throw std::runtime_error("the game scene did not start");
