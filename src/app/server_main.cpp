@@ -1,5 +1,6 @@
 // billiards-server: the game's HTTP server (accounts, chips, purchases, results, presence, boards).
 #include <spdlog/spdlog.h>
+#include <sys/stat.h>
 
 #include <CLI/CLI.hpp>
 #include <cstdlib>
@@ -79,6 +80,8 @@ int main(int argc, char** argv) {
     app.add_option("--port-file", portFile, "write the bound port to this file once listening");
     CLI11_PARSE(app, argc, argv);
 
+    // The database holds member ids and the outbox holds codes: what the server creates is its own.
+    ::umask(077);
     spdlog::set_level(spdlog::level::from_str(logLevel));
     spdlog::set_pattern("%Y-%m-%dT%H:%M:%S.%e %^%l%$ %v");
     if (tlsCert.empty() != tlsKey.empty()) {
