@@ -6,8 +6,13 @@
 #include "engine/core/random.h"
 #include "engine/core/resources.h"
 #include "engine/physics/physics_scene.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
 #include "game/match/table_world.h"
+#include "game/physics/cam_shake.h"
+#include "game/physics/set_table.h"
 #include "game/physics/shadow_follow.h"
+#include "game/physics/table_refs.h"
 #include "game/scenes/table_test_support.h"
 
 using engine::Vector3;
@@ -129,3 +134,48 @@ TEST_F(TableTest, TableIsTaggedAndLayeredForTheRefereeAndTheAimGuide) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SetTableSkin, FollowsTheMenuTheStageAndTheRoom) {
+    struct Case {
+        int menu, stage, room, skin;
+    };
+    const Case cases[] = {
+        {MenuMode::Practice, 35, 3, 1}, {MenuMode::Mission, 0, 0, 1}, {MenuMode::Mission, 19, 0, 2},
+        {MenuMode::Mission, 45, 0, 1},  {MenuMode::Multi, 0, 0, 2},   {MenuMode::Multi, 0, 1, 2},
+        {MenuMode::Multi, 0, 2, 3},     {MenuMode::Multi, 0, 4, 4},   {MenuMode::Multi, 0, 7, 1},
+    };
+    for (const Case& c : cases) {
+        GameModeData m;
+        m.iMenu = c.menu;
+        m.iStage = c.stage;
+        m.iRoom = c.room;
+        EXPECT_EQ(SetTable::SkinNumber(m), c.skin) << c.menu << " " << c.stage << " " << c.room;
+    }
+}
+
+}  // namespace
+
+TEST_F(TableTest, TheDrawnTableOnSkinTwoHasBlueRedsAndTheCameraOnItsShakeRig) {
+    global::gameMode.iMenu = MenuMode::Multi;
+    global::gameMode.iRoom = 0;  // skin 2
+    RegisterGameScene({.visuals = true});
+    engine::SceneManager::LoadScene("Game");
+    app.RunFrames(2);
+    gm = GameManager::Instance;
+    ASSERT_NE(gm, nullptr);
+    for (int i = 0; i < 4; ++i) {
+        auto* b = static_cast<BallCollision*>(gm->balls[i]);
+        ASSERT_NE(b->m_MeshRender, nullptr) << i;
+        EXPECT_EQ(b->Getcolor(), i >= 2 ? 1 : 0) << i;
+    }
+    EXPECT_EQ(static_cast<BallCollision*>(gm->balls[2])->m_MeshRender->material->name,
+              "image/table/ball_blue");
+    engine::GameObject* cam = engine::GameObject::Find("Main Camera");
+    ASSERT_NE(cam, nullptr);
+    ASSERT_NE(cam->transform().parent(), nullptr);
+    EXPECT_NE(cam->transform().parent()->gameObject().GetComponent<CamShake>(), nullptr);
+    EXPECT_NE(TableRefs::Instance, nullptr);
+    EXPECT_EQ(TableRefs::Instance->cushions.size(), 4u);
+}
