@@ -162,6 +162,7 @@ private:
         m_response = m_server.Respond(req);
         m_response.keep_alive(req.keep_alive());
         m_response.prepare_payload();
+        if (req.method() == http::verb::head) m_response.body().clear();  // the length stays, the body goes
         Write();
     }
 
