@@ -1,10 +1,11 @@
-// Sounds and vibration requests made by the table and the referee. They go through slots that the
-// sound service installs when it starts (until then nothing plays), so tests can record them.
+// Sounds and vibration requests made by the table and the referee. They go through slots (filled by the
+// Game scene with the sound service, TableSoundLink), so the match core does not depend on the sound
+// service and tests can record the calls.
 #pragma once
 
 #include <functional>
 
-// Ids of the sound service's catalogue used here.
+// Ids of the sound service's catalogue (SNDUI) used here.
 struct TableSnd {
     static constexpr int HITBALL = 23;
     static constexpr int CUSION = 26;

@@ -19,6 +19,7 @@
 #include "game/physics/set_table.h"
 #include "game/physics/shadow_follow.h"
 #include "game/physics/table_refs.h"
+#include "game/scenes/table_sound_link.h"
 
 using engine::GameObject;
 using engine::Scene;
@@ -200,6 +201,7 @@ GameManager* BuildGameTable(Scene& scene, const GameTableOptions& options) {
 
     GameObject* gmGo = scene.CreateObject("GameManager");
     auto* gm = gmGo->AddComponent<GameManager>();
+    gmGo->AddComponent<TableSoundLink>();
     gm->m_table = &table->transform();
     for (BallCollision* b : balls) gm->balls.push_back(b);
     if (!options.cosmetics) return gm;
