@@ -175,7 +175,15 @@ bool ThreeCushionPoint(const ShotResult& r) {
 
 bool PrintTuningReport(TableSim& sim, bool verbose, bool quick) {
     Report rep(sim, verbose);
-    std::printf("Carom tuning report (world: 1000 steps/s, gravity 200, 16/10 iterations)\n\n");
+    const TableTuning& t = sim.tuning();
+    std::printf("Carom tuning report (world: 1000 steps/s, gravity 200, 16/10 iterations)\n");
+    std::printf("  ball: mass %.3g, drag %.3g, angular drag %.3g, radius %.5g x scale 8\n", t.mass, t.drag,
+                t.angularDrag, t.ballRadius);
+    std::printf(
+        "  cloth: friction %.3g, rolling friction %.3g; cushion: friction %.3g, bounciness %.3g, nose at %.3g"
+        " of a ball's height\n\n",
+        t.cloth.dynamicFriction, t.cloth.rollingFriction, t.cushion.dynamicFriction, t.cushion.bounciness,
+        t.noseHeight);
 
     std::printf("Sliding into rolling\n");
     {

@@ -76,6 +76,7 @@ public:
     // Throws std::invalid_argument with a readable message for a spec that cannot be played.
     ShotResult Play(const ShotSpec& spec);
     static void Validate(const ShotSpec& spec);
+    const TableTuning& tuning() const { return m_tuning; }
 
 private:
     TableTuning m_tuning;
