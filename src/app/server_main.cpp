@@ -1,5 +1,6 @@
 // billiards-server: the game's HTTP server (accounts, chips, purchases, results, presence, boards).
 #include <spdlog/spdlog.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <CLI/CLI.hpp>
@@ -82,6 +83,11 @@ int main(int argc, char** argv) {
 
     // The database holds member ids and the outbox holds codes: what the server creates is its own.
     ::umask(077);
+    // One descriptor per connection: take all the operating system allows this process.
+    if (rlimit nofile{}; ::getrlimit(RLIMIT_NOFILE, &nofile) == 0 && nofile.rlim_cur < nofile.rlim_max) {
+        nofile.rlim_cur = nofile.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &nofile);
+    }
     spdlog::set_level(spdlog::level::from_str(logLevel));
     spdlog::set_pattern("%Y-%m-%dT%H:%M:%S.%e %^%l%$ %v");
     if (tlsCert.empty() != tlsKey.empty()) {

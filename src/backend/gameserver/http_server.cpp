@@ -2,8 +2,10 @@
 
 #include <spdlog/spdlog.h>
 
+#include <atomic>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -49,6 +51,8 @@ struct HttpServer::Impl {
     std::optional<ssl::context> tls;
     tcp::acceptor acceptor{ioc};
     net::signal_set signals{ioc, SIGINT, SIGTERM};
+    net::steady_timer acceptPause{ioc};
+    std::atomic<int> connections{0};
 
     Impl(HttpOptions o, GameApi& a, Storage& s) : options(std::move(o)), api(a), storage(s) {}
 
@@ -96,7 +100,10 @@ namespace {
 template <class Stream>
 class Session : public std::enable_shared_from_this<Session<Stream>> {
 public:
-    Session(Stream stream, HttpServer::Impl& server) : m_stream(std::move(stream)), m_server(server) {}
+    Session(Stream stream, HttpServer::Impl& server) : m_stream(std::move(stream)), m_server(server) {
+        ++m_server.connections;
+    }
+    ~Session() { --m_server.connections; }
 
     void Start() {
         if constexpr (std::is_same_v<Stream, beast::ssl_stream<beast::tcp_stream>>) {
@@ -207,7 +214,18 @@ private:
 void Accept(HttpServer::Impl& s) {
     s.acceptor.async_accept(net::make_strand(s.ioc), [&s](beast::error_code ec, tcp::socket socket) {
         if (ec == net::error::operation_aborted) return;
-        if (!ec) {
+        if (ec) {
+            // Out of file descriptors, most likely: pause instead of spinning on the error.
+            s.acceptPause.expires_after(std::chrono::milliseconds(50));
+            s.acceptPause.async_wait([&s](beast::error_code e) {
+                if (!e) Accept(s);
+            });
+            return;
+        }
+        if (s.connections >= s.options.maxConnections) {
+            beast::error_code ignored;
+            socket.close(ignored);  // full: refuse rather than starve the connections being served
+        } else {
             beast::error_code ignored;
             socket.set_option(tcp::no_delay(true), ignored);
             if (s.tls) {

@@ -20,6 +20,7 @@ struct HttpOptions {
     size_t bodyLimit = 8192;
     size_t maxFields = 32;
     int idleSeconds = 30;
+    int maxConnections = 10000;
 };
 
 // "HOST:PORT", "[V6]:PORT" or ":PORT"; false when malformed.
