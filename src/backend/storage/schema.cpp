@@ -137,12 +137,13 @@ int LatestSchemaVersion() {
 }
 
 void Migrate(SqlSession& s) {
-    s.ExecScript("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
     const auto migrations = Migrations(s.dialect());
     for (;;) {
         s.Begin(true);
         try {
+            // Servers starting together take turns (SQLite: the write lock of BEGIN IMMEDIATE).
             if (s.dialect() == Dialect::Postgres) s.Exec("SELECT pg_advisory_xact_lock(3195)", {});
+            s.ExecScript("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
             auto rows = s.Exec("SELECT version FROM schema_version", {});
             int version = rows.empty() ? 0 : static_cast<int>(rows[0].Int(0));
             if (version >= static_cast<int>(migrations.size())) {
