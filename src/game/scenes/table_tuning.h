@@ -8,14 +8,14 @@
 
 struct TableTuning {
     float ballRadius = 0.02706f;  // collider radius at ball scale 1
-    float mass = 0.17f;           // full power with the default cue (impulse 9) starts the ball at 53/s
+    float mass = 0.165f;          // full power with the default cue (impulse 9) starts the ball at 55/s
     float drag = 0.01f;
     float angularDrag = 0.02f;
-    // Sliding friction with the ball's resting 0.05 averages to 0.055; the nap slows a rolling ball evenly
-    // (about 2.1/s^2), which lets a full stroke run four table lengths while a third of it runs one.
+    // Sliding friction with the ball's resting 0.05 averages to 0.0525; the nap slows a rolling ball evenly
+    // (2/s^2), which lets a full stroke run four table lengths while a third of it runs one and a bit.
     engine::physics::PhysicsMaterial cloth{
-        .dynamicFriction = 0.06f, .bounciness = 0.0f, .rollingFriction = 0.015f};
-    engine::physics::PhysicsMaterial cushion{.dynamicFriction = 0.15f, .bounciness = 0.82f};
+        .dynamicFriction = 0.055f, .bounciness = 0.0f, .rollingFriction = 0.014f};
+    engine::physics::PhysicsMaterial cushion{.dynamicFriction = 0.17f, .bounciness = 0.8f};
     engine::physics::PhysicsMaterial rail{.dynamicFriction = 0.3f, .bounciness = 0.3f};
-    float noseHeight = 0.63f;  // cushion nose above the cloth, in ball diameters (of the three-ball ball)
+    float noseHeight = 0.65f;  // cushion nose above the cloth, in ball diameters (of the three-ball ball)
 };
