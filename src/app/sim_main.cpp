@@ -20,14 +20,14 @@ namespace {
 
 using nlohmann::json;
 
-// "x,z;x,z;..." into ball positions.
-std::vector<engine::Vector2> ParseBalls(const std::string& text) {
+// "x,z;x,z;..." into pairs of numbers; `what` names the option in messages.
+std::vector<engine::Vector2> ParsePairs(const std::string& text, const std::string& what) {
     std::vector<engine::Vector2> out;
     std::stringstream all(text);
     std::string item;
     while (std::getline(all, item, ';')) {
         const auto comma = item.find(',');
-        if (comma == std::string::npos) throw std::invalid_argument("--balls: \"" + item + "\" is not x,z");
+        if (comma == std::string::npos) throw std::invalid_argument(what + ": \"" + item + "\" is not two numbers x,y");
         try {
             std::size_t a = 0, b = 0;
             const std::string xs = item.substr(0, comma), zs = item.substr(comma + 1);
@@ -35,14 +35,14 @@ std::vector<engine::Vector2> ParseBalls(const std::string& text) {
             if (a != xs.size() || b != zs.size()) throw std::invalid_argument("");
             out.push_back({x, z});
         } catch (const std::exception&) {
-            throw std::invalid_argument("--balls: \"" + item + "\" is not two numbers x,z");
+            throw std::invalid_argument(what + ": \"" + item + "\" is not two numbers x,y");
         }
     }
     return out;
 }
 
 engine::Vector2 ParsePair(const std::string& text, const char* what) {
-    std::vector<engine::Vector2> v = ParseBalls(text);
+    std::vector<engine::Vector2> v = ParsePairs(text, what);
     if (v.size() != 1) throw std::invalid_argument(std::string(what) + " must be two numbers X,Y");
     return v[0];
 }
@@ -188,7 +188,7 @@ int main(int argc, char** argv) {
     try {
         TableSim sim(ParseTuning(tuningText));
         if (*shot) {
-            spec.balls = balls.empty() ? std::vector<engine::Vector2>{} : ParseBalls(balls);
+            spec.balls = balls.empty() ? std::vector<engine::Vector2>{} : ParsePairs(balls, "--balls");
             spec.spin = ParsePair(spin, "--spin");
             ShotResult r = sim.Play(spec);
             if (asJson)
