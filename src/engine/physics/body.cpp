@@ -133,6 +133,7 @@ void Body::RefreshInertia() {
     m_inertia = 0.4f * m_mass * r * r;
     m_invMass = 1.0f / m_mass;
     m_invInertia = 1.0f / m_inertia;
+    m_inertiaPerMass = m_inertia / m_mass;
 }
 
 void Body::SetKinematic(bool kinematic) {
@@ -213,7 +214,7 @@ void Body::WakeUp() {
 }
 
 float Body::KineticEnergyPerMass() const {
-    return 0.5f * (m_velocity.SqrMagnitude() + m_inertia / m_mass * m_angularVelocity.SqrMagnitude());
+    return 0.5f * (m_velocity.SqrMagnitude() + m_inertiaPerMass * m_angularVelocity.SqrMagnitude());
 }
 
 }  // namespace engine::physics

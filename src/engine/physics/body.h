@@ -136,6 +136,7 @@ private:
     float m_dragFactor = 1.0f;
     float m_angularDragFactor = 1.0f;
     float m_invInertia = 1.0f;
+    float m_inertiaPerMass = 1.0f;  // for the sleep test, which runs on every awake body every step
     float m_sleepThreshold;
     float m_sleepTimer = 0;
     int m_solverIndex = 0;  // during a step: its slot in the solver, 0 when it does not move

@@ -4,27 +4,6 @@
 
 namespace engine::physics {
 
-ContactGeometry SphereVsSphere(const Sphere& a, const Sphere& b) {
-    Vector3 d = a.centre - b.centre;
-    float dist2 = d.SqrMagnitude();
-    ContactGeometry g;
-    if (dist2 > 1e-24f) {
-        float dist = std::sqrt(dist2);
-        g.normal = d / dist;
-        g.separation = dist - a.radius - b.radius;
-    } else {
-        g.normal = Vector3::up();  // concentric: any direction separates them
-        g.separation = -a.radius - b.radius;
-    }
-    g.point = b.centre + g.normal * b.radius;
-    return g;
-}
-
-ContactGeometry SphereVsPlane(const Sphere& a, const Plane& b) {
-    float d = b.SignedDistance(a.centre);
-    return {b.normal, a.centre - b.normal * d, d - a.radius};
-}
-
 ContactGeometry SphereVsBox(const Sphere& a, const Box& b) {
     const Vector3 p = b.ToLocal(a.centre);
     const Vector3 h = b.halfExtents;

@@ -26,14 +26,16 @@ void TangentBasis(Vector3 n, Vector3& t1, Vector3& t2) {
     t2 = Vector3::Cross(n, t1);
 }
 
-// Most contacts are with the immovable world (cloth, cushions): its side is skipped.
-Vector3 RelativeVelocity(const SolverBody& a, const SolverBody& b, const Contact& c) {
+// Most contacts are with the immovable world (cloth, cushions): its side is skipped. Inlined by force: the
+// solver's inner loop is mostly these two.
+[[gnu::always_inline]] inline Vector3 RelativeVelocity(const SolverBody& a, const SolverBody& b,
+                                                       const Contact& c) {
     Vector3 v = a.v + Vector3::Cross(a.w, c.rA);
     if (c.bodyB != 0) v -= b.v + Vector3::Cross(b.w, c.rB);
     return v;
 }
 
-void ApplyImpulse(SolverBody& a, SolverBody& b, const Contact& c, Vector3 p) {
+[[gnu::always_inline]] inline void ApplyImpulse(SolverBody& a, SolverBody& b, const Contact& c, Vector3 p) {
     a.v += Mul(a.invMass, p);
     a.w += Mul(a.invInertia, Vector3::Cross(c.rA, p));
     if (c.bodyB == 0) return;
@@ -58,15 +60,21 @@ void PrepareContacts(std::span<Contact> contacts, std::span<const SolverBody> bo
             c.tangentsFor = n;
         }
 
-        float kn = Vector3::Dot(n, Mul(a.invMass, n)) + Vector3::Dot(n, Mul(b.invMass, n));
+        // The world's side adds exact zeros: it is left out.
+        float kn = Vector3::Dot(n, Mul(a.invMass, n));
+        Vector3 im = a.invMass;
+        Vector3 ii = a.invInertia * (c.radiusA * c.radiusA);
+        if (c.bodyB != 0) {
+            kn += Vector3::Dot(n, Mul(b.invMass, n));
+            im += b.invMass;
+            ii += b.invInertia * (c.radiusB * c.radiusB);
+        }
         c.normalMass = kn > 0 ? 1.0f / kn : 0;
         c.normalK = kn;
 
         // Both contact arms lie along the normal, so r x t1 = -+r t2 and r x t2 = +-r t1. Without frozen
         // axes the tangent matrix is a multiple of the identity.
         const Vector3 t1 = c.tangent1, t2 = c.tangent2;
-        const Vector3 im = a.invMass + b.invMass;
-        const Vector3 ii = a.invInertia * (c.radiusA * c.radiusA) + b.invInertia * (c.radiusB * c.radiusB);
         float k11, k22;
         if (im.x == im.y && im.y == im.z && ii.x == ii.y && ii.y == ii.z) {
             k11 = k22 = im.x + ii.x;

@@ -91,10 +91,14 @@ void Rigidbody::Pull(const Transform* parent, Vector3 parentPos, Quaternion pare
         t.SetLocalPosition(p);
         t.SetLocalRotation(q);
     }
-    m_writtenLocalPosition = t.localPosition();
-    m_writtenLocalRotation = t.localRotation();
     m_bodyPosition = p;
     m_bodyRotation = q;
+}
+
+void Rigidbody::KeepWritten() {
+    const Transform& t = transform();
+    m_writtenLocalPosition = t.localPosition();
+    m_writtenLocalRotation = t.localRotation();
 }
 
 }  // namespace engine::physics

@@ -29,7 +29,10 @@ private:
     friend class PhysicsScene;
     friend class ColliderComponent;
     void Push();
+    // Writes the body's pose into the transform; KeepWritten then notes what the transform holds, so that
+    // the next Push can tell a move by the game.
     void Pull(const Transform* parent, Vector3 parentPos, Quaternion parentRotInv, Vector3 parentScale);
+    void KeepWritten();
 
     Body* m_body = nullptr;
     std::vector<ColliderComponent*> m_colliders;

@@ -27,6 +27,14 @@ bool Finite(Vector3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
+// Plain comparisons: the library's fmax and fmin are calls.
+float Max(float a, float b) {
+    return a > b ? a : b;
+}
+float Min(float a, float b) {
+    return a < b ? a : b;
+}
+
 // Ordered as the pairs are found (sphere by sphere), so that sorting is mostly a check. A static partner
 // always comes second; two spheres go lower id first.
 std::uint64_t PairKey(const Collider* sphere, const Collider* other) {
@@ -293,6 +301,21 @@ bool PhysicsWorld::Wake(const Body* mover, Body* sleeper, float dt) {
     return true;
 }
 
+// The list is rebuilt every step over the same storage; a reused slot is cleared of what would carry over.
+[[gnu::always_inline]] inline Contact& PhysicsWorld::NextContact() {
+    if (m_contactCount == m_contacts.size()) {
+        ++m_contactCount;
+        return m_contacts.emplace_back();
+    }
+    Contact& c = m_contacts[m_contactCount++];
+    c.normalImpulse = 0;
+    c.frictionImpulse = {};
+    c.tangentsFor = {};
+    c.toi = -1;
+    c.touching = c.reported = c.dormant = c.ended = c.matched = false;
+    return c;
+}
+
 void PhysicsWorld::TryContact(Collider* a, Collider* b, float dt) {
     const Sphere sa = a->GetSphere();
     const Body* ba = a->GetBody();
@@ -301,10 +324,14 @@ void PhysicsWorld::TryContact(Collider* a, Collider* b, float dt) {
     const SolverBody& sbB = m_solverBodies[bb ? bb->m_solverIndex : 0];
     const float touch = a->m_contactOffset + b->m_contactOffset;
     const Vector3 rel = sbA.v - sbB.v;
-    const float reach = rel.Magnitude() * dt;
 
     ContactGeometry g = Closest(sa, *b);
-    if (g.separation > touch + reach) return;
+    // A touching pair (a ball on the cloth) is kept whatever the speed: no root for its reach.
+    float reach = 0;
+    if (g.separation > touch) {
+        reach = rel.Magnitude() * dt;
+        if (g.separation > touch + reach) return;
+    }
 
     Contact& c = NextContact();
     c.normal = g.normal;
@@ -332,23 +359,7 @@ void PhysicsWorld::TryContact(Collider* a, Collider* b, float dt) {
     c.rollingFriction = bb ? 0.0f : CombinedRollingFriction(a->m_material, b->m_material);
     c.touchDistance = touch;
     c.maxDepenetration = ba->m_maxDepenetrationVelocity;
-    if (bb && !bb->m_kinematic)
-        c.maxDepenetration = std::fmin(c.maxDepenetration, bb->m_maxDepenetrationVelocity);
-}
-
-// The list is rebuilt every step over the same storage; a reused slot is cleared of what would carry over.
-Contact& PhysicsWorld::NextContact() {
-    if (m_contactCount == m_contacts.size()) {
-        ++m_contactCount;
-        return m_contacts.emplace_back();
-    }
-    Contact& c = m_contacts[m_contactCount++];
-    c.normalImpulse = 0;
-    c.frictionImpulse = {};
-    c.tangentsFor = {};
-    c.toi = -1;
-    c.touching = c.reported = c.dormant = c.ended = c.matched = false;
-    return c;
+    if (bb && !bb->m_kinematic) c.maxDepenetration = Min(c.maxDepenetration, bb->m_maxDepenetrationVelocity);
 }
 
 // The scenery within reach of a sphere that moves less than the slack from here: so that a ball checks
@@ -399,8 +410,7 @@ void PhysicsWorld::FindContactsOnce(float dt, bool& woke) {
         if (aMoves) {
             const Vector3 moved = ca - a->m_nearbyCentre;
             if (a->m_nearbyVersion != m_shapeVersion ||
-                std::fmax(std::fabs(moved.x), std::fmax(std::fabs(moved.y), std::fabs(moved.z))) + reachA >
-                    kNearbySlack)
+                Max(std::fabs(moved.x), Max(std::fabs(moved.y), std::fabs(moved.z))) + reachA > kNearbySlack)
                 FindNearbyScenery(a);
             for (Collider* s : a->m_nearby) {
                 if (!s->Solid() || !(meets & (1u << s->m_layer))) continue;
