@@ -50,11 +50,16 @@ struct HttpServer::Impl {
     net::io_context ioc;
     std::optional<ssl::context> tls;
     tcp::acceptor acceptor{ioc};
-    net::signal_set signals{ioc, SIGINT, SIGTERM};
+    net::signal_set signals{ioc};
     net::steady_timer acceptPause{ioc};
     std::atomic<int> connections{0};
 
-    Impl(HttpOptions o, GameApi& a, Storage& s) : options(std::move(o)), api(a), storage(s) {}
+    Impl(HttpOptions o, GameApi& a, Storage& s) : options(std::move(o)), api(a), storage(s) {
+        if (options.handleSignals) {
+            signals.add(SIGINT);
+            signals.add(SIGTERM);
+        }
+    }
 
     http::response<http::string_body> Respond(const http::request<http::string_body>& req) {
         const auto started = std::chrono::steady_clock::now();
@@ -285,7 +290,7 @@ uint16_t HttpServer::Listen() {
 }
 
 void HttpServer::Run() {
-    m_impl->signals.async_wait([this](beast::error_code, int) { Stop(); });
+    if (m_impl->options.handleSignals) m_impl->signals.async_wait([this](beast::error_code, int) { Stop(); });
     Accept(*m_impl);
     const int n = std::max(1, m_impl->options.threads);
     std::vector<std::thread> threads;

@@ -21,6 +21,8 @@ struct HttpOptions {
     size_t maxFields = 32;
     int idleSeconds = 30;
     int maxConnections = 10000;
+    // A server inside another program (the game) leaves SIGINT and SIGTERM to that program.
+    bool handleSignals = true;
 };
 
 // "HOST:PORT", "[V6]:PORT" or ":PORT"; false when malformed.
