@@ -1,30 +1,149 @@
-// The game. Until the window and the scenes are in place it runs its frame loop headless and says so.
-#include <CLI/CLI.hpp>
+// The game. `--play practice:threeball:single` opens the window straight into a practice table, as the
+// practice menu would; without a display (or with --headless) the frame loop runs headless for --frames
+// frames and says what it did; `--screenshot FILE --frames N` draws N frames offscreen and saves the last.
 #include <spdlog/spdlog.h>
 
+#include <CLI/CLI.hpp>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/core/application.h"
+#include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/render/render_host.h"
+#include "game/match/game_manager.h"
+#include "game/match/global.h"
+#include "game/physics/ball_collision.h"
+#include "game/physics/cue_controller.h"
+#include "game/physics/shot_flow.h"
+#include "game/player/my_info.h"
+#include "game/scenes/match_screen.h"
+#include "game/server/server_mgr.h"
+#include "game/sound/global_sound.h"
+
+namespace {
+
+// "practice:threeball:single" and its three siblings, as the practice panel's four buttons set them.
+std::optional<GameModeData> ParsePlay(const std::string& play, std::string& error) {
+    std::vector<std::string> parts;
+    std::stringstream in(play);
+    for (std::string p; std::getline(in, p, ':');) parts.push_back(p);
+    GameModeData mode;
+    if (parts.size() != 3 || parts[0] != "practice") {
+        error = "--play takes practice:threeball|fourball:single|double, not \"" + play + "\"";
+        return std::nullopt;
+    }
+    if (parts[1] == "threeball")
+        mode.iMode = GameMode::ThreeBall;
+    else if (parts[1] == "fourball")
+        mode.iMode = GameMode::FourBall;
+    else {
+        error = "--play: the ball game is threeball or fourball, not \"" + parts[1] + "\"";
+        return std::nullopt;
+    }
+    if (parts[2] == "single")
+        mode.iType = GameType::SingleMode;
+    else if (parts[2] == "double")
+        mode.iType = GameType::DoubleMode;
+    else {
+        error = "--play: practice is single or double, not \"" + parts[2] + "\"";
+        return std::nullopt;
+    }
+    mode.iMenu = MenuMode::Practice;
+    return mode;
+}
+
+// The services that outlive the scenes and the player record the table reads (the cue in use).
+void StartServices() {
+    if (!MyInfo::current) MyInfo::current = std::make_unique<MyInfo>();
+    engine::GameObject* services = engine::GameObject::Create("Services");
+    services->AddComponent<GlobalSound>();
+}
+
+void PrintHeadlessSummary() {
+    std::printf("billiards: ran %lld frames (%.2f s of game time)\n",
+                static_cast<long long>(engine::Time::frameCount()), engine::Time::time());
+    if (GameManager* gm = GameManager::Instance) {
+        const CueController* cue = CueController::Instance;
+        std::printf("billiards: Game scene, %d balls in play, cue %s, %d strokes\n", gm->BallsInPlay(),
+                    cue && cue->Cueball ? "on the cue ball" : "not placed",
+                    ShotFlow::Instance ? ShotFlow::Instance->m_iStrokes : 0);
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App cli{"billiards: a carom billiards game"};
-    std::string server, realtime, play;
+    std::string server, realtime, play, screenshot;
     int frames = 60;
-    cli.add_option("--server", server, "game server base URL (default: a local server started in-process)");
-    cli.add_option("--realtime", realtime, "realtime service HOST:PORT (default: started in-process)");
-    cli.add_option("--play", play, "open straight into a game, e.g. practice:threeball:single");
-    cli.add_option("--frames", frames, "frames to run headless before exiting")->check(CLI::PositiveNumber);
+    bool headless = false, fps = false;
+    std::string size = "1600x720";
+    cli.add_option("--server", server, "game server base URL (http://host:port)");
+    cli.add_option("--realtime", realtime, "realtime service HOST:PORT");
+    cli.add_option("--play", play, "open straight into a game: practice:threeball|fourball:single|double");
+    cli.add_option("--frames", frames, "frames to run headless, or to draw before a screenshot")
+        ->check(CLI::PositiveNumber);
+    cli.add_option("--screenshot", screenshot, "draw --frames frames offscreen and save the last as PNG");
+    cli.add_option("--size", size, "window or screenshot size, WIDTHxHEIGHT");
+    cli.add_flag("--headless", headless, "no window even when there is a display");
+    cli.add_flag("--fps", fps, "frame time in the title bar and once a second on stderr");
     CLI11_PARSE(cli, argc, argv);
+
+    int width = 0, height = 0;
+    if (std::sscanf(size.c_str(), "%dx%d", &width, &height) != 2 || width < 1 || height < 1) {
+        std::fprintf(stderr, "billiards: --size takes WIDTHxHEIGHT, not \"%s\"\n", size.c_str());
+        return 2;
+    }
+    if (!server.empty() && !ServerMgr::SetHostUrl(server)) {
+        std::fprintf(stderr, "billiards: --server needs http:// or https:// and a host, not \"%s\"\n",
+                     server.c_str());
+        return 2;
+    }
+    std::optional<GameModeData> mode;
+    if (!play.empty()) {
+        std::string error;
+        mode = ParsePlay(play, error);
+        if (!mode) {
+            std::fprintf(stderr, "billiards: %s\n", error.c_str());
+            return 2;
+        }
+    }
 
     engine::Application app;
     engine::SceneManager::Register("Menu", [](engine::Scene& s) { s.CreateObject("Title"); });
-    engine::SceneManager::LoadScene("Menu");
-    std::printf("billiards: no window yet, running %d frames headless\n", frames);
-    app.RunFrames(frames);
-    std::printf("billiards: ran %lld frames (%.2f s of game time)\n",
-                static_cast<long long>(engine::Time::frameCount()), engine::Time::time());
+    RegisterMatchScene();
+    const std::string first = mode ? "Game" : "Menu";
+    if (mode) global::gameMode = *mode;
+    StartServices();
+
+    if (!screenshot.empty()) return engine::RunScreenshot(screenshot, frames, width, height, first, fps);
+
+    std::unique_ptr<engine::RenderHost> host;
+    std::string why = "--headless";
+    if (!headless) {
+        engine::RenderHostOptions options;
+        options.window.width = width;
+        options.window.height = height;
+        options.showFrameTime = fps;
+        host = engine::RenderHost::Create(app, options, &why);
+    }
+    if (!host) {
+        std::printf("billiards: no window (%s), running %d frames headless\n", why.c_str(), frames);
+        engine::Input::AttachTo(app);
+        engine::SceneManager::LoadScene(first);
+        app.RunFrames(frames);
+        PrintHeadlessSummary();
+        return 0;
+    }
+    engine::SceneManager::LoadScene(first);
+    app.targetFrameRate = 60;
+    while (host->PumpEvents() && !app.quitRequested()) app.Frame(host->FrameDelta());
     return 0;
 }

@@ -246,9 +246,9 @@ CueController* BuildCueRig(Scene& scene, bool visuals) {
     cue->CueSlider = &slider->transform();
     if (TableRefs::Instance) cue->clothSpace = TableRefs::Instance->clothSpace;
 
-    cue->cueBallSimpleLine = GuideLine(scene, "CueBallLine", 0.07f, Color(1, 1, 1, 0.9f), true);
-    cue->reflectBallSimpleLine = GuideLine(scene, "ReflectLine", 0.05f, Color(1, 1, 1, 0.85f), false);
-    cue->targetBallSimpleLine = GuideLine(scene, "TargetLine", 0.06f, Color(1, 0, 0, 100 / 255.0f), false);
+    cue->cueBallSimpleLine = GuideLine(scene, "CueBallLine", 0.12f, Color(1, 1, 1, 1), true);
+    cue->reflectBallSimpleLine = GuideLine(scene, "ReflectLine", 0.07f, Color(1, 1, 1, 0.9f), false);
+    cue->targetBallSimpleLine = GuideLine(scene, "TargetLine", 0.08f, Color(1, 0, 0, 100 / 255.0f), false);
 
     GameObject* ghost = scene.CreateObject("BallChecker");
     ghost->transform().SetLocalScale(Vector3::one() * 0.23f);
@@ -258,7 +258,7 @@ CueController* BuildCueRig(Scene& scene, bool visuals) {
         art->transform().SetLocalScale(Vector3::one() * kGhostArt);
         auto* r = art->AddComponent<engine::MeshRenderer>();
         r->mesh = engine::Mesh::Sphere();
-        r->material = engine::Material::Unlit(Color(1, 1, 1, 0.35f));
+        r->material = engine::Material::Unlit(Color(1, 1, 1, 0.5f));
         r->sortingOrder = 10;
     }
     cue->ballChecker = &ghost->transform();

@@ -1,0 +1,151 @@
+// aim_screenshot_check FILE.png: checks a 1600x720 picture of the practice table's first aim: the cue
+// behind the white ball, the ghost ball and the red ball's line of the guide, and the controls in their
+// places. World points are projected with the match camera, screen points come from the 2400 x 1080
+// layout scaled to the picture.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/core/application.h"
+#include "engine/core/scene.h"
+#include "engine/render/bitmap.h"
+#include "engine/render/camera.h"
+#include "engine/render/screen.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kBallY = 0.7572526f;
+constexpr float kBallR = 0.02706f * 8;
+constexpr int kW = 1600, kH = 720;
+constexpr float kUi = kH / 1080.0f;  // canvas units to pixels
+
+Color Median(const Bitmap& img, float x, float y, float radius) {
+    std::vector<float> r, g, b;
+    for (int py = static_cast<int>(y - radius); py <= static_cast<int>(y + radius); ++py)
+        for (int px = static_cast<int>(x - radius); px <= static_cast<int>(x + radius); ++px) {
+            if (px < 0 || py < 0 || px >= img.width || py >= img.height ||
+                std::hypot(px - x, py - y) > radius)
+                continue;
+            Color c = img.GetPixel(px, py);
+            r.push_back(c.r);
+            g.push_back(c.g);
+            b.push_back(c.b);
+        }
+    if (r.empty()) return {};
+    auto med = [](std::vector<float>& v) {
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return v[v.size() / 2];
+    };
+    return {med(r), med(g), med(b), 1};
+}
+
+int failures = 0;
+void Check(bool ok, const char* what, Color c) {
+    std::printf("%s %s (%.2f %.2f %.2f)\n", ok ? "ok  " : "FAIL", what, c.r, c.g, c.b);
+    if (!ok) ++failures;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: aim_screenshot_check FILE.png\n");
+        return 2;
+    }
+    Bitmap img;
+    std::string error;
+    if (!LoadPng(argv[1], img, &error)) {
+        std::fprintf(stderr, "aim_screenshot_check: %s\n", error.c_str());
+        return 1;
+    }
+    if (img.width != kW || img.height != kH) {
+        std::fprintf(stderr, "aim_screenshot_check: expected %dx%d, got %dx%d\n", kW, kH, img.width,
+                     img.height);
+        return 1;
+    }
+    Application app;
+    Screen::SetSize(kW, kH);
+    SceneManager::Register("Check", [](Scene& s) {
+        GameObject* go = s.CreateObject("Main Camera");
+        go->tag = "MainCamera";
+        go->transform().SetPosition({0, kBallY + 21, 0});
+        go->transform().SetRotation(Quaternion::Euler(90, 0, 0));
+        go->AddComponent<Camera>()->fieldOfView = 40;
+    });
+    SceneManager::LoadScene("Check");
+    app.RunFrames(1);
+    Camera* cam = Camera::main();
+    // Picture rows run from the top; screen y from the bottom.
+    auto at = [&](Vector3 w) {
+        Vector3 s = cam->WorldToScreenPoint(w);
+        return Vector2{s.x, kH - 1 - s.y};
+    };
+    auto ui = [&](float x, float yFromBottom) { return Vector2{x * kUi, kH - 1 - yFromBottom * kUi}; };
+
+    const Vector3 white{-5, kBallY, -1.25f}, red{5, kBallY, 0};
+    const Vector3 aim = (red - white).Normalized();
+    const Color cloth = [&] {
+        Vector2 p = at({0, kBallY, 3});
+        return Median(img, p.x, p.y, 6);
+    }();
+    Check(cloth.b > cloth.r + 0.2f, "cloth is blue", cloth);
+
+    // The cue lies behind the white ball, away from the red: a light maple shaft over the cloth.
+    int maple = 0, samples = 0;
+    for (float d = 0.7f; d <= 4.0f; d += 0.15f, ++samples) {
+        Vector2 p = at(white - aim * d);
+        Color c = Median(img, p.x, p.y, 1.5f);
+        if (c.r > 0.55f && c.r > c.b + 0.15f) ++maple;
+    }
+    Check(maple >= samples * 3 / 4, "the cue behind the white ball", Color(maple / float(samples), 0, 0));
+    // Nothing of the cue ahead of the ball.
+    {
+        Vector2 p = at(white + aim * 2.5f + Vector3{0, 0, 0.6f});
+        Color c = Median(img, p.x, p.y, 3);
+        Check(c.b > c.r + 0.2f, "no cue ahead of the ball", c);
+    }
+    // The ghost ball touching the red, translucent white over the cloth.
+    {
+        Vector2 p = at(red - aim * (2 * kBallR));
+        Color c = Median(img, p.x, p.y, 2);
+        Check(c.r > cloth.r + 0.25f && c.g > cloth.g + 0.15f, "the ghost ball before the red", c);
+    }
+    // The red ball's line continues the aim beyond it.
+    {
+        float best = 0;
+        for (float d = 0.5f; d <= 1.8f; d += 0.05f) {
+            Vector2 p = at(red + aim * d);
+            best = std::max(best, img.GetPixel(static_cast<int>(p.x), static_cast<int>(p.y)).r);
+        }
+        Check(best > cloth.r + 0.15f, "the red ball's line", Color(best, 0, 0));
+    }
+    // The controls: push knob (yellow) at half its gauge, elevation knob (blue) at the bottom of its
+    // gauge, the spin pad (white) at the bottom right, the thickness panel's discs at the top centre,
+    // the power slider's cue picture along the right edge.
+    {
+        Vector2 p = ui(270, 120 + 69.0f * 2.6f);
+        Color c = Median(img, p.x, p.y, 3);
+        Check(c.r > 0.8f && c.g > 0.5f && c.b < 0.4f, "push gauge knob at 50", c);
+        p = ui(120, 120);
+        c = Median(img, p.x, p.y, 3);
+        Check(c.b > 0.8f && c.r < 0.5f, "elevation knob at 0", c);
+        p = ui(2400 - 430 + 60, 200 + 60);
+        c = Median(img, p.x, p.y, 4);
+        Check(c.r > 0.75f && c.g > 0.75f && c.b > 0.75f, "spin pad", c);
+        p = ui(2400 - 430, 200);
+        c = Median(img, p.x, p.y, 4);
+        Check(c.r > 0.7f && c.g < 0.3f, "spin lever at the centre", c);
+        p = ui(1200 - 60, 1080 - 40 - 95);
+        c = Median(img, p.x, p.y, 6);
+        Check(c.r > 0.75f && c.g > 0.5f && c.b > 0.5f, "thickness discs, a full hit", c);
+        p = ui(2400 - 130, 540);
+        c = Median(img, p.x, p.y, 2);
+        Check(c.r > 0.3f && c.r > c.b, "power slider's cue", c);
+    }
+    std::printf("%s\n", failures ? "aiming view: FAILED" : "aiming view: all checks passed");
+    return failures ? 1 : 0;
+}
