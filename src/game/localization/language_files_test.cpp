@@ -118,6 +118,17 @@ std::map<std::string, int> KeysTheGameLooksUp() {
         {"PURCHASE_FAIL", 0},
         {"MONTH", 0},
         {"WEEK", 0},
+        // captions of the popups and log-in dialogs
+        {"YES", 0},
+        {"NO", 0},
+        {"OK", 0},
+        {"BUY", 0},
+        {"CANCEL", 0},
+        {"SEND", 0},
+        {"NEW_ACCOUNT", 0},
+        {"SIGN_IN", 0},
+        {"CODE_TITLE", 0},
+        {"EMAIL_TITLE", 0},
     };
     for (int i = 1; i <= 5; ++i) keys[fmt::format("ROOM_{}", i)] = 0;
     for (int i = 1; i <= 4; ++i) {
