@@ -6,7 +6,7 @@
 //   pivot (this object, at the ball's centre, yawed; its forward axis points back along the cue)
 //     CueAngle (local Euler (-elevation, 0, 0))
 //       CueSpin (local position = the spin offset; its world position takes the impulse)
-//       CueSlider (slides along its z; the cue models are its children)
+//         CueSlider (slides along its z; the cue models are its children)
 #pragma once
 
 #include <array>

@@ -237,7 +237,8 @@ CueController* BuildCueRig(Scene& scene, bool visuals) {
     GameObject* rig = scene.CreateObject("Cue");
     GameObject* angle = scene.CreateObject("CueAngle", &rig->transform());
     GameObject* spinGo = scene.CreateObject("CueSpin", &angle->transform());
-    GameObject* slider = scene.CreateObject("CueSlider", &angle->transform());
+    // The stick hangs from the strike point, so its tip follows the spin lever across the ball.
+    GameObject* slider = scene.CreateObject("CueSlider", &spinGo->transform());
     slider->transform().SetLocalPosition({0, 0, CueController::kSliderAway});
 
     auto* cue = rig->AddComponent<CueController>();
