@@ -193,7 +193,10 @@ void GameManager::SettingGame() {
     bReplay = false;
     bRunningBall = true;
     if (SetInputReady) SetInputReady(false);
-    if (StartTurn) StartTurn(*this, fDelay, true);
+    if (StartTurn)
+        StartTurn(*this, fDelay, true);
+    else
+        TimeChangeTurn(fDelay, true);
 }
 
 void GameManager::ShowBall(bool show) {
@@ -246,12 +249,14 @@ void GameManager::OnHitBall(int type, Vector3 pos) {
     }
     HitList.push_back(type);
     m_bHitball = true;
+    Rules().OnHitBall(*this, type, pos);
     if (ThreeBallVerdict) ThreeBallVerdict(*this, type, pos);
 }
 
 void GameManager::OnHit4BallRule(int type, Vector3 pos) {
     HitList.push_back(type);
     m_bHitball = true;
+    Rules().OnHitBall(*this, type, pos);
     if (FourBallVerdict) FourBallVerdict(*this, type, pos);
 }
 

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,10 +19,12 @@
 #include "engine/core/transform.h"
 #include "game/match/ball_body.h"
 #include "game/match/mission_stage_data.h"
+#include "game/match/rules.h"
 
 namespace engine {
 class Text;
 }
+class PlayerInfo;
 
 class GameManager : public engine::Single<GameManager> {
 public:
@@ -45,6 +48,8 @@ public:
     GameObject* m_TimeObj = nullptr;
     GameObject* m_missionUI = nullptr;
     bool m_bPracticeMode = false;
+    std::array<PlayerInfo*, 2> m_PlayerInfo{};  // seat panels, by seat
+    engine::Transform* m_mainCamera = nullptr;   // turned by the camera flip
 
     // Events.
     engine::Event<> evOnShoot;
@@ -110,6 +115,9 @@ public:
     static inline std::function<void()> ResetCue;                   // cue ball radius and sensitivity
     static inline std::function<void(GameManager&)> MoveBallTouch;  // free placement, every frame
     static inline std::function<bool()> OwnsMatchClock;             // online: this client counts the clock
+    static inline std::function<void(GameManager&)> MissionNextTurn;  // a mission stroke has ended
+    static inline std::function<void(GameManager&)> OnlineTimeOut;    // online: the shot clock ran out
+    static inline std::function<void(GameManager&)> LeaveRoom;        // online: leave before the scene changes
 
     // Operations.
     void GameInit();
@@ -131,6 +139,26 @@ public:
     void StopBallAll();
     void SkillEnd();
 
+    // The rules of the ball game being played, and the seat panels.
+    ShotRules& Rules();
+    PlayerInfo* Panel(int seat) const;
+    bool BallsResting() const;
+
+    // Turns and the end of the match.
+    void OnShoot(float fPower);
+    void TimeChangeTurn(float fDelay, bool bFirst);
+    void ChangeTurn(bool bTurnChange);
+    void Timeout();
+    void TimeOutWork();
+    void GameOver(int iLoserIndex);
+    void SetTimeScale(float scale);
+    void OnClickCameraRotation();
+    bool IsCameraFlipped() const;  // the camera's yaw is not 0
+    void OnClickAdjust();
+    void OnClickExit();
+    void GoTitle();
+    int m_iStrokes = 0, m_iTurnsStarted = 0, m_iTimeOuts = 0;  // counted for tools and tests
+
     // The clock as shown: "mm:ss".
     static std::string FormatClock(int seconds);
 
@@ -143,4 +171,10 @@ public:
 private:
     void LayMissionStage();
     engine::Routine ReleaseMissionBalls();
+    engine::Routine WatchStroke();
+    engine::Routine TurnStart(float fDelay, bool bFirst);
+    engine::Routine TimeOutRoutine();
+    engine::Routine CameraRotation();
+    std::unique_ptr<ShotRules> m_rules;
+    int m_iRulesMode = -1;
 };
