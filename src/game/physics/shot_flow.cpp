@@ -9,6 +9,8 @@
 #include "game/physics/my_slider.h"
 #include "game/physics/push_gage.h"
 #include "game/physics/spin_ui.h"
+#include "game/sound/global_sound.h"
+#include "game/sound/vibration.h"
 
 void ShotFlow::Awake() {
     if (!GameManager::StartTurn) {
@@ -60,7 +62,14 @@ void ShotFlow::SetReplay(GameManager& gm, engine::Transform& tr, engine::Vector3
         if (BallBody* b = gm.Ball(i)) gm.prePosition[static_cast<size_t>(i)] = b->Position();
 }
 
-void ShotFlow::OnShoot(GameManager& gm, float) {
+void ShotFlow::OnShoot(GameManager& gm, float cueforce) {
+    CueController::OnGetSensitive.Invoke(false);
+    GlobalSound::PlaySnd(SNDUI::SHOT, 1);
+    // The shooter's shout, louder with the stroke, and a buzz to go with it.
+    const bool strong = gm.m_bSkill || cueforce >= 8;
+    GlobalSound::PlaySndVoice(strong && gm.m_bSkill ? SNDUI::KIHAP_STRONG : SNDUI::KIHAP, gm.m_iTurnIndex,
+                              strong ? 1.0f : cueforce / 12);
+    if (Vibration::vibrate) Vibration::vibrate(strong ? 2 : 1);
     gm.bStart = true;
     gm.bReplay = false;
     gm.bRunningBall = true;

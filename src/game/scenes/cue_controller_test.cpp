@@ -189,7 +189,8 @@ TEST_F(CueTest, SensitivityTogglesAndTheEndOfAShotAlwaysRestoresIt) {
     StrikeAlongX(0.3f);
     ASSERT_TRUE(WaitTurn());
     EXPECT_FLOAT_EQ(cue->sensitive, 1);
-    EXPECT_EQ(raised, (std::vector<bool>{true, false, true, false}));
+    // Fine on, off, on again; the stroke un-highlights the button; the end of the shot switches back.
+    EXPECT_EQ(raised, (std::vector<bool>{true, false, true, false, false}));
     CueController::OnGetSensitive.Unsubscribe(sub);
 }
 
