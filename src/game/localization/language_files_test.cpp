@@ -125,6 +125,7 @@ std::map<std::string, int> KeysTheGameLooksUp() {
         {"BUY", 0},
         {"CANCEL", 0},
         {"SEND", 0},
+        {"DELETE", 0},
         {"NEW_ACCOUNT", 0},
         {"SIGN_IN", 0},
         {"CODE_TITLE", 0},
