@@ -23,8 +23,10 @@ void Application::Frame(float realDelta) {
     onInput.Invoke();
     auto scenes = SceneManager::LoadedScenes();
     for (Scene* s : scenes) s->RunPendingStarts();
+    // Scenes load and unload only at the end of a frame, so one list serves every fixed step.
+    scenes = SceneManager::LoadedScenes();
     while (Time::NextFixedStep()) {
-        for (Scene* s : SceneManager::LoadedScenes()) s->FixedUpdate();
+        for (Scene* s : scenes) s->FixedUpdate();
         onFixedStep.Invoke();
     }
     Time::EndFixedSteps();

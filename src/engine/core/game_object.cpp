@@ -30,6 +30,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::SetEnabled(bool e) {
     if (m_enabled == e) return;
     m_enabled = e;
+    SceneGeneration::Bump();
     if (m_awoken || m_gameObject->activeInHierarchy()) m_gameObject->DeliverActivation(this, m_gameObject->activeInHierarchy());
 }
 
@@ -87,11 +88,13 @@ bool GameObject::activeInHierarchy() const {
 void GameObject::SetActive(bool active) {
     if (m_activeSelf == active) return;
     m_activeSelf = active;
+    SceneGeneration::Bump();
     RefreshActivation();
 }
 
 void GameObject::AttachComponent(std::unique_ptr<Component> c) {
     c->m_gameObject = this;
+    SceneGeneration::Bump();
     Component* raw = c.get();
     m_components.push_back(std::move(c));
     raw->Attached();
@@ -104,6 +107,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c) {
 
 void GameObject::DeliverActivation(Component* c, bool active) {
     if (c->m_destroying) return;
+    SceneGeneration::Bump();
     if (active && !c->m_awoken) {
         c->m_awoken = true;
         c->Awake();
@@ -131,6 +135,7 @@ void GameObject::RefreshActivation() {
 }
 
 void GameObject::OnParentChanged() {
+    SceneGeneration::Bump();
     Transform* p = m_transform.parent();
     if (p && p->gameObject().m_scene != m_scene) {
         // Children live in their parent's scene.
@@ -169,6 +174,7 @@ void Destroy(Component* c) {
 
 void Lifecycle::Teardown(GameObject* go) {
     if (go->IsDestroying()) return;
+    SceneGeneration::Bump();
     // Children first, as their parent is still there for them.
     auto kids = go->transform().children();
     for (Transform* k : kids) Teardown(&k->gameObject());
@@ -216,6 +222,7 @@ void Lifecycle::DestroyNow(GameObject* go) {
 void Lifecycle::DestroyComponentNow(Component* c) {
     GameObject& go = c->gameObject();
     if (c->m_destroying) return;
+    SceneGeneration::Bump();
     if (c->m_enabledCalled) {
         c->m_enabledCalled = false;
         RoutineScheduler::StopAll(c);
@@ -262,6 +269,7 @@ void DontDestroyOnLoad(GameObject* go) { Lifecycle::MakePersistent(go); }
 
 void Lifecycle::MakePersistent(GameObject* go) {
     if (!go) return;
+    SceneGeneration::Bump();
     Transform* root = go->transform().root();
     GameObject& r = root->gameObject();
     Scene& p = SceneManager::PersistentScene();

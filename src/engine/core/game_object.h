@@ -14,6 +14,7 @@
 // destroyed. Destroy() takes effect at the end of the frame; Ref<T> tells whether an object still exists.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -88,7 +89,9 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
+    // Components that do not override FixedUpdate are left out of the fixed steps after the first one
+    // (an override should not call this base).
+    virtual void FixedUpdate() { m_noFixedUpdate = true; }
     virtual void Update() {}
     virtual void LateUpdate() {}
     virtual void OnDisable() {}
@@ -108,6 +111,15 @@ private:
     bool m_started = false;
     bool m_enabledCalled = false;  // OnEnable delivered and OnDisable not yet
     bool m_destroying = false;
+    bool m_noFixedUpdate = false;
+    uint64_t m_fixedStamp = 0;
+};
+
+// Bumped whenever a component or object appears, goes, or changes activity, so per-step caches know
+// when to rebuild.
+struct SceneGeneration {
+    static inline uint64_t value = 0;
+    static void Bump() { ++value; }
 };
 
 class GameObject : public Object {

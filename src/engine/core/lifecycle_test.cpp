@@ -152,3 +152,38 @@ TEST_F(ComponentLifecycle, UnknownSceneIsReportedNotLoaded) {
     app.RunFrames(1);
     EXPECT_EQ(SceneManager::GetSceneByName("Nowhere"), nullptr);
 }
+
+TEST_F(ComponentLifecycle, FixedStepsReachExactlyTheLiveReceivers) {
+    struct Fixed : Component {
+        int n = 0;
+        Fixed* other = nullptr;
+        void FixedUpdate() override {
+            ++n;
+            // Turning a neighbour off mid-step must not step it, nor skip anyone else.
+            if (other) other->gameObject().SetActive(false);
+        }
+    };
+    GameObject* a = GameObject::Create("a");
+    GameObject* b = GameObject::Create("b");
+    GameObject* c = GameObject::Create("c");
+    Fixed* fa = a->AddComponent<Fixed>();
+    Fixed* fb = b->AddComponent<Fixed>();
+    Fixed* fc = c->AddComponent<Fixed>();
+    Time::SetFixedDeltaTime(0.01f);
+    app.RunFrames(1, 0.05f);  // Start, then 5 steps
+    EXPECT_EQ(fa->n, 5);
+    EXPECT_EQ(fb->n, 5);
+    EXPECT_EQ(fc->n, 5);
+    fa->other = fb;
+    app.RunFrames(1, 0.05f);
+    EXPECT_EQ(fa->n, 10);
+    EXPECT_EQ(fb->n, 5) << "switched off by the first receiver in the first step";
+    EXPECT_EQ(fc->n, 10);
+    GameObject* d = GameObject::Create("d");
+    Fixed* fd = d->AddComponent<Fixed>();
+    Destroy(c);
+    app.RunFrames(1, 0.05f);  // c goes at the end of this frame; d starts this frame
+    app.RunFrames(1, 0.05f);
+    EXPECT_EQ(fd->n, 10);
+    EXPECT_EQ(fa->n, 20);
+}

@@ -48,9 +48,13 @@ int Scene::RootIndexOf(const GameObject* go) const {
     return -1;
 }
 
-void Scene::Adopt(std::unique_ptr<GameObject> go) { m_objects.push_back(std::move(go)); }
+void Scene::Adopt(std::unique_ptr<GameObject> go) {
+    SceneGeneration::Bump();
+    m_objects.push_back(std::move(go));
+}
 
 std::unique_ptr<GameObject> Scene::Release(GameObject* go) {
+    SceneGeneration::Bump();
     for (auto it = m_objects.begin(); it != m_objects.end(); ++it)
         if (it->get() == go) {
             auto owned = std::move(*it);
@@ -85,15 +89,36 @@ void Scene::RunPendingStarts() {
     ForEachLive([](Component* c) {
         if (!c->m_started) {
             c->m_started = true;
+            SceneGeneration::Bump();
             c->Start();
         }
     });
 }
 
 void Scene::FixedUpdate() {
-    ForEachLive([](Component* c) {
-        if (c->m_started) c->FixedUpdate();
-    });
+    // A thousand steps a second: walk a cached list of the components that take fixed steps, rebuilt
+    // only when something in the scenes changed. When a step itself changes something, the list is
+    // rebuilt at once and those already stepped are skipped by their stamp.
+    const uint64_t step = ++s_fixedStep;
+    auto rebuild = [this] {
+        m_fixed.clear();
+        ForEachLive([this](Component* c) {
+            if (c->m_started && !c->m_noFixedUpdate) m_fixed.push_back(c);
+        });
+        m_fixedGeneration = SceneGeneration::value;
+    };
+    if (m_fixedGeneration != SceneGeneration::value) rebuild();
+    for (size_t i = 0; i < m_fixed.size(); ++i) {
+        if (m_fixedGeneration != SceneGeneration::value) {
+            rebuild();
+            i = 0;
+            if (m_fixed.empty()) break;
+        }
+        Component* c = m_fixed[i];
+        if (c->m_fixedStamp == step) continue;
+        c->m_fixedStamp = step;
+        c->FixedUpdate();
+    }
 }
 
 void Scene::Update() {

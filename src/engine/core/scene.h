@@ -51,6 +51,9 @@ private:
     void ForEachLive(F f);
     std::string m_name;
     std::vector<std::unique_ptr<GameObject>> m_objects;
+    std::vector<Component*> m_fixed;
+    uint64_t m_fixedGeneration = ~uint64_t(0);
+    static inline uint64_t s_fixedStep = 0;
     bool m_loaded = false;
 };
 

@@ -1,13 +1,16 @@
 #include "engine/core/transform.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/game_object.h"
 
 namespace engine {
 
 void Transform::SetLocalRotation(Quaternion q) {
-    m_localRotation = q.Normalized();
+    // The physics writes every body's rotation every step, already of unit length: skip the sqrt then.
+    float n = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    m_localRotation = std::fabs(n - 1.0f) < 1e-6f ? q : q.Normalized();
     m_hasEulerHint = false;
 }
 
