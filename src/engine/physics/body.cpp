@@ -141,6 +141,7 @@ void Body::SetKinematic(bool kinematic) {
     m_kinematic = kinematic;
     m_velocity = m_angularVelocity = {};
     m_force = m_torque = m_acceleration = m_angularAcceleration = {};
+    m_forcesPending = false;
     m_sleeping = false;
     m_sleepTimer = 0;
 }
@@ -161,9 +162,11 @@ void Body::AddForce(Vector3 f, ForceMode mode) {
     switch (mode) {
         case ForceMode::Force:
             m_force += f;
+            m_forcesPending = true;
             break;
         case ForceMode::Acceleration:
             m_acceleration += f;
+            m_forcesPending = true;
             break;
         case ForceMode::Impulse:
             m_velocity += Mask(f / m_mass, m_constraints, kFreezePositionX);
@@ -181,9 +184,11 @@ void Body::AddTorque(Vector3 t, ForceMode mode) {
     switch (mode) {
         case ForceMode::Force:
             m_torque += t;
+            m_forcesPending = true;
             break;
         case ForceMode::Acceleration:
             m_angularAcceleration += t;
+            m_forcesPending = true;
             break;
         case ForceMode::Impulse:
             m_angularVelocity += Mask(t / m_inertia, m_constraints, kFreezeRotationX);
@@ -205,16 +210,13 @@ void Body::Sleep() {
     if (m_kinematic) return;
     m_velocity = m_angularVelocity = {};
     m_force = m_torque = m_acceleration = m_angularAcceleration = {};
+    m_forcesPending = false;
     m_sleeping = true;
 }
 
 void Body::WakeUp() {
     m_sleeping = false;
     m_sleepTimer = 0;
-}
-
-float Body::KineticEnergyPerMass() const {
-    return 0.5f * (m_velocity.SqrMagnitude() + m_inertiaPerMass * m_angularVelocity.SqrMagnitude());
 }
 
 }  // namespace engine::physics

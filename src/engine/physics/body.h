@@ -101,7 +101,9 @@ public:
     // world's time to sleep.
     float SleepThreshold() const { return m_sleepThreshold; }
     void SetSleepThreshold(float e) { m_sleepThreshold = e; }
-    float KineticEnergyPerMass() const;
+    float KineticEnergyPerMass() const {
+        return 0.5f * (m_velocity.SqrMagnitude() + m_inertiaPerMass * m_angularVelocity.SqrMagnitude());
+    }
 
     const std::vector<Collider*>& Colliders() const { return m_colliders; }
     void* UserData() const { return m_userData; }
@@ -125,6 +127,7 @@ private:
     Vector3 m_torque;
     Vector3 m_acceleration;
     Vector3 m_angularAcceleration;
+    bool m_forcesPending = false;  // any of the four above is non-zero: most steps skip them
     float m_mass;
     float m_drag;
     float m_angularDrag;

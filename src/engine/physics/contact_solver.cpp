@@ -43,84 +43,101 @@ void TangentBasis(Vector3 n, Vector3& t1, Vector3& t2) {
     b.w -= Mul(b.invInertia, Vector3::Cross(c.rB, p));
 }
 
+// One contact's masses, tangents, targets and the impulses it starts from. Reads only what the step began
+// with (masses, v0), never the velocities being solved.
+[[gnu::always_inline]] inline void PrepareContact(Contact& c, const SolverBody& a, const SolverBody& b,
+                                                  const SolverSettings& s, float invDt) {
+    const Vector3 n = c.normal;
+    c.rA = n * -c.radiusA;
+    c.rB = n * c.radiusB;
+    Vector3 t1 = c.tangent1, t2 = c.tangent2;
+    if (!(c.tangentsFor == n)) {  // a lasting contact on a flat surface keeps its tangents
+        TangentBasis(n, t1, t2);
+        c.tangent1 = t1;
+        c.tangent2 = t2;
+        c.tangentsFor = n;
+    }
+
+    // The world's side adds exact zeros: it is left out.
+    float kn = Vector3::Dot(n, Mul(a.invMass, n));
+    Vector3 im = a.invMass;
+    Vector3 ii = a.invInertia * (c.radiusA * c.radiusA);
+    if (c.bodyB != 0) {
+        kn += Vector3::Dot(n, Mul(b.invMass, n));
+        im += b.invMass;
+        ii += b.invInertia * (c.radiusB * c.radiusB);
+    }
+    c.normalMass = kn > 0 ? 1.0f / kn : 0;
+    c.normalK = kn;
+
+    // Both contact arms lie along the normal, so r x t1 = -+r t2 and r x t2 = +-r t1. Without frozen
+    // axes the tangent matrix is a multiple of the identity.
+    float k11, k22;
+    if (im.x == im.y && im.y == im.z && ii.x == ii.y && ii.y == ii.z) {
+        k11 = k22 = im.x + ii.x;
+        c.tangentMass11 = c.tangentMass22 = k11 > 0 ? 1.0f / k11 : 0;
+        c.tangentMass12 = 0;
+    } else {
+        k11 = Vector3::Dot(t1, Mul(im, t1)) + Vector3::Dot(t2, Mul(ii, t2));
+        float k12 = Vector3::Dot(t1, Mul(im, t2)) - Vector3::Dot(t2, Mul(ii, t1));
+        k22 = Vector3::Dot(t2, Mul(im, t2)) + Vector3::Dot(t1, Mul(ii, t1));
+        float det = k11 * k22 - k12 * k12;
+        if (det > 1e-20f) {
+            float inv = 1.0f / det;
+            c.tangentMass11 = k22 * inv;
+            c.tangentMass12 = -k12 * inv;
+            c.tangentMass22 = k11 * inv;
+        } else {
+            c.tangentMass11 = k11 > 0 ? 1.0f / k11 : 0;
+            c.tangentMass22 = k22 > 0 ? 1.0f / k22 : 0;
+            c.tangentMass12 = 0;
+        }
+    }
+    c.tangentScale = 0.5f * (k11 + k22);
+
+    // Normal arms: the spins add nothing along the normal.
+    c.closingSpeed = Vector3::Dot(n, c.bodyB ? a.v0 - b.v0 : a.v0);
+    c.velocityTarget = -Max(c.separation, 0.0f) * invDt;
+    c.bounce = (c.touching || c.toi >= 0) && -c.closingSpeed >= s.bounceThreshold && c.restitution > 0;
+    if (c.bounce) c.velocityTarget = Max(c.velocityTarget, -c.restitution * c.closingSpeed);
+
+    c.tangentImpulse1 = Vector3::Dot(c.frictionImpulse, t1);
+    c.tangentImpulse2 = Vector3::Dot(c.frictionImpulse, t2);
+
+    c.pseudoImpulse = 0;
+    c.pseudoMass = c.normalMass;
+    c.pseudoTarget = c.separation < 0 ? Min(-c.separation * invDt, c.maxDepenetration) : 0;
+}
+
+[[gnu::always_inline]] inline void WarmStartContact(const Contact& c, SolverBody& a, SolverBody& b) {
+    ApplyImpulse(
+        a, b, c,
+        c.normal * c.normalImpulse + c.tangent1 * c.tangentImpulse1 + c.tangent2 * c.tangentImpulse2);
+}
+
 }  // namespace
 
 void PrepareContacts(std::span<Contact> contacts, std::span<const SolverBody> bodies,
                      const SolverSettings& s) {
     const float invDt = 1.0f / s.dt;
-    for (Contact& c : contacts) {
-        if (c.dormant) continue;
-        const SolverBody& a = bodies[c.bodyA];
-        const SolverBody& b = bodies[c.bodyB];
-        const Vector3 n = c.normal;
-        c.rA = n * -c.radiusA;
-        c.rB = n * c.radiusB;
-        if (!(c.tangentsFor == n)) {  // a lasting contact on a flat surface keeps its tangents
-            TangentBasis(n, c.tangent1, c.tangent2);
-            c.tangentsFor = n;
-        }
-
-        // The world's side adds exact zeros: it is left out.
-        float kn = Vector3::Dot(n, Mul(a.invMass, n));
-        Vector3 im = a.invMass;
-        Vector3 ii = a.invInertia * (c.radiusA * c.radiusA);
-        if (c.bodyB != 0) {
-            kn += Vector3::Dot(n, Mul(b.invMass, n));
-            im += b.invMass;
-            ii += b.invInertia * (c.radiusB * c.radiusB);
-        }
-        c.normalMass = kn > 0 ? 1.0f / kn : 0;
-        c.normalK = kn;
-
-        // Both contact arms lie along the normal, so r x t1 = -+r t2 and r x t2 = +-r t1. Without frozen
-        // axes the tangent matrix is a multiple of the identity.
-        const Vector3 t1 = c.tangent1, t2 = c.tangent2;
-        float k11, k22;
-        if (im.x == im.y && im.y == im.z && ii.x == ii.y && ii.y == ii.z) {
-            k11 = k22 = im.x + ii.x;
-            c.tangentMass11 = c.tangentMass22 = k11 > 0 ? 1.0f / k11 : 0;
-            c.tangentMass12 = 0;
-        } else {
-            k11 = Vector3::Dot(t1, Mul(im, t1)) + Vector3::Dot(t2, Mul(ii, t2));
-            float k12 = Vector3::Dot(t1, Mul(im, t2)) - Vector3::Dot(t2, Mul(ii, t1));
-            k22 = Vector3::Dot(t2, Mul(im, t2)) + Vector3::Dot(t1, Mul(ii, t1));
-            float det = k11 * k22 - k12 * k12;
-            if (det > 1e-20f) {
-                float inv = 1.0f / det;
-                c.tangentMass11 = k22 * inv;
-                c.tangentMass12 = -k12 * inv;
-                c.tangentMass22 = k11 * inv;
-            } else {
-                c.tangentMass11 = k11 > 0 ? 1.0f / k11 : 0;
-                c.tangentMass22 = k22 > 0 ? 1.0f / k22 : 0;
-                c.tangentMass12 = 0;
-            }
-        }
-        c.tangentScale = 0.5f * (k11 + k22);
-
-        // Normal arms: the spins add nothing along the normal.
-        c.closingSpeed = Vector3::Dot(n, c.bodyB ? a.v0 - b.v0 : a.v0);
-        c.velocityTarget = -Max(c.separation, 0.0f) * invDt;
-        c.bounce = (c.touching || c.toi >= 0) && -c.closingSpeed >= s.bounceThreshold && c.restitution > 0;
-        if (c.bounce) c.velocityTarget = Max(c.velocityTarget, -c.restitution * c.closingSpeed);
-
-        c.tangentImpulse1 = Vector3::Dot(c.frictionImpulse, t1);
-        c.tangentImpulse2 = Vector3::Dot(c.frictionImpulse, t2);
-
-        c.pseudoImpulse = 0;
-        c.pseudoMass = c.normalMass;
-        c.pseudoTarget = c.separation < 0 ? Min(-c.separation * invDt, c.maxDepenetration) : 0;
-    }
+    for (Contact& c : contacts)
+        if (!c.dormant) PrepareContact(c, bodies[c.bodyA], bodies[c.bodyB], s, invDt);
 }
 
 void WarmStart(std::span<const Contact> contacts, std::span<SolverBody> bodies) {
-    for (const Contact& c : contacts) {
+    for (const Contact& c : contacts)
+        if (!c.dormant) WarmStartContact(c, bodies[c.bodyA], bodies[c.bodyB]);
+}
+
+// Preparing never reads the velocities that warm starting changes, so one pass does both.
+void PrepareAndWarmStart(std::span<Contact> contacts, std::span<SolverBody> bodies, const SolverSettings& s) {
+    const float invDt = 1.0f / s.dt;
+    for (Contact& c : contacts) {
         if (c.dormant) continue;
         SolverBody& a = bodies[c.bodyA];
         SolverBody& b = bodies[c.bodyB];
-        ApplyImpulse(
-            a, b, c,
-            c.normal * c.normalImpulse + c.tangent1 * c.tangentImpulse1 + c.tangent2 * c.tangentImpulse2);
+        PrepareContact(c, a, b, s, invDt);
+        WarmStartContact(c, a, b);
     }
 }
 

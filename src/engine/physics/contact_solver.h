@@ -76,6 +76,8 @@ struct SolverSettings {
 void PrepareContacts(std::span<Contact> contacts, std::span<const SolverBody> bodies,
                      const SolverSettings& s);
 void WarmStart(std::span<const Contact> contacts, std::span<SolverBody> bodies);
+// Both of the above in one pass, as a step uses them.
+void PrepareAndWarmStart(std::span<Contact> contacts, std::span<SolverBody> bodies, const SolverSettings& s);
 // Both return the iterations used.
 int SolveVelocities(std::span<Contact> contacts, std::span<SolverBody> bodies, const SolverSettings& s);
 int SolveOverlap(std::span<Contact> contacts, std::span<SolverBody> bodies, const SolverSettings& s);

@@ -256,9 +256,14 @@ void PhysicsWorld::AddSolverBody(Body* b, float dt) {
     sb.w0 = b->m_angularVelocity;
     const float invMass = b->m_invMass;
     const float invInertia = b->m_invInertia;
-    Vector3 accel = b->m_force * invMass + b->m_acceleration;
+    Vector3 accel{}, alpha{};
+    if (b->m_forcesPending) {
+        accel = b->m_force * invMass + b->m_acceleration;
+        alpha = b->m_torque * invInertia + b->m_angularAcceleration;
+        b->m_force = b->m_torque = b->m_acceleration = b->m_angularAcceleration = {};
+        b->m_forcesPending = false;
+    }
     if (b->m_useGravity) accel += m_settings.gravity;
-    Vector3 alpha = b->m_torque * invInertia + b->m_angularAcceleration;
     const std::uint8_t frozen = b->m_constraints;
     if (frozen) {
         accel = Mask(accel, frozen, kFreezePositionX);
@@ -266,7 +271,6 @@ void PhysicsWorld::AddSolverBody(Body* b, float dt) {
     }
     Vector3 v = b->m_velocity + accel * dt;
     Vector3 w = b->m_angularVelocity + alpha * dt;
-    b->m_force = b->m_torque = b->m_acceleration = b->m_angularAcceleration = {};
     if (b->m_dragStep != dt) {  // 1 / (1 + dt drag), worked out again only when the step or a drag changes
         b->m_dragStep = dt;
         b->m_dragFactor = 1.0f / (1.0f + dt * b->m_drag);
@@ -627,8 +631,7 @@ void PhysicsWorld::Step(float dt) {
     ss.velocityIterations = m_settings.velocityIterations;
     ss.positionIterations = m_settings.solverIterations;
     const std::span<SolverBody> bodies(m_solverBodies.data(), m_solverCount);
-    PrepareContacts(m_contacts, bodies, ss);
-    WarmStart(m_contacts, bodies);
+    PrepareAndWarmStart(m_contacts, bodies, ss);
     m_stats.velocityIterations = SolveVelocities(m_contacts, bodies, ss);
     ApplyRollingResistance(m_contacts, bodies);
     m_stats.positionIterations = SolveOverlap(m_contacts, bodies, ss);
