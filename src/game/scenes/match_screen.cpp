@@ -38,8 +38,6 @@ using engine::Vector3;
 
 namespace {
 
-constexpr float kGhostArt = 0.433f / 0.23f;  // the ghost ball is one ball across at marker scale 0.23
-
 engine::LineRenderer* GuideLine(Scene& scene, const char* name, float width, Color colour, bool flowing) {
     GameObject* go = scene.CreateObject(name);
     auto* line = go->AddComponent<engine::LineRenderer>();
@@ -158,9 +156,11 @@ void BuildSpinPad(Transform* canvas) {
     Picture(lever, Color(0.9f, 0.1f, 0.1f, 1), "image/ui/knob");
 
     // The enlarged ball shown above the pad while it is touched.
-    RectTransform* big = Rect("BigSpin", canvas, {1, 0}, kCentre, {-430, 620}, {420, 420});
+    // Drawn at the pad's size and scaled up, so that its lever moves as the pad's does.
+    RectTransform* big = Rect("BigSpin", canvas, {1, 0}, kCentre, {-430, 620}, {300, 300});
+    big->transform().SetLocalScale({1.4f, 1.4f, 1});
     Picture(big, Color(1, 1, 1, 0.97f), "image/ui/knob");
-    RectTransform* bigLever = Rect("BigLever", &big->transform(), kCentre, kCentre, {0, 0}, {64, 64});
+    RectTransform* bigLever = Rect("BigLever", &big->transform(), kCentre, kCentre, {0, 0}, {46, 46});
     Picture(bigLever, Color(0.9f, 0.1f, 0.1f, 1), "image/ui/knob");
 
     auto* spin = pad->gameObject().AddComponent<SpinUI>();
@@ -256,7 +256,10 @@ CueController* BuildCueRig(Scene& scene, bool visuals) {
     ghost->transform().SetPosition({5000, 5000, 5000});
     if (visuals) {
         GameObject* art = scene.CreateObject("Ghost", &ghost->transform());
-        art->transform().SetLocalScale(Vector3::one() * kGhostArt);
+        // One ball across at the marker's normal scale of 0.23.
+        const float ball =
+            2 * TableTuning{}.ballRadius * (global::gameMode.iMode == GameMode::FourBall ? 9.0f : 8.0f);
+        art->transform().SetLocalScale(Vector3::one() * (ball / 0.23f));
         auto* r = art->AddComponent<engine::MeshRenderer>();
         r->mesh = engine::Mesh::Sphere();
         r->material = engine::Material::Unlit(Color(1, 1, 1, 0.5f));
