@@ -2,6 +2,8 @@
 //   billiards-sim shot --layout practice3 --aim 12 --power 0.8 --spin 0.5,0 --json
 //   billiards-sim report
 //   billiards-sim bench
+//   billiards-sim referee --mode threeball --turn 0 --log 2,10,k,k,10,10,1
+//   billiards-sim match --play practice:fourball:double --seed 3 --strokes 500
 #include <spdlog/spdlog.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include <string>
 
 #include "engine/core/prefs.h"
+#include "sim_referee.h"
 #include "sim_report.h"
 
 namespace {
@@ -173,6 +176,8 @@ int main(int argc, char** argv) {
     CLI::App* bench = cli.add_subcommand("bench", "simulated seconds per wall-clock second");
     bench->add_option("--strokes", strokes, "strokes to time")->check(CLI::Range(1, 100000));
 
+    RefereeCommands refereeCommands(cli);
+
     std::string tuningText;
     cli.add_option(
         "--tuning", tuningText,
@@ -186,19 +191,23 @@ int main(int argc, char** argv) {
     spdlog::set_level(spdlog::level::warn);
     int rc = 0;
     try {
-        TableSim sim(ParseTuning(tuningText));
-        if (*shot) {
-            spec.balls = balls.empty() ? std::vector<engine::Vector2>{} : ParsePairs(balls, "--balls");
-            spec.spin = ParsePair(spin, "--spin");
-            ShotResult r = sim.Play(spec);
-            if (asJson)
-                std::cout << ToJson(spec, r).dump(2) << "\n";
-            else
-                PrintText(r);
-        } else if (*report) {
-            rc = PrintTuningReport(sim, verbose, quick) ? 0 : 1;
-        } else if (*bench) {
-            PrintBench(sim, strokes);
+        if (refereeCommands.Chosen()) {
+            rc = refereeCommands.Run();
+        } else {
+            TableSim sim(ParseTuning(tuningText));
+            if (*shot) {
+                spec.balls = balls.empty() ? std::vector<engine::Vector2>{} : ParsePairs(balls, "--balls");
+                spec.spin = ParsePair(spin, "--spin");
+                ShotResult r = sim.Play(spec);
+                if (asJson)
+                    std::cout << ToJson(spec, r).dump(2) << "\n";
+                else
+                    PrintText(r);
+            } else if (*report) {
+                rc = PrintTuningReport(sim, verbose, quick) ? 0 : 1;
+            } else if (*bench) {
+                PrintBench(sim, strokes);
+            }
         }
     } catch (const std::invalid_argument& e) {
         std::fprintf(stderr, "billiards-sim: %s\n", e.what());
