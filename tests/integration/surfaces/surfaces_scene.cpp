@@ -159,10 +159,11 @@ struct BarParts {
     RectTransform* track;
     RectTransform* fill;
 };
-BarParts Bar(Transform* parent, Vector2 pos, Vector2 size, Color fillColour, float anchorX) {
+BarParts Bar(Transform* parent, Vector2 pos, Vector2 size, Color fillColour, float anchorX,
+             const std::string& fillSprite = "") {
     Image* track = Sliced("Track", parent, pos, size, "image/ui/bar_bg", 10);
     track->gameObject().AddComponent<RectMask2D>();
-    Image* fill = Sliced("Fill", &track->transform(), {}, size, "image/ui/bar_fill", 10, fillColour);
+    Image* fill = Sliced("Fill", &track->transform(), {}, size, fillSprite, 10, fillColour);
     fill->rectTransform()->anchorMin = fill->rectTransform()->anchorMax = {anchorX, 0.5f};
     return {track->rectTransform(), fill->rectTransform()};
 }
@@ -186,14 +187,14 @@ void LoadTexts(const std::string& language) {
 // ---- the cells ----
 
 void BuildBanner(Transform* cell) {
+    // The line drops in from above with the title and the sub-line on it; both then slide into place.
     RectTransform* h = Dormant("MsgPopup", cell, {0, 120}, {450, 300});
     RectTransform* panel = Node("Banner", &h->transform(), {}, {450, 300});
-    Image* line = Sliced("Line", &panel->transform(), {0, 130}, {450, 110}, "image/ui/button", 26,
-                         Color::Bytes(40, 120, 200));
+    Image* line = Sliced("Line", &panel->transform(), {0, 260}, {450, 130}, "image/ui/button_blue", 26);
     Text* title =
-        Label("Title", &panel->transform(), {-600, -70}, {440, 60}, "", 40, TextAnchor::MiddleCenter, kGold);
+        Label("Title", &line->transform(), {-600, 16}, {440, 60}, "", 44, TextAnchor::MiddleCenter, kGold);
     title->bold = true;
-    Text* sub = Label("Sub", &panel->transform(), {0, -250}, {440, 40}, "", 24);
+    Text* sub = Label("Sub", &line->transform(), {0, -150}, {440, 36}, "", 24);
     auto* msg = h->gameObject().AddComponent<MsgPopup>();
     msg->m_line = &line->gameObject();
     msg->m_txtTitle = title;
@@ -237,8 +238,8 @@ void BuildRollNotice(Transform* cell) {
     RectTransform* h = Dormant("PopRollMgr", cell, {0, 0}, {450, 300});
     h->transform().SetLocalScale({0.55f, 0.55f, 1});
     RectTransform* popup = Node("Scroll", &h->transform(), {}, {800, 300});
-    Sliced("Paper", &popup->transform(), {0, 0}, {720, 240}, "image/ui/panel", 36,
-           Color::Bytes(245, 230, 196));
+    Picture("Paper edge", &popup->transform(), {0, 0}, {724, 244}, "", Color::Bytes(150, 110, 60));
+    Picture("Paper", &popup->transform(), {0, 0}, {716, 236}, "", Color::Bytes(248, 236, 206));
     Text* txt = Label("Text", &popup->transform(), {0, 0}, {640, 200}, "", 40, TextAnchor::MiddleCenter,
                       Color::Bytes(70, 45, 20));
     Image* s0 = Sliced("Stick0", &popup->transform(), {0, 0}, {46, 300}, "image/ui/button", 20,
@@ -300,8 +301,8 @@ void BuildKeypad(Transform* cell) {
     auto* code = h->gameObject().AddComponent<Popup_Code>();
     code->m_txt = Label("Info", &h->transform(), {0, 108}, {410, 64}, "", 15);
     for (int i = 0; i < 6; ++i) {
-        Image* box = Sliced("Digit", &h->transform(), {-135 + 54.0f * i, 46}, {46, 52}, "image/ui/panel", 12,
-                            Color::Bytes(230, 236, 240));
+        Image* box = Picture("Digit", &h->transform(), {-135 + 54.0f * i, 46}, {46, 52}, "",
+                             Color::Bytes(236, 240, 244));
         code->m_txtDigits[i] = Label("Text", &box->transform(), {}, {46, 52}, "", 30,
                                      TextAnchor::MiddleCenter, Color::Bytes(30, 40, 52));
     }
@@ -325,8 +326,8 @@ void BuildEmailAndLogin(Transform* cell) {
     Panel("Panel", &h->transform(), {}, {436, 186}, "image/ui/popup");
     auto* email = h->gameObject().AddComponent<Popup_Email>();
     email->m_txt = Label("Text", &h->transform(), {0, 52}, {400, 60}, "", 18);
-    Image* fieldImage = Sliced("Field", &h->transform(), {-55, -30}, {290, 52}, "image/ui/panel", 12,
-                               Color::Bytes(245, 247, 250));
+    Image* fieldImage =
+        Picture("Field", &h->transform(), {-55, -30}, {290, 52}, "", Color::Bytes(245, 247, 250));
     fieldImage->raycastTarget = true;
     auto* field = fieldImage->gameObject().AddComponent<InputField>();
     field->contentType = InputField::ContentType::EmailAddress;
@@ -353,7 +354,7 @@ void BuildEmailAndLogin(Transform* cell) {
 }
 
 void BuildLoginNoticeAndExit(Transform* cell) {
-    RectTransform* h = Dormant("Popup_Notice", cell, {0, 70}, {440, 160});
+    RectTransform* h = Dormant("Popup_Notice", cell, {0, 78}, {440, 160});
     RectTransform* popup = Node("Popup", &h->transform(), {}, {440, 160});
     Panel("Panel", &popup->transform(), {}, {436, 156}, "image/ui/popup");
     auto* n = h->gameObject().AddComponent<Popup_Notice>();
@@ -363,21 +364,25 @@ void BuildLoginNoticeAndExit(Transform* cell) {
     h->gameObject().SetActive(true);
     g_parts.loginNotice = n;
 
-    RectTransform* e = Dormant("PopupExit", cell, {0, -85}, {440, 130});
+    RectTransform* e = Dormant("PopupExit", cell, {0, -90}, {440, 130});
     Panel("Panel", &e->transform(), {}, {436, 126}, "image/ui/panel");
     auto* exit = e->gameObject().AddComponent<PopupExit>();
     exit->m_txt = Label("Text", &e->transform(), {0, 0}, {410, 110}, "", 19);
     e->gameObject().SetActive(true);
 }
 
-Energy* EnergyBar(Transform* cell, Vector2 pos, bool right, Vector2 damagePos) {
-    BarParts b = Bar(cell, pos, {200, 26}, Color::Bytes(90, 220, 120), right ? 1.5f : -0.5f);
+Energy* EnergyBar(Transform* cell, Vector2 pos, bool right) {
+    BarParts b = Bar(cell, pos, {200, 26}, Color::white(), right ? 1.5f : -0.5f, "image/ui/bar_fill");
     b.track->gameObject().SetActive(false);
     Text* label = Label("Label", &b.track->transform(), {0, 0}, {200, 26}, "", 16);
-    Image* flash =
-        Sliced("Flash", &b.track->transform(), {}, {200, 26}, "image/ui/bar_bg", 10, Color{1, 1, 1, 0});
-    RectTransform* dmg = Dormant("Damage", cell, damagePos, {90, 40});
-    Text* dmgText = Label("Text", &dmg->transform(), {}, {90, 40}, "0", 30, TextAnchor::MiddleCenter,
+    Image* flash = Sliced("Flash", &b.track->transform(), {}, {200, 26}, "", 10, Color{1, 1, 1, 0});
+    // The counter waits above a clipped strip under the bar and drops into it.
+    RectTransform* strip = Node("Damage strip", cell, {pos.x, pos.y - 13}, {120, 110});
+    strip->pivot = {0.5f, 1};
+    strip->gameObject().AddComponent<RectMask2D>();
+    RectTransform* dmg = Dormant("Damage", &strip->transform(), {0, 30}, {110, 36});
+    dmg->anchorMin = dmg->anchorMax = {0.5f, 1};
+    Text* dmgText = Label("Text", &dmg->transform(), {}, {110, 36}, "0", 30, TextAnchor::MiddleCenter,
                           Color::Bytes(255, 80, 60));
     dmgText->bold = true;
     auto* damage = dmg->gameObject().AddComponent<DamageInfo>();
@@ -394,17 +399,17 @@ Energy* EnergyBar(Transform* cell, Vector2 pos, bool right, Vector2 damagePos) {
 }
 
 void BuildFightGauges(Transform* cell) {
-    Label("Energy", cell, {0, 128}, {440, 24}, "ENERGY", 16, TextAnchor::MiddleCenter,
+    Label("Energy", cell, {0, 142}, {440, 22}, "ENERGY", 15, TextAnchor::MiddleCenter,
           Color::Bytes(127, 140, 141));
-    g_parts.energyLeft = EnergyBar(cell, {-110, 100}, false, {-110, -10});
-    g_parts.energyRight = EnergyBar(cell, {110, 100}, true, {110, 60});
+    g_parts.energyLeft = EnergyBar(cell, {-110, 116}, false);
+    g_parts.energyRight = EnergyBar(cell, {110, 116}, true);
 
-    BarParts p = Bar(cell, {0, 30}, {300, 30}, Color::white(), -0.5f);
+    BarParts p = Bar(cell, {0, -22}, {320, 30}, Color::white(), -0.5f);
     p.track->gameObject().SetActive(false);
     p.track->GetComponent<Image>()->raycastTarget = true;
     p.track->gameObject().AddComponent<Button>();
-    Text* powerLabel = Label("Label", &p.track->transform(), {}, {300, 30}, "", 18, TextAnchor::MiddleCenter,
-                             Color::Bytes(30, 30, 30));
+    Text* powerLabel = Label("Label", &p.track->transform(), {}, {320, 30}, "", 18, TextAnchor::MiddleCenter,
+                             Color::Bytes(40, 24, 10));
     auto* power = p.track->gameObject().AddComponent<MyGage>();
     power->m_fill = p.fill;
     power->m_txt = powerLabel;
@@ -416,10 +421,10 @@ void BuildFightGauges(Transform* cell) {
 
     const char* names[] = {"SPIN", "POWER", "TIME"};
     for (int i = 0; i < 3; ++i) {
-        float y = -40 - 34.0f * i;
-        Label("Stat", cell, {-150, y}, {100, 28}, names[i], 16, TextAnchor::MiddleRight,
+        float y = -62 - 26.0f * i;
+        Label("Stat", cell, {-150, y}, {100, 24}, names[i], 15, TextAnchor::MiddleRight,
               Color::Bytes(189, 195, 199));
-        BarParts s = Bar(cell, {40, y}, {240, 16}, Color::Bytes(80, 170, 255), 0.5f);
+        BarParts s = Bar(cell, {40, y}, {240, 14}, Color::Bytes(80, 170, 255), 0.5f);
         s.track->gameObject().SetActive(false);
         auto* stat = s.track->gameObject().AddComponent<CueStatGage>();
         stat->m_fill = s.fill;
@@ -456,7 +461,7 @@ void BuildCounters(Transform* cell) {
         Image* c = Picture("Coin", &pool->transform(), {}, {46, 46}, "image/ui/coin");
         c->gameObject().SetActive(false);
     }
-    RectTransform* target = Node("Target", cell, {150, -90}, {10, 10});
+    RectTransform* target = Node("Target", cell, {2, 90}, {10, 10});  // the counter's coin
     auto* fly = pool->gameObject().AddComponent<CoinFlyMgr>();
     fly->m_center = &target->gameObject();
     fly->m_target = &target->gameObject();
@@ -572,9 +577,9 @@ Gallery& Build(const std::string& language) {
         {0.3f, [&p] { p.exp->SetAddValue(25, 1.2f); }},
         {0.5f, [&p] { p.roll->Show(T("BEFORE_COMPLTED")); }},
         {0.6f, [] { PopupInfo::evShowPopup(1); }},
-        {1.0f,
+        {1.15f,
          [&p] {
-             Vector3 from = p.coins->transform().position() + Vector3{-120, 40, 0};
+             Vector3 from = p.coins->transform().TransformPoint({70, -70, 0});
              p.coins->SetCoin2(
                  from, p.coins->m_target->transform().position(), [] {}, 10);
          }},
