@@ -116,6 +116,15 @@ json ToJson(const ShotSpec& spec, const ShotResult& r) {
     out["steps"] = r.steps;
     out["wallMs"] = r.wallMs;
     out["launchSpeed"] = r.launchSpeed;
+    const StrokeVerdict& v = r.verdict;
+    out["verdict"] = {{"points", v.points},
+                      {"bank", v.bank},
+                      {"extra", v.extra},
+                      {"m_iSuccess", r.success},
+                      {"turnPasses", r.turnPasses},
+                      {"caption", v.caption},
+                      {"bannerTitle", v.bannerTitle},
+                      {"bannerSub", v.bannerSub}};
     if (!r.trace.empty()) {
         json trace = json::array();
         for (const TraceSample& s : r.trace) {
@@ -143,6 +152,14 @@ void PrintText(const ShotResult& r) {
                         r.finalPosition[i].z, r.pathLength[i], r.stopTime[i]);
     std::printf("%.3f s simulated in %lld steps, %.2f ms%s\n", r.simSeconds, r.steps, r.wallMs,
                 r.settled ? "" : " (not settled)");
+    const StrokeVerdict& v = r.verdict;
+    const char* outcome = r.success == 1   ? "scored"
+                          : r.success == 2 ? "finished"
+                          : r.success == 0 ? "failed"
+                                           : "missed";
+    std::printf("referee: %s, %d point%s, bank %d%s%s, the turn %s\n", outcome, v.points,
+                v.points == 1 ? "" : "s", v.bank, v.caption.empty() ? "" : ", caption ", v.caption.c_str(),
+                r.turnPasses ? "passes" : "stays");
 }
 
 }  // namespace

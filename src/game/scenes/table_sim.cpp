@@ -116,6 +116,12 @@ ShotResult TableSim::Play(const ShotSpec& spec) {
                            .fourBall = layout.mode == GameMode::FourBall,
                            .tuning = tuning});
     });
+    // The tool plays the strokes itself: the match's own turn start stays out of the way.
+    struct HoldTurns {
+        decltype(GameManager::StartTurn) saved = GameManager::StartTurn;
+        HoldTurns() { GameManager::StartTurn = [](GameManager&, float, bool) {}; }
+        ~HoldTurns() { GameManager::StartTurn = saved; }
+    } holdTurns;
     engine::SceneManager::LoadScene("Game");
     // Every stroke starts on the same beat of frames and physics steps, so the same stroke plays the same.
     m_app->RunFrames(1);
@@ -199,6 +205,10 @@ ShotResult TableSim::Play(const ShotSpec& spec) {
                                             .cueSpin = row.iSpin * 0.016f},
                                            cueforce);
     gm->bRunningBall = true;
+    // The referee's stroke starts as the stroke watcher starts it.
+    gm->m_bTurnChange = true;
+    gm->m_bHitball = false;
+    gm->Rules().m_verdict = {};
     gm->evOnShoot.Invoke();
     start = engine::Time::timeAsDouble();
     cue->PushShot(spec.push);
@@ -235,6 +245,10 @@ ShotResult TableSim::Play(const ShotSpec& spec) {
     GameManager::ThreeBallVerdict = nullptr;
     GameManager::FourBallVerdict = nullptr;
     GameManager::ShowCushionCaption = nullptr;
+    r.success = gm->m_iSuccess;
+    gm->Rules().OnStrokeEnd(*gm);
+    r.turnPasses = gm->m_bTurnChange;
+    r.verdict = gm->Rules().m_verdict;
     gm->StopBallAll();
     return r;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "game/match/rules.h"
 #include "game/scenes/table_tuning.h"
 
 namespace engine {
@@ -66,6 +67,10 @@ struct ShotResult {
     bool settled = false;
     float launchSpeed = 0;  // cue ball speed right after the impulse
     std::vector<TraceSample> trace;
+    // The referee's verdict: m_iSuccess when the balls stopped, and whether the turn would pass.
+    StrokeVerdict verdict;
+    int success = -1;
+    bool turnPasses = true;
 };
 
 class TableSim {
