@@ -23,7 +23,7 @@ public:
     engine::Text* m_txtInfo = nullptr;
     engine::GameObject* m_InfoBox = nullptr;
     bool m_bReady = false;
-    int m_iOldCount = -1;
+    int m_iOldCount = 0;  // a gauge opening at 0 does not tick
     float m_fOffsetPosX = 0, m_fOffsetPosY = 0;
 
     float value() const { return m_fGage; }
