@@ -524,7 +524,7 @@ void PhysicsWorld::MergeWithPrevious() {
                   [](const Contact& x, const Contact& y) { return x.key < y.key; });
 }
 
-void PhysicsWorld::IntegratePositions(float dt) {
+void PhysicsWorld::IntegrateAndSleep(float dt) {
     for (Body* b : m_awake) {
         SolverBody& sb = m_solverBodies[b->m_solverIndex];
         float w2 = sb.w.SqrMagnitude();
@@ -545,6 +545,14 @@ void PhysicsWorld::IntegratePositions(float dt) {
             float k = 1.5f - 0.5f * (n.x * n.x + n.y * n.y + n.z * n.z + n.w * n.w);
             q = {n.x * k, n.y * k, n.z * k, n.w * k};
         }
+        // Sleep is decided on the velocities just kept; nothing later in the step reads the slot.
+        if (b->KineticEnergyPerMass() < b->m_sleepThreshold) {
+            b->m_sleepTimer += dt;
+            if (b->m_sleepTimer >= m_settings.timeToSleep) b->Sleep();
+        } else {
+            b->m_sleepTimer = 0;
+        }
+        b->m_solverIndex = 0;
     }
 }
 
@@ -575,18 +583,6 @@ void PhysicsWorld::ReportAndKeep() {
     while (live > 0 && m_contacts[live - 1].ended) --live;
     m_contacts.resize(live);
     std::swap(m_previous, m_contacts);  // last step's list becomes the storage the next step fills
-}
-
-void PhysicsWorld::UpdateSleep(float dt) {
-    for (Body* b : m_awake) {
-        if (b->KineticEnergyPerMass() < b->m_sleepThreshold) {
-            b->m_sleepTimer += dt;
-            if (b->m_sleepTimer >= m_settings.timeToSleep) b->Sleep();
-        } else {
-            b->m_sleepTimer = 0;
-        }
-        b->m_solverIndex = 0;
-    }
 }
 
 void PhysicsWorld::Dispatch() {
@@ -636,14 +632,13 @@ void PhysicsWorld::Step(float dt) {
     ApplyRollingResistance(m_contacts, bodies);
     m_stats.positionIterations = SolveOverlap(m_contacts, bodies, ss);
     FinishContacts(m_contacts, bodies);
-    IntegratePositions(dt);
+    IntegrateAndSleep(dt);
 
     m_stats.awakeBodies = static_cast<int>(m_awake.size());
     m_stats.solvedContacts = static_cast<int>(
         std::count_if(m_contacts.begin(), m_contacts.end(), [](const Contact& c) { return !c.ended; }));
     m_stats.contacts = m_stats.solvedContacts + static_cast<int>(m_sleeping.size());
     ReportAndKeep();
-    UpdateSleep(dt);
     Dispatch();
 }
 

@@ -122,9 +122,8 @@ private:
     Contact& NextContact();
     void MergeWithPrevious();
     bool StaysAsleep(const Contact& c) const;
-    void IntegratePositions(float dt);
+    void IntegrateAndSleep(float dt);
     void ReportAndKeep();
-    void UpdateSleep(float dt);
     void Dispatch();
 
     WorldSettings m_settings;
