@@ -26,6 +26,7 @@ public:
     float m_y = 0;  // the line's resting height
 
     ~GlobalNotice() override;
+    void OnDisable() override { m_run = 0; }
     // iType 1 white, 0 orange; other types keep the colour the line has.
     void SetText(const std::string& txt, int iType);
     bool IsShowing() const { return m_run != 0; }

@@ -40,6 +40,17 @@ void PopupInfo::Awake() {
     if (m_banner) m_banner->SetActive(false);
 }
 
+void PopupInfo::OnEnable() {
+    if (!m_run && !m_queue.empty()) m_run = StartRoutine(Run());
+}
+
+void PopupInfo::OnDisable() {
+    // Hiding ended the showing: the queue carries on when the banner comes back.
+    m_run = 0;
+    m_bShow = false;
+    if (m_banner) m_banner->SetActive(false);
+}
+
 void PopupInfo::OnDestroy() {
     evShowPopup.Unsubscribe(m_sub);
 }

@@ -22,6 +22,8 @@ public:
     engine::GameObject* m_banner = nullptr;  // the part that unfolds (its vertical scale)
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
     void Show(int iType);
 

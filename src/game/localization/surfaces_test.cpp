@@ -396,3 +396,28 @@ TEST_F(SurfacesTest, ExitQuestionWarnsOnlyInARealOnlineMatchAndTheWarningLineFad
     app.RunSeconds(0.7f);
     EXPECT_FLOAT_EQ(txt->color.a, 0);
 }
+
+TEST_F(SurfacesTest, TurnBannerHiddenMidShowingCarriesOnWithTheQueueWhenShownAgain) {
+    GameObject* h = Holder("PopupInfo");
+    RectTransform* banner = Element("Banner", {}, {1280, 100}, &h->transform());
+    banner->gameObject().AddComponent<Image>();
+    Text* txt = Label("Text", &banner->transform());
+    auto* info = h->AddComponent<PopupInfo>();
+    info->m_txt = txt;
+    info->m_banner = &banner->gameObject();
+    h->SetActive(true);
+    PopupInfo::evShowPopup(0);
+    PopupInfo::evShowPopup(4);
+    app.RunSeconds(0.5f);
+    h->SetActive(false);
+    EXPECT_FALSE(info->m_bShow);
+    PopupInfo::evShowPopup(5);
+    h->SetActive(true);
+    app.RunSeconds(0.6f);
+    EXPECT_EQ(txt->text, "WINNER") << "the next in line shows";
+    app.RunSeconds(1.7f);
+    EXPECT_EQ(txt->text, "LOSER");
+    app.RunSeconds(2);
+    EXPECT_FALSE(info->m_bShow);
+    EXPECT_EQ(info->Pending(), 0u);
+}

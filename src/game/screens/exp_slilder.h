@@ -34,6 +34,7 @@ public:
     bool IsRolling() const { return m_roll != 0; }
 
     void Awake() override;
+    void OnDisable() override { m_roll = 0; }
     void InitGage(float fMin, float fMax, float fValue, int iLevel);
     void SetValue(float fValue);
     void SetAddValue(float fValue, float fLimitTime);

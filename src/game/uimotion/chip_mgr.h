@@ -18,6 +18,7 @@ public:
 
     void Awake() override;
     void Start() override;
+    void OnDisable() override { m_count = 0; }
     void Refresh();
     void SetCoin();
 

@@ -45,6 +45,7 @@ void CoinFlyMgr::Scatter(GameObject* coin, Vector3 world, float radius) {
 }
 
 void CoinFlyMgr::SetCoin(int seat, std::function<void()> callback, int /*count*/) {
+    m_flights.resize(m_coins.size(), 0);
     m_callbackArrive = std::move(callback);
     Vector3 source = WorldOf(seat == 1 ? m_right : m_left);
     for (int k = kStakeCoins * seat; k < kStakeCoins * seat + kStakeCoins; ++k) {
@@ -57,6 +58,7 @@ void CoinFlyMgr::SetCoin(int seat, std::function<void()> callback, int /*count*/
 
 void CoinFlyMgr::SetCoin2(Vector3 source, Vector3 target, std::function<void()> callback, int count) {
     m_callbackArrive = std::move(callback);
+    m_flights.resize(m_coins.size(), 0);
     count = std::min(count, static_cast<int>(m_coins.size()));
     m_targetPosition = target;
     if (count <= 0) return;
