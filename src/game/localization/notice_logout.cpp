@@ -7,6 +7,7 @@ using namespace engine;
 
 void Notice_logout::Awake() {
     if (m_popup) m_popup->SetActive(false);
+    s_owner = this;
     OnShow = [this](const std::string& m, int t) { Show(m, t); };
     IsShow = [this] { return CloseIfShown(); };
     if (m_btn[kYes]) m_subs[kYes] = m_btn[kYes]->onClick.Subscribe([this] { ClickYes(); });
@@ -15,8 +16,12 @@ void Notice_logout::Awake() {
 }
 
 void Notice_logout::OnDestroy() {
-    OnShow = nullptr;
-    IsShow = nullptr;
+    // The next scene's confirmation may have taken the slots over already.
+    if (s_owner == this) {
+        OnShow = nullptr;
+        IsShow = nullptr;
+        s_owner = nullptr;
+    }
     for (int b = 0; b < 3; ++b)
         if (m_btn[b]) m_btn[b]->onClick.Unsubscribe(m_subs[b]);
 }

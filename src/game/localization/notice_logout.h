@@ -41,5 +41,6 @@ public:
     bool Visible() const { return m_popup && m_popup->activeSelf(); }
 
 private:
+    static inline Notice_logout* s_owner = nullptr;
     std::array<engine::Subscription, 3> m_subs{};
 };

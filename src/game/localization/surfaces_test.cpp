@@ -258,7 +258,15 @@ TEST_F(SurfacesTest, ConfirmationOffersYesNoOrOnlyOkAndYesActsByType) {
     Notice_logout::OnShow("LOGOUT_QUESTION", 0);
     EXPECT_TRUE(Notice_logout::IsShow()) << "the back key closes it";
     EXPECT_FALSE(popup->activeSelf());
+    // The next scene's confirmation comes up before this one goes: it keeps the slots.
+    GameObject* next = Holder("Notice_logout 2");
+    next->AddComponent<Notice_logout>()->m_popup = Holder("Popup", &next->transform());
+    next->SetActive(true);
     DestroyImmediate(h);
+    ASSERT_TRUE(Notice_logout::OnShow);
+    Notice_logout::OnShow("NOT_ENOUGH_LEVEL", 100);
+    EXPECT_TRUE(Notice_logout::IsShow());
+    DestroyImmediate(next);
     EXPECT_FALSE(Notice_logout::OnShow);
     Notice_logout::OnLogout = Notice_logout::OnDeleteAccount = Notice_logout::OnQuit = nullptr;
 }
