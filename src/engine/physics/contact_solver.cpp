@@ -73,7 +73,7 @@ void TangentBasis(Vector3 n, Vector3& t1, Vector3& t2) {
     // Both contact arms lie along the normal, so r x t1 = -+r t2 and r x t2 = +-r t1. Without frozen
     // axes the tangent matrix is a multiple of the identity.
     float k11, k22;
-    if (im.x == im.y && im.y == im.z && ii.x == ii.y && ii.y == ii.z) {
+    if ((a.isotropic && b.isotropic) || (im.x == im.y && im.y == im.z && ii.x == ii.y && ii.y == ii.z)) {
         k11 = k22 = im.x + ii.x;
         c.tangentMass11 = c.tangentMass22 = k11 > 0 ? 1.0f / k11 : 0;
         c.tangentMass12 = 0;

@@ -71,7 +71,7 @@ void PhysicsScene::PullTransforms() {
         if (!rb->m_active) continue;
         const Body& b = *rb->m_body;
         if (b.Position() == rb->m_bodyPosition && b.Rotation() == rb->m_bodyRotation) continue;
-        const Transform* parent = rb->transform().parent();
+        const Transform* parent = rb->m_transform->parent();
         if (parent && parent != lastParent) {
             parentPos = parent->position();
             parentRotInv = Quaternion::Inverse(parent->rotation());

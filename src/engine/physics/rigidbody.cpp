@@ -10,6 +10,7 @@ namespace engine::physics {
 void Rigidbody::Attached() {
     PhysicsScene& scene = PhysicsScene::Get();
     Transform& t = transform();
+    m_transform = &t;
     BodyDesc d;
     d.position = t.position();
     d.rotation = t.rotation();
@@ -59,7 +60,7 @@ void Rigidbody::Push() {
         if (!m_body->IsSleeping()) m_body->Sleep();
         return;
     }
-    const Transform& t = transform();
+    const Transform& t = *m_transform;
     if (!(t.localPosition() == m_writtenLocalPosition) || !(t.localRotation() == m_writtenLocalRotation)) {
         // Moved by the game: the body jumps there.
         m_body->SetPosition(t.position());
@@ -74,7 +75,7 @@ void Rigidbody::Push() {
 
 void Rigidbody::Pull(const Transform* parent, Vector3 parentPos, Quaternion parentRotInv,
                      Vector3 parentScale) {
-    Transform& t = transform();
+    Transform& t = *m_transform;
     Vector3 p = m_body->Position();
     Quaternion q = m_body->Rotation();
     if (parent) {
@@ -96,7 +97,7 @@ void Rigidbody::Pull(const Transform* parent, Vector3 parentPos, Quaternion pare
 }
 
 void Rigidbody::KeepWritten() {
-    const Transform& t = transform();
+    const Transform& t = *m_transform;
     m_writtenLocalPosition = t.localPosition();
     m_writtenLocalRotation = t.localRotation();
 }

@@ -35,6 +35,7 @@ private:
     void KeepWritten();
 
     Body* m_body = nullptr;
+    Transform* m_transform = nullptr;  // the object's, which lives as long as the component
     std::vector<ColliderComponent*> m_colliders;
     bool m_active = false;
     Vector3 m_writtenLocalPosition;

@@ -285,6 +285,7 @@ void PhysicsWorld::AddSolverBody(Body* b, float dt) {
     sb.reach = (std::fabs(v.x) + std::fabs(v.y) + std::fabs(v.z)) * dt;  // a bound on |v| dt, without a root
     sb.invMass = {invMass, invMass, invMass};
     sb.invInertia = {invInertia, invInertia, invInertia};
+    sb.isotropic = !frozen;
     if (frozen) {
         sb.invMass = Mask(sb.invMass, frozen, kFreezePositionX);
         sb.invInertia = Mask(sb.invInertia, frozen, kFreezeRotationX);
@@ -388,6 +389,11 @@ void PhysicsWorld::FindNearbyScenery(Collider* a) {
 // Every moving sphere against the scenery and against every other sphere, pairs in a fixed order. A cheap
 // bound on how far a pair can close in the step rejects most of them before any exact geometry.
 void PhysicsWorld::FindContacts(float dt) {
+    if (m_awake.empty()) {  // a table at rest: nothing can close on anything, nothing can wake
+        m_contactCount = 0;
+        m_contacts.clear();
+        return;
+    }
     bool woke = false;
     do {
         woke = false;
@@ -448,7 +454,7 @@ void PhysicsWorld::FindContactsOnce(float dt, bool& woke) {
     }
 }
 
-bool PhysicsWorld::StaysAsleep(const Contact& c) const {
+inline bool PhysicsWorld::StaysAsleep(const Contact& c) const {
     auto asleep = [](const Collider* x) { return x->GetBody() && x->GetBody()->IsSleeping(); };
     return c.colliderA->Solid() && c.colliderB->Solid() && Still(c.colliderA) && Still(c.colliderB) &&
            (asleep(c.colliderA) || asleep(c.colliderB)) && LayersMeet(c.colliderA, c.colliderB);
