@@ -242,3 +242,41 @@ TEST_F(Actions, TintAndFadePickTheirColourPart) {
     EXPECT_EQ(done, 2);
     EXPECT_EQ(tm->color, (Color{1, 1, 1, 0}));
 }
+
+TEST_F(Actions, RelativeKindsAndJumpToLandWhereTheyShould) {
+    target->transform().SetLocalPosition({1, 2, 3});
+    target->transform().SetLocalEulerAngles({0, 0, 30});
+    target->transform().SetLocalScale({1, 2, 1});
+    auto* img = target->AddComponent<Image>();
+    img->color = {1, 1, 1, 1};
+    float peak = 0;
+    host->JumpTo(target, 5, 2, -1, 3, 0.5f);  // from (1, 2, 3): an arc of 3 over the offset (4, 0, -4)
+    host->RotateBy(target, 0, 0, 90, 0.5f);
+    host->ScaleBy(target, 0.5f, -0.5f, 0, 0.5f, 0, 0, EaseAct::EaseBackOut);
+    host->TintBy(target, -0.5f, 0, -1, -0.25f, 0.5f);
+    for (int i = 0; i < 45; ++i) {
+        app.Frame(dt);
+        peak = std::max(peak, target->transform().localPosition().y);
+    }
+    Near(target->transform().localPosition(), {5, 2, -1});
+    EXPECT_NEAR(peak, 5, 0.05f) << "the arc's top is the height above the line";
+    EXPECT_NEAR(target->transform().localEulerAngles().z, 120, 1e-3f);
+    Near(target->transform().localScale(), {1.5f, 1.5f, 1});
+    EXPECT_EQ(img->color, (Color{0.5f, 1, 0, 0.75f}));
+}
+
+// A completion callback that goes on with the same tag keeps that tag reachable.
+TEST_F(Actions, ChainedActionUnderTheSameTagStaysStoppable) {
+    host->MoveTo(target, 4, 0, 0, 0.2f, 0, 3, EaseAct::none, [&](float, int tag, GameObject* g, bool done) {
+        if (done) host->ScaleTo(g, 3, 3, 3, 1, 0, tag);
+    });
+    app.RunSeconds(0.3f, dt);
+    EXPECT_FLOAT_EQ(target->transform().localPosition().x, 4);
+    ASSERT_EQ(MyAction::m_gameObject[target].count(3), 1u) << "the scale holds tag 3";
+    MyAction::StopAction(3, target);
+    const float stoppedAt = target->transform().localScale().x;
+    app.RunSeconds(1.2f, dt);
+    EXPECT_FLOAT_EQ(target->transform().localScale().x, stoppedAt);
+    EXPECT_LT(stoppedAt, 3);
+    EXPECT_TRUE(MyAction::m_gameObject.empty());
+}
