@@ -157,6 +157,7 @@ public:
     void OnClickAdjust();
     void OnClickExit();
     void GoTitle();
+    void Rematch();  // a local game again: the Game scene loads anew
     int m_iStrokes = 0, m_iTurnsStarted = 0, m_iTimeOuts = 0;  // counted for tools and tests
 
     // The clock as shown: "mm:ss".

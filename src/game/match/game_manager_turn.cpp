@@ -2,6 +2,7 @@
 // the turn, the shot clock's time-out, the end of the match, the camera flip and leaving.
 #include <cmath>
 
+#include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/ui/text.h"
@@ -267,6 +268,11 @@ void GameManager::OnClickAdjust() {
 
 void GameManager::OnClickExit() {
     GoTitle();
+}
+
+void GameManager::Rematch() {
+    SetTimeScale(1);
+    engine::SceneManager::LoadScene("Game");
 }
 
 void GameManager::GoTitle() {
