@@ -225,8 +225,9 @@ void ServerMgr::CheckAppleIDSign(const std::string& appleid, Callback cb) {
 }
 
 void ServerMgr::DeleteUser() {
-    PostJson("/delete_user", AccountForm(), [this](const ReplyValue* root) {
-        if (!root) return;
+    // Any answer that is not a failure means the account is gone; what the body says is not read.
+    Post("/delete_user", AccountForm(), 0, [this](bool ok, const std::string&) {
+        if (!ok) return;
         if (OnAccountDeleted) {
             OnAccountDeleted();
         } else {
@@ -243,8 +244,10 @@ void ServerMgr::GetAllData(Callback cb) {
         "/getalldata", AccountForm(),
         [this, cb](const ReplyValue* root) {
             // The account row and both statistics rows must be there before anything is touched.
-            if (Failed(root) || root->Has("error") || !root->At(0).At(0).Exists() ||
-                root->At(0).At(0).IsEmpty()) {
+            const ReplyValue user = Failed(root) ? ReplyValue() : root->At(0).At(0);
+            const ReplyValue stats = Failed(root) ? ReplyValue() : root->At(1);
+            if (Failed(root) || root->Has("error") || user.IsEmpty() || stats.At(0).IsEmpty() ||
+                stats.At(1).IsEmpty()) {
                 if (cb) cb(-1);
                 return;
             }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <thread>
+#include <tuple>
 
 #include "engine/core/prefs.h"
 #include "engine/core/test_support.h"
@@ -235,6 +236,8 @@ TEST_F(ServerMgrTest, AccountDataFailuresChangeNothing) {
     const std::pair<const char*, int> cases[] = {{R"({})", 200},
                                                  {R"({"error":1})", 200},
                                                  {R"({"user":[]})", 200},
+                                                 {R"({"user":[{"chip":1}]})", 200},
+                                                 {R"({"user":[{"chip":1}],"record":[{"total":1}]})", 200},
                                                  {R"({"user":[{"chip":1}]})", 404},
                                                  {"<html>", 200}};
     for (auto& [body, status] : cases) {
@@ -244,6 +247,22 @@ TEST_F(ServerMgrTest, AccountDataFailuresChangeNothing) {
     }
     EXPECT_EQ(notices, (std::vector<std::string>{"NETWORK_ERROR2", "NETWORK_ERROR2"}))
         << "only the HTTP error and the unreadable body are network errors";
+}
+
+TEST_F(ServerMgrTest, DeletingLogsOutOnAnyAnswerThatIsNotAFailure) {
+    int loggedOut = 0;
+    ServerMgr::OnAccountDeleted = [&] { ++loggedOut; };
+    const std::tuple<const char*, int, int> cases[] = {
+        {R"({"result":1})", 200, 1}, {"deleted", 200, 1}, {"", 200, 1}, {R"({"error":"forbidden"})", 403, 0}};
+    for (auto& [body, status, expected] : cases) {
+        loggedOut = 0;
+        Answer("/delete_user", body, status);
+        mgr->DeleteUser();
+        Settle();
+        EXPECT_EQ(loggedOut, expected) << status << " " << body;
+    }
+    ServerMgr::OnAccountDeleted = nullptr;
+    EXPECT_TRUE(notices.empty());
 }
 
 TEST_F(ServerMgrTest, ChipRepliesTable) {
