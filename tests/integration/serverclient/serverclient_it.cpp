@@ -339,6 +339,18 @@ TEST_F(ServerClient, GoogleAndAppleSignUpAndLinking) {
     NewGuest();
     EXPECT_EQ(Call([&](auto cb) { mgr->CheckGoogleIDSign(id, cb); }), -2) << "taken by another account";
     EXPECT_EQ(mgr->m_login.iStat, LoginStat::Guest);
+    EXPECT_EQ(Call([&](auto cb) { mgr->CheckGoogleIDSign("g2-" + id, cb); }), 1);
+    EXPECT_EQ(mgr->m_login.iStat, LoginStat::Google);
+    EXPECT_EQ(Call([&](auto cb) { mgr->CheckID(cb); }), 104);
+
+    mgr->m_login = {};
+    EXPECT_EQ(Call([&](auto cb) { mgr->SignAppleID("a2-" + id, cb); }), 1);
+    EXPECT_EQ(mgr->m_login.iStat, LoginStat::Apple);
+    EXPECT_EQ(DecodeJson<LoginInfo>(engine::Prefs::GetString("LoginInfo"))->iStat, LoginStat::Apple);
+    const LoginInfo apple = mgr->m_login;
+    mgr->m_login = {};
+    EXPECT_EQ(Call([&](auto cb) { mgr->SignAppleID("a2-" + id, cb); }), 2) << "the account exists";
+    EXPECT_EQ(mgr->m_login, apple);
 }
 
 TEST_F(ServerClient, DeletingTheAccountLogsOut) {
