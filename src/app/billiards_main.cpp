@@ -66,6 +66,21 @@ void StartServices() {
     services->AddComponent<GlobalSound>();
 }
 
+// Without a display SDL falls back to drawing offscreen, which would leave an invisible window running
+// for ever; the game then plays headless instead. An explicit SDL_VIDEODRIVER is the user's choice.
+bool HasDisplay() {
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+#if defined(__linux__)
+    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
+#else
+    (void)set;
+    return true;
+#endif
+}
+
 void PrintHeadlessSummary() {
     std::printf("billiards: ran %lld frames (%.2f s of game time)\n",
                 static_cast<long long>(engine::Time::frameCount()), engine::Time::time());
@@ -126,8 +141,8 @@ int main(int argc, char** argv) {
     if (!screenshot.empty()) return engine::RunScreenshot(screenshot, frames, width, height, first, fps);
 
     std::unique_ptr<engine::RenderHost> host;
-    std::string why = "--headless";
-    if (!headless) {
+    std::string why = headless ? "--headless" : "no display";
+    if (!headless && HasDisplay()) {
         engine::RenderHostOptions options;
         options.window.width = width;
         options.window.height = height;
