@@ -7,9 +7,11 @@
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "game/physics/angle_gage.h"
 #include "game/physics/my_slider.h"
+#include "game/physics/power_controll.h"
 #include "game/physics/push_gage.h"
 #include "game/physics/spin_ui.h"
 #include "game/scenes/match_test_support.h"
@@ -213,6 +215,29 @@ TEST_F(ControlsTest, APressOnAControlDoesNotTurnTheCue) {
     Release(pad + Vector2{0, 100});
     EXPECT_FALSE(cue->isMoving);
     EXPECT_FLOAT_EQ(cue->CurrentAngle, before);
+}
+
+TEST_F(ControlsTest, ThePlainPowerSliderShootsOnReleaseOnlyAboveZero) {
+    engine::GameObject* go = engine::GameObject::Create("PowerControll");
+    go->AddComponent<engine::RectTransform>();
+    auto* plain = go->AddComponent<engine::Slider>();
+    auto* power = go->AddComponent<PowerControll>();
+    power->m_slider = plain;
+    power->m_txt = go->AddComponent<engine::Text>();
+    app.RunFrames(1);
+    EXPECT_EQ(power->m_txt->text, "0%");
+    Press({1200, 600});
+    plain->SetValue(0.4f);
+    MoveTo({1200, 600});
+    EXPECT_EQ(power->m_txt->text, "40%");
+    EXPECT_NEAR(cue->Cueforce, 3.6f, 1e-5f);
+    Release({1200, 600});
+    EXPECT_EQ(Strokes(), 1);
+    EXPECT_EQ(plain->value(), 0);
+    ASSERT_TRUE(WaitTurn());
+    Press({1200, 600});
+    Release({1200, 600});
+    EXPECT_EQ(Strokes(), 1);  // released at zero
 }
 
 }  // namespace
