@@ -109,6 +109,38 @@ TEST_F(ServerMgrTest, DuplicateRemovesItselfAndRequestsOutliveTheSceneChange) {
     EXPECT_EQ(MyInfo::current->Info.iChip, 77);
 }
 
+TEST_F(ServerMgrTest, OnlyTheStartUpChecksAndTheAccountDataGiveUp) {
+    for (const char* path : {"/check_server", "/check_version", "/getalldata", "/refresh_chip"}) {
+        std::lock_guard<std::mutex> l(mutex);
+        answers[path].silent = true;
+    }
+    int server = kNoCallback, version = kNoCallback, data = kNoCallback, chip = kNoCallback;
+    mgr->CheckServer([&](int r) { server = r; });
+    mgr->CheckVersion([&](int r) { version = r; });
+    mgr->GetAllData([&](int r) { data = r; });
+    mgr->RefreshChip([&](int r) { chip = r; });
+    const auto start = std::chrono::steady_clock::now();
+    auto seconds = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    auto runUntil = [&](const std::function<bool()>& done) {
+        while (!done() && seconds() < 15) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            app.RunFrames(1);
+        }
+    };
+    runUntil([&] { return server != kNoCallback && version != kNoCallback; });
+    EXPECT_EQ(server, -1);
+    EXPECT_EQ(version, -1);
+    EXPECT_GT(seconds(), 4.5);
+    EXPECT_EQ(data, kNoCallback) << "the account data waits longer";
+    runUntil([&] { return data != kNoCallback; });
+    EXPECT_EQ(data, -1);
+    EXPECT_GT(seconds(), 9.5);
+    EXPECT_EQ(notices, std::vector<std::string>{"NETWORK_ERROR2"});
+    EXPECT_EQ(chip, kNoCallback) << "other requests wait as long as the connection lives";
+}
+
 TEST_F(ServerMgrTest, CheckIdStatsTable) {
     mgr->m_login.idx = 5;
     mgr->m_login.memberid = "m5";
