@@ -44,6 +44,7 @@ public:
 
 protected:
     void ServiceAwake() override;
+    void OnDestroy() override;
     void OnDisable() override;
 
 private:
