@@ -11,11 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "embedded_backend.h"
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"
+#include "engine/core/prefs.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "engine/net/network_view.h"
+#include "engine/net/region_table.h"
 #include "engine/render/render_host.h"
 #include "game/match/game_manager.h"
 #include "game/match/global.h"
@@ -109,6 +113,10 @@ int main(int argc, char** argv) {
     cli.add_option("--size", size, "window or screenshot size, WIDTHxHEIGHT");
     cli.add_flag("--headless", headless, "no window even when there is a display");
     cli.add_flag("--fps", fps, "frame time in the title bar and once a second on stderr");
+    bool noBackend = false;
+    cli.add_flag("--no-local-backend", noBackend,
+                 "do not start the local game server and realtime service (without --server the game "
+                 "then plays offline)");
     CLI11_PARSE(cli, argc, argv);
 
     int width = 0, height = 0;
@@ -139,6 +147,26 @@ int main(int argc, char** argv) {
     StartServices();
 
     if (!screenshot.empty()) return engine::RunScreenshot(screenshot, frames, width, height, first, fps);
+
+    // One command gives the whole game: without --server the game server and the realtime service run
+    // inside this process on loopback, their data in the user data folder.
+    EmbeddedBackend backend;
+    if (server.empty() && !noBackend) {
+        EmbeddedBackend::Options options;
+        options.dataDir = engine::Prefs::UserDataDir() / "server";
+        if (backend.Start(options)) {
+            ServerMgr::SetHostUrl(backend.ServerUrl());
+            if (realtime.empty()) realtime = backend.RealtimeAddress();
+        }
+    }
+    if (!realtime.empty()) {
+        auto address = engine::net::ParseServerAddress(realtime);
+        if (!address) {
+            std::fprintf(stderr, "billiards: --realtime takes HOST:PORT, not \"%s\"\n", realtime.c_str());
+            return 2;
+        }
+        engine::net::Network::Client().Regions().Set(engine::net::RegionTable::kLocalRegion, *address);
+    }
 
     std::unique_ptr<engine::RenderHost> host;
     std::string why = headless ? "--headless" : "no display";
