@@ -108,8 +108,8 @@ void SphereCollider::Reshape() {
     if (!collider()->GetBody()) collider()->SetSphereCentre(transform().position());
 }
 
-void SphereCollider::FollowScale() {
-    if (!(m_scaleSeen == transform().localScale())) Reshape();
+void SphereCollider::FollowScale(Vector3 localScale) {
+    if (!(m_scaleSeen == localScale)) Reshape();
 }
 
 void BoxCollider::SetBox(Vector3 center, Vector3 size) {

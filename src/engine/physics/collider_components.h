@@ -30,9 +30,10 @@ public:
 protected:
     void Attached() override { Rebuild(); }
     virtual Collider* Make(PhysicsWorld& world, Body* body, const ColliderDesc& desc) = 0;
-    virtual void Reshape() = 0;    // the shape from the object's pose and scale
-    virtual void FollowScale() {}  // each step, for a body's collider
-    float ScaleFactor() const;     // largest axis of the object's world scale
+    virtual void Reshape() = 0;  // the shape from the object's pose and scale
+    // Each step, for a body's collider, with its object's local scale (the body's object is its own).
+    virtual void FollowScale(Vector3 /*localScale*/) {}
+    float ScaleFactor() const;  // largest axis of the object's world scale
 
 private:
     friend class Rigidbody;
@@ -56,7 +57,7 @@ public:
 protected:
     Collider* Make(PhysicsWorld& world, Body* body, const ColliderDesc& desc) override;
     void Reshape() override;
-    void FollowScale() override;
+    void FollowScale(Vector3 localScale) override;
 
 private:
     float m_radius = 0.5f;

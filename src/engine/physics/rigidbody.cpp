@@ -70,7 +70,8 @@ void Rigidbody::Push() {
         m_bodyPosition = m_body->Position();
         m_bodyRotation = m_body->Rotation();
     }
-    for (ColliderComponent* c : m_colliders) c->FollowScale();
+    const Vector3 scale = t.localScale();
+    for (ColliderComponent* c : m_colliders) c->FollowScale(scale);
 }
 
 void Rigidbody::Pull(const Transform* parent, Vector3 parentPos, Quaternion parentRotInv,
