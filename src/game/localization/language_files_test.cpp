@@ -66,6 +66,7 @@ std::map<std::string, int> KeysTheGameLooksUp() {
         {"RESULT_MISS", 0},
         {"RESULT_BANKSHOT", 0},
         {"REMATCH", 0},
+        {"LEAVE", 0},
         {"TIMEOUT", 0},
         {"WINNER", 0},
         {"LOSER", 0},

@@ -32,6 +32,18 @@ engine::Transform* Camera() {
     return gm ? gm->m_mainCamera : nullptr;
 }
 
+// The world labels know colours but no spacing tags.
+std::string WorldText(std::string s) {
+    for (const char* tag : {"</mspace>"})
+        for (auto at = s.find(tag); at != std::string::npos; at = s.find(tag))
+            s.erase(at, std::string(tag).size());
+    for (auto at = s.find("<mspace"); at != std::string::npos; at = s.find("<mspace")) {
+        const auto end = s.find('>', at);
+        s.erase(at, end == std::string::npos ? std::string::npos : end - at + 1);
+    }
+    return s;
+}
+
 bool Flipped() {
     GameManager* gm = GameManager::Instance;
     return gm && gm->IsCameraFlipped();
@@ -102,11 +114,17 @@ void TextCusion::ShowText(int iNum, Vector3 pos, int iType) {
     engine::TextMesh* t = FreeLabel(m_pool);
     if (!t) return;
     const bool flipped = Flipped();
-    t->text = Text(iNum);
+    t->text = WorldText(Text(iNum));
     t->color.a = 1;
     t->gameObject().SetActive(true);
-    t->transform().SetPosition(Place(iNum, pos, iType, flipped));
+    const Vector3 at = Place(iNum, pos, iType, flipped);
+    t->transform().SetPosition(at);
     FaceCamera(t->transform(), false);
+    // Higher captions stand nearer the camera: they are shrunk to look as large as the low ones.
+    if (engine::Transform* cam = Camera(); cam && cam->position().y > at.y + 1) {
+        const float k = (cam->position().y - at.y) / (cam->position().y - 2.4f);
+        t->transform().SetLocalScale({k, k, k});
+    }
     const float rise = iNum >= 100 ? 0 : 0.3f;
     engine::Transform* cam = Camera();
     Vector3 up = cam ? cam->up() : Vector3{0, 0, 1};

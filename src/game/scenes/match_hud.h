@@ -1,0 +1,18 @@
+// What the match screen shows around the table for the referee and the turns: both seat panels with
+// their shot clocks, the inning, the large effect caption, the turn banner and the sliding banner, the
+// floating captions, the right-hand menu and the results screen; and the hooks that tie the turn flow
+// to the cue and the popups. Built on top of the match screen (BuildMatchScreen).
+#pragma once
+
+#include "engine/core/scene.h"
+
+class GameManager;
+class PlayerInfo;
+class GameOver;
+
+struct MatchHudParts {
+    PlayerInfo* panel[2] = {};
+    GameOver* results = nullptr;
+};
+
+MatchHudParts BuildMatchHud(engine::Scene& scene, GameManager& gm);
