@@ -225,3 +225,44 @@ TEST_F(TurnFlowTest, LocalTargetsAndWhatThePanelsShow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TurnFlowTest, TheCameraFlipsToTheOtherEndAndBack) {
+    OpenDouble();
+    engine::GameObject* cam = gm->gameObject().scene()->CreateObject("Main Camera");
+    cam->transform().SetLocalPosition({0, 20, -6});
+    cam->transform().SetLocalEulerAngles({70, 0, 0});
+    gm->m_mainCamera = &cam->transform();
+    EXPECT_FALSE(gm->IsCameraFlipped());
+    gm->OnClickCameraRotation();
+    app.RunFrames(3);
+    EXPECT_TRUE(gm->m_bCameraRotation);
+    gm->OnClickCameraRotation();  // ignored while turning
+    app.RunSeconds(0.3f);
+    EXPECT_FALSE(gm->m_bCameraRotation);
+    EXPECT_TRUE(gm->IsCameraFlipped());
+    EXPECT_NEAR(cam->transform().localEulerAngles().y, 180, 0.01f);
+    EXPECT_NEAR(cam->transform().localEulerAngles().x, 70, 0.01f);
+    EXPECT_NEAR(cam->transform().localPosition().z, 6, 1e-4f);
+    EXPECT_NEAR(cam->transform().localPosition().y, 20, 1e-4f);
+    gm->OnClickCameraRotation();
+    app.RunSeconds(0.4f);
+    EXPECT_FALSE(gm->IsCameraFlipped());
+    EXPECT_NEAR(cam->transform().localPosition().z, -6, 1e-4f);
+}
+
+TEST_F(TurnFlowTest, GameOverPutsTheTimeScaleBackAndLeavingAsksForTheMenu) {
+    OpenDouble();
+    int menus = 0;
+    TurnHooks::loadMenu = [&] { ++menus; };
+    gm->SetTimeScale(0.5f);
+    EXPECT_FLOAT_EQ(engine::Time::fixedDeltaTime(), 0.0005f);
+    gm->GameOver(1);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
+    EXPECT_FLOAT_EQ(engine::Time::fixedDeltaTime(), 0.001f);
+    gm->OnClickExit();
+    EXPECT_EQ(menus, 1);
+}
+
+}  // namespace

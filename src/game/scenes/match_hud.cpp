@@ -363,3 +363,11 @@ MatchHudParts BuildMatchHud(engine::Scene& scene, GameManager& gm) {
     if (GameObject* cam = scene.Find("Main Camera")) gm.m_mainCamera = &cam->transform();
     return parts;
 }
+
+void RegisterRefereeMatchScene() {
+    engine::SceneManager::Register("Game", [](engine::Scene& s) {
+        MatchScreenParts parts =
+            BuildMatchScreen(s, {.fourBall = global::gameMode.iMode == GameMode::FourBall});
+        BuildMatchHud(s, *parts.gm);
+    });
+}

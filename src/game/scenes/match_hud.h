@@ -16,3 +16,6 @@ struct MatchHudParts {
 };
 
 MatchHudParts BuildMatchHud(engine::Scene& scene, GameManager& gm);
+// The match screen with these parts as the scene "Game" (the ball game from global::gameMode). The
+// strokes reach the referee once the cue's shot calls GameManager::OnShoot.
+void RegisterRefereeMatchScene();
