@@ -5,6 +5,10 @@
 namespace engine::physics {
 
 namespace {
+constexpr float kOverlapSlop = 1e-6f;
+}  // namespace
+
+namespace {
 
 Vector3 Mul(Vector3 a, Vector3 b) {
     return {a.x * b.x, a.y * b.y, a.z * b.z};
@@ -106,7 +110,10 @@ void TangentBasis(Vector3 n, Vector3& t1, Vector3& t2) {
 
     c.pseudoImpulse = 0;
     c.pseudoMass = c.normalMass;
-    c.pseudoTarget = c.separation < 0 ? Min(-c.separation * invDt, c.maxDepenetration) : 0;
+    // A ball resting on the cloth sits a float rounding into it; pushing that out every step costs
+    // position iterations for nothing, so overlaps within the slop are left alone.
+    c.pseudoTarget =
+        c.separation < -kOverlapSlop ? Min((-c.separation - kOverlapSlop) * invDt, c.maxDepenetration) : 0;
 }
 
 [[gnu::always_inline]] inline void WarmStartContact(const Contact& c, SolverBody& a, SolverBody& b) {
