@@ -176,15 +176,16 @@ json PlayMatch(engine::Application& app, const Play& play, engine::Random& rnd, 
     };
     const double gameStart = engine::Time::timeAsDouble();
     MatchTally t;
+    int turnsPlayed = 0;  // turn starts the players have had
     while (t.strokes < budget && !gm->m_bGameOver) {
-        const int turnsBefore = gm->m_iTurnsStarted;
         if (!runUntil(
-                [&] { return gm->m_bGameOver || (gm->m_iTurnsStarted > turnsBefore && !gm->bRunningBall); },
+                [&] { return gm->m_bGameOver || (gm->m_iTurnsStarted > turnsPlayed && !gm->bRunningBall); },
                 60)) {
             t.failure = "no turn started after stroke " + std::to_string(all.strokes + t.strokes);
             break;
         }
         if (gm->m_bGameOver) break;
+        turnsPlayed = gm->m_iTurnsStarted;
         ++t.turns;
         const int seat = gm->m_iTurnIndex;
         if (play.type != GameType::SingleMode && rnd.Value() < 0.02f) {
@@ -234,6 +235,7 @@ json PlayMatch(engine::Application& app, const Play& play, engine::Random& rnd, 
              {"turns", t.turns},
              {"timeOuts", t.timeOuts},
              {"inning", global::iInning},
+             {"shotClockTimeOuts", gm->m_iTimeOuts},
              {"gameOver", gm->m_bGameOver},
              {"winner", winner},
              {"gameSeconds", engine::Time::timeAsDouble() - gameStart}};
