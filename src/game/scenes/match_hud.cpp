@@ -8,6 +8,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/localization/game_text_msg.h"
 #include "game/localization/msg_popup.h"
 #include "game/localization/popup_info.h"
 #include "game/match/game_manager.h"
@@ -318,6 +319,12 @@ public:
         RefereeShow::quickBanner = [](const std::string& t, const std::string& s, float delay, float hold) {
             if (MsgPopup::Instance) MsgPopup::Instance->ShowQuickMsg(t, s, delay, hold);
         };
+        // Until the menus exist, leaving goes back to the start of the program.
+        if (!TurnHooks::loadMenu) {
+            TurnHooks::loadMenu = [] { engine::SceneManager::LoadScene("Menu"); };
+            m_bMenu = true;
+        }
+        GameOver::showMessage = [](const std::string& msg) { GameTextMsg::OnShowMsg.Invoke(msg); };
         PlayerInfo::equippedCueTime = [] {
             const int cue = MyInfo::current ? MyInfo::current->Info.iCurrentCue : 0;
             return cue >= 0 && cue < CueDataInfo::kCount ? CueDataInfo::cues[cue].iTime : 0;
@@ -332,7 +339,12 @@ public:
         GameManager::ShowBanner = nullptr;
         RefereeShow::quickBanner = nullptr;
         PlayerInfo::equippedCueTime = nullptr;
+        GameOver::showMessage = nullptr;
+        if (m_bMenu) TurnHooks::loadMenu = nullptr;
     }
+
+private:
+    bool m_bMenu = false;
 };
 
 }  // namespace
