@@ -1,4 +1,7 @@
 // ServerMgr: chips, purchases, the equipped cue, match results and penalties.
+#include <functional>
+#include <utility>
+
 #include "game/match/global.h"
 #include "game/player/my_info.h"
 #include "game/server/server_mgr.h"
@@ -17,6 +20,19 @@ bool ReadBalance(const ReplyValue* root, int64_t* chip) {
     return true;
 }
 
+// A grant's or purchase's reply: the new balance becomes the player's; cb hears 1, or -1 when it is none.
+std::function<void(const ReplyValue*)> TakeBalance(ServerMgr::Callback cb) {
+    return [cb = std::move(cb)](const ReplyValue* root) {
+        int64_t chip = 0;
+        if (!ReadBalance(root, &chip)) {
+            if (cb) cb(-1);
+            return;
+        }
+        Player().Info.iChip = chip;
+        if (cb) cb(1);
+    };
+}
+
 }  // namespace
 
 void ServerMgr::GetChip(int iChip, int iInapp, Callback cb) {
@@ -24,18 +40,7 @@ void ServerMgr::GetChip(int iChip, int iInapp, Callback cb) {
     f.AddField("chip", iChip).AddField("inapp", iInapp);
     Options o;
     o.noticeOnFailure = true;
-    PostJson(
-        "/chip_update", std::move(f),
-        [cb](const ReplyValue* root) {
-            int64_t chip = 0;
-            if (!ReadBalance(root, &chip)) {
-                if (cb) cb(-1);
-                return;
-            }
-            Player().Info.iChip = chip;
-            if (cb) cb(1);
-        },
-        o);
+    PostJson("/chip_update", std::move(f), TakeBalance(std::move(cb)), o);
 }
 
 void ServerMgr::RefreshChip(Callback cb) {
@@ -56,18 +61,7 @@ void ServerMgr::BuyCue(int iChip, int iIndex, uint32_t cue, Callback cb) {
     WithMemberId(f);
     Options o;
     o.noticeOnFailure = true;
-    PostJson(
-        "/purchased_cue", std::move(f),
-        [cb](const ReplyValue* root) {
-            int64_t chip = 0;
-            if (!ReadBalance(root, &chip)) {
-                if (cb) cb(-1);
-                return;
-            }
-            Player().Info.iChip = chip;
-            if (cb) cb(1);
-        },
-        o);
+    PostJson("/purchased_cue", std::move(f), TakeBalance(std::move(cb)), o);
 }
 
 void ServerMgr::BuySkill(int iChip, int /*iIndex: the server finds the skill in the bit set*/, uint32_t skill,
@@ -77,18 +71,7 @@ void ServerMgr::BuySkill(int iChip, int /*iIndex: the server finds the skill in 
     WithMemberId(f);
     Options o;
     o.noticeOnFailure = true;
-    PostJson(
-        "/purchased_skill", std::move(f),
-        [cb](const ReplyValue* root) {
-            int64_t chip = 0;
-            if (!ReadBalance(root, &chip)) {
-                if (cb) cb(-1);
-                return;
-            }
-            Player().Info.iChip = chip;
-            if (cb) cb(1);
-        },
-        o);
+    PostJson("/purchased_skill", std::move(f), TakeBalance(std::move(cb)), o);
 }
 
 void ServerMgr::ChangeCue(int iCueIndex) {
