@@ -120,22 +120,31 @@ Reply GameApi::CheckEmail(const Form& f) {
     return Answer(j);
 }
 
-Reply GameApi::SendEmail(const Form& f) {
-    const std::string* raw = f.Find("email");
-    if (!raw) return BadRequest("email");
-    auto email = CleanEmail(*raw);
-    if (!email) return BadRequest("email");
-    Account a;
-    bool byTicket = false;
-    Auth auth = AuthenticateOrTicket(f, *email, &a, &byTicket);
+std::optional<Reply> GameApi::EmailCaller(const Form& f, const std::string& raw, std::string* email,
+                                          Account* out, bool* byTicket) {
+    auto clean = CleanEmail(raw);
+    if (!clean) return BadRequest("email");
+    *email = *clean;
+    Auth auth = AuthenticateOrTicket(f, *email, out, byTicket);
     if (auth == Auth::Missing) return BadRequest("idx and member_id");
-    Json j;
     if (auth != Auth::Ok) {
+        Json j;
         j["error"] = "denied";
         return Answer(j);
     }
+    return std::nullopt;
+}
+
+Reply GameApi::SendEmail(const Form& f) {
+    const std::string* raw = f.Find("email");
+    if (!raw) return BadRequest("email");
+    std::string email;
+    Account a;
+    bool byTicket = false;
+    if (auto refused = EmailCaller(f, *raw, &email, &a, &byTicket)) return *refused;
+    Json j;
     if (!byTicket) {
-        auto owner = m_storage.FindByEmail(*email);
+        auto owner = m_storage.FindByEmail(email);
         if (owner && owner->idx != a.idx) {
             j["error"] = "address in use";
             return Answer(j);
@@ -144,7 +153,7 @@ Reply GameApi::SendEmail(const Form& f) {
     const std::string code = NewEmailCode();
     const std::string salt = RandomHex(16);
     Outcome stored =
-        m_storage.StoreEmailCode(a.idx, *email, Sha256Hex(salt + code), salt, Now(), m_settings.codeLifetime,
+        m_storage.StoreEmailCode(a.idx, email, Sha256Hex(salt + code), salt, Now(), m_settings.codeLifetime,
                                  m_settings.codeInterval, m_settings.codeTries);
     if (stored == Outcome::TooSoon) {
         j["error"] = "wait a minute";
@@ -154,7 +163,7 @@ Reply GameApi::SendEmail(const Form& f) {
         j["error"] = "denied";
         return Answer(j);
     }
-    Mail mail{*email, "Your log-in code",
+    Mail mail{email, "Your log-in code",
               "Your code is " + code + ".\r\nIt is valid for " +
                   std::to_string(m_settings.codeLifetime / 60) +
                   " minutes. If you did not ask for it, ignore this mail."};
@@ -171,22 +180,16 @@ Reply GameApi::CheckCode(const Form& f) {
     const std::string* raw = f.Find("email");
     const std::string* code = f.Find("code");
     if (!raw || !code) return BadRequest("email and code");
-    auto email = CleanEmail(*raw);
-    if (!email) return BadRequest("email");
+    std::string email;
     Account a;
     bool byTicket = false;
-    Auth auth = AuthenticateOrTicket(f, *email, &a, &byTicket);
-    if (auth == Auth::Missing) return BadRequest("idx and member_id");
+    if (auto refused = EmailCaller(f, *raw, &email, &a, &byTicket)) return *refused;
     Json j;
-    if (auth != Auth::Ok) {
-        j["error"] = "denied";
-        return Answer(j);
-    }
     const std::string typed = *code;
     auto matches = [&](const CodeRow& row) {
         return typed.size() == 6 && ConstantTimeEquals(Sha256Hex(row.salt + typed), row.hash);
     };
-    Outcome o = m_storage.ConsumeEmailCode(a.idx, *email, matches, true, Now());
+    Outcome o = m_storage.ConsumeEmailCode(a.idx, email, matches, true, Now());
     if (o != Outcome::Ok) {
         j["status"] = 0;
         return Answer(j);

@@ -88,6 +88,10 @@ private:
     Auth Authenticate(const Form& f, Account* out);
     // As Authenticate, but a live log-in ticket for the account and address also passes.
     Auth AuthenticateOrTicket(const Form& f, const std::string& email, Account* out, bool* byTicket);
+    // The caller of a mail-code step: the cleaned address and the account behind it, by member id or by a
+    // ticket for that address. A reply is the answer to give instead of going on.
+    std::optional<Reply> EmailCaller(const Form& f, const std::string& raw, std::string* email, Account* out,
+                                     bool* byTicket);
     // Board selection from the form: ball game from "mode", the period from "type".
     bool Board(const Form& f, int* mode, BoardPeriod* period);
     BoardPeriod CurrentPeriod(int kind) const;  // 1 this week, 2 this month
