@@ -31,21 +31,7 @@ protected:
         ASSERT_TRUE(r.Json().contains("chip")) << r.body;
     }
     json Result(const Player& p, Fields fields) {
-        Fields f = p.With({{"mode", "0"},
-                           {"chip", "0"},
-                           {"win", "0"},
-                           {"miss", "0"},
-                           {"highrun", "0"},
-                           {"bankshot", "0"},
-                           {"ever", "0"},
-                           {"exp", "0"},
-                           {"level", "1"},
-                           {"score", "0"},
-                           {"inning", "0"}});
-        for (auto& [k, v] : fields)
-            for (auto& [fk, fv] : f)
-                if (fk == k) fv = v;
-        auto r = c.Post("/update_result", f);
+        auto r = c.Post("/update_result", ResultForm(p, fields));
         EXPECT_EQ(r.status, 200) << r.body;
         return r.Json();
     }
@@ -333,20 +319,7 @@ TEST_F(Api, MatchResultsUpdateTheRecordExperienceAndChips) {
 
     for (Fields bad :
          {Fields{{"mode", "2"}}, Fields{{"win", "2"}}, Fields{{"score", "-1"}}, Fields{{"chip", "-5000"}}}) {
-        Fields f = p.With({{"mode", "0"},
-                           {"chip", "0"},
-                           {"win", "0"},
-                           {"miss", "0"},
-                           {"highrun", "0"},
-                           {"bankshot", "0"},
-                           {"ever", "0"},
-                           {"exp", "0"},
-                           {"level", "1"},
-                           {"score", "0"},
-                           {"inning", "0"}});
-        for (auto& [k, v] : f)
-            if (k == bad[0].first) v = bad[0].second;
-        auto r = c.Post("/update_result", f);
+        auto r = c.Post("/update_result", ResultForm(p, bad));
         EXPECT_TRUE(r.status == 400 || r.Json().contains("error")) << bad[0].first;
     }
     EXPECT_EQ(c.Post("/update_result", p.With({{"mode", "0"}})).status, 400);

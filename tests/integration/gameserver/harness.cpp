@@ -254,6 +254,24 @@ Player SignUpGuest(Client& c, const std::string& region) {
     return Player{j.at("idx").get<int64_t>(), j.at("member_id").get<std::string>()};
 }
 
+Fields ResultForm(const Player& p, const Fields& changes) {
+    Fields f = p.With({{"mode", "0"},
+                       {"chip", "0"},
+                       {"win", "0"},
+                       {"miss", "0"},
+                       {"highrun", "0"},
+                       {"bankshot", "0"},
+                       {"ever", "0"},
+                       {"exp", "0"},
+                       {"level", "1"},
+                       {"score", "0"},
+                       {"inning", "0"}});
+    for (auto& [k, v] : changes)
+        for (auto& [fk, fv] : f)
+            if (fk == k) fv = v;
+    return f;
+}
+
 std::vector<std::string> OutboxMails(const std::string& dir) {
     std::vector<std::filesystem::path> files;
     if (std::filesystem::exists(dir)) {

@@ -76,6 +76,8 @@ struct Player {
 };
 
 Player SignUpGuest(Client& c, const std::string& region = "KR");
+// A whole /update_result form: a lost mode-0 match worth nothing, but for the fields in changes.
+Fields ResultForm(const Player& p, const Fields& changes = {});
 
 // Texts of the mails in an outbox folder, oldest first.
 std::vector<std::string> OutboxMails(const std::string& dir);

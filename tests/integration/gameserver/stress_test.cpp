@@ -25,17 +25,7 @@ TEST(Concurrency, FiftyParallelPurchasesWithChipsForTen) {
     Client c(server.port());
     Player p = SignUpGuest(c);
     // Level 10 for skill 1, then exactly the price of cues 1..9 and skill 1.
-    c.Post("/update_result", p.With({{"mode", "0"},
-                                     {"chip", "0"},
-                                     {"win", "0"},
-                                     {"miss", "0"},
-                                     {"highrun", "0"},
-                                     {"bankshot", "0"},
-                                     {"ever", "0"},
-                                     {"exp", "130"},
-                                     {"level", "10"},
-                                     {"score", "0"},
-                                     {"inning", "0"}}));
+    c.Post("/update_result", ResultForm(p, {{"exp", "130"}, {"level", "10"}}));
     const int64_t cuePrices[] = {50000, 100000, 200000, 300000, 500000, 800000, 1000000, 3000000, 5000000};
     int64_t total = 100000;
     for (int64_t price : cuePrices) total += price;
