@@ -21,6 +21,7 @@
 #include "game/match/turn_flow.h"
 #include "game/physics/cue_controller.h"
 #include "game/physics/cue_data_info.h"
+#include "game/physics/my_slider.h"
 #include "game/player/my_info.h"
 #include "game/scenes/match_screen.h"
 #include "game/screens/game_over.h"
@@ -310,6 +311,9 @@ public:
         TurnHooks::timeOutCue = [] {
             if (CueController::Instance) CueController::Instance->TimeOutCue();
         };
+        TurnHooks::resetPower = [] {
+            if (MySlider::Instance) MySlider::Instance->TimeOutReset();
+        };
         TurnHooks::adjustCue = [] {
             if (CueController::Instance) CueController::Instance->SetSensitiveMode(true);
         };
@@ -336,6 +340,7 @@ public:
         TurnHooks::aimCue = nullptr;
         TurnHooks::timeOutCue = nullptr;
         TurnHooks::adjustCue = nullptr;
+        TurnHooks::resetPower = nullptr;
         GameManager::ShowBanner = nullptr;
         RefereeShow::quickBanner = nullptr;
         PlayerInfo::equippedCueTime = nullptr;
