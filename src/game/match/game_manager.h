@@ -49,7 +49,7 @@ public:
     GameObject* m_missionUI = nullptr;
     bool m_bPracticeMode = false;
     std::array<PlayerInfo*, 2> m_PlayerInfo{};  // seat panels, by seat
-    engine::Transform* m_mainCamera = nullptr;   // turned by the camera flip
+    engine::Transform* m_mainCamera = nullptr;  // turned by the camera flip
 
     // Events.
     engine::Event<> evOnShoot;
@@ -115,9 +115,12 @@ public:
     static inline std::function<void()> ResetCue;                   // cue ball radius and sensitivity
     static inline std::function<void(GameManager&)> MoveBallTouch;  // free placement, every frame
     static inline std::function<bool()> OwnsMatchClock;             // online: this client counts the clock
+
+    // The turn flow's calls into the missions and the online flow.
     static inline std::function<void(GameManager&)> MissionNextTurn;  // a mission stroke has ended
     static inline std::function<void(GameManager&)> OnlineTimeOut;    // online: the shot clock ran out
-    static inline std::function<void(GameManager&)> LeaveRoom;        // online: leave before the scene changes
+    // Online: leave the room before the scene changes.
+    static inline std::function<void(GameManager&)> LeaveRoom;
 
     // Operations.
     void GameInit();

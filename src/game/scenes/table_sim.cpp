@@ -119,7 +119,9 @@ ShotResult TableSim::Play(const ShotSpec& spec) {
     // The tool plays the strokes itself: the match's own turn start stays out of the way.
     struct HoldTurns {
         decltype(GameManager::StartTurn) saved = GameManager::StartTurn;
-        HoldTurns() { GameManager::StartTurn = [](GameManager&, float, bool) {}; }
+        HoldTurns() {
+            GameManager::StartTurn = [](GameManager&, float, bool) {};
+        }
         ~HoldTurns() { GameManager::StartTurn = saved; }
     } holdTurns;
     engine::SceneManager::LoadScene("Game");

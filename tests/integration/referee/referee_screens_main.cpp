@@ -139,7 +139,8 @@ int main(int argc, char** argv) {
     if (!FramesUntil([&] { return !gm->bStart && !gm->bRunningBall; }, 1800))
         return Fail("the next turn did not start");
     if (gm->m_iTurnIndex != 0)
-        return Fail("the scorer lost the turn (time-outs " + std::to_string(gm->m_iTimeOuts) + ", strokes " + std::to_string(gm->m_iStrokes) + ", turns " + std::to_string(gm->m_iTurnsStarted) + ")");
+        return Fail("the scorer lost the turn (time-outs " + std::to_string(gm->m_iTimeOuts) + ", strokes " +
+                    std::to_string(gm->m_iStrokes) + ", turns " + std::to_string(gm->m_iTurnsStarted) + ")");
     if (!stroke()) return Fail("the second stroke did not score");
 
     if (!FramesUntil([&] { return gm->m_bGameOver; }, 900)) return Fail("the match did not end");
