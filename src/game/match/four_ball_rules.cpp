@@ -83,7 +83,7 @@ void FourBallRules::OnHitBall(GameManager& gm, int type, Vector3 pos) {
             if (cushions >= 3) {
                 gm.ShowEff(3, pos);
                 referee::EffText(gm, "THREE");
-                referee::Cheer();
+                referee::Cheer(gm);
                 TableSound::PlaySnd(RefereeSnd::SUCCESS, 0.5f);
             }
         }
@@ -117,7 +117,7 @@ float FourBallRules::OnStrokeEnd(GameManager& gm) {
             referee::EffText(gm, "LAST");
             referee::Banner(gm, "FINISH", "WINNER", 0.1f, 2.5f);
             TableSound::PlaySnd(RefereeSnd::SUCCESS, 0.5f);
-            referee::Cheer();
+            referee::Cheer(gm);
             gm.m_bTurnChange = false;
             gm.GameOver(turn == 0 ? 1 : 0);
             return 0;

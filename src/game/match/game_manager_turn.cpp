@@ -59,13 +59,13 @@ void GameManager::OnShoot(float fPower) {
     TableSound::PlaySnd(RefereeSnd::SHOT, 1);
     if (global::gameMode.iMenu == MenuMode::Mission) m_iSuccessMission = -1;
     if (m_bSkill) {
-        TableSound::PlaySnd(RefereeSnd::KIHAP_STRONG, 1);
+        referee::Voice(RefereeSnd::KIHAP_STRONG, m_iTurnIndex, 1);
         TableSound::Vibrate(2);
     } else if (fPower >= 8) {
-        TableSound::PlaySnd(RefereeSnd::KIHAP, 1);
+        referee::Voice(RefereeSnd::KIHAP, m_iTurnIndex, 1);
         TableSound::Vibrate(2);
     } else {
-        TableSound::PlaySnd(RefereeSnd::KIHAP, fPower / 12);
+        referee::Voice(RefereeSnd::KIHAP, m_iTurnIndex, fPower / 12);
         TableSound::Vibrate(1);
     }
     if (TurnHooks::closeSkill) TurnHooks::closeSkill();

@@ -74,8 +74,15 @@ void Banner(GameManager& gm, const std::string& title, const std::string& sub, f
     }
 }
 
-void Cheer() {
-    TableSound::PlaySnd(RefereeSnd::YES_1 + engine::Random::Shared().Range(0, 4), 0.3f);
+void Voice(int id, int seat, float volume) {
+    if (RefereeShow::voice)
+        RefereeShow::voice(id, seat, volume);
+    else
+        TableSound::PlaySnd(id, volume);
+}
+
+void Cheer(GameManager& gm) {
+    Voice(RefereeSnd::YES_1 + engine::Random::Shared().Range(0, 4), gm.m_iTurnIndex, 0.3f);
 }
 
 }  // namespace referee

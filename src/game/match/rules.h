@@ -38,6 +38,9 @@ struct RefereeShow {
     static inline std::function<void(const std::string& title, const std::string& sub, float delay,
                                      float hold)>
         quickBanner;
+    // A voice of a seat's character (the shout at the stroke, the cheers); without it the sound plays
+    // as an ordinary effect.
+    static inline std::function<void(int id, int seat, float volume)> voice;
     // The mission panel hears of a decided mission stroke (true: cleared).
     static inline std::function<void(bool cleared)> missionVerdict;
 };
@@ -76,6 +79,7 @@ void EffText(GameManager& gm, const std::string& key);         // m_txtEff, fade
 // Keys in, texts out; the sub-title's "{0}" and "{1}" are filled with `args`.
 void Banner(GameManager& gm, const std::string& title, const std::string& sub, float delay, float hold,
             const std::vector<std::string>& args = {}, bool quick = false);
-void Cheer();  // a random one of the shooter's cheers
+void Cheer(GameManager& gm);  // a random one of the shooter's cheers
+void Voice(int id, int seat, float volume);
 std::string Format(std::string text, const std::vector<std::string>& args);
 }  // namespace referee

@@ -92,6 +92,6 @@ void ThreeBallRules::Success(GameManager& gm, Vector3 pos, int contacts, int ban
     }
     TableSound::PlaySnd(RefereeSnd::HITBALL, 1.5f);
     TableSound::PlaySnd(RefereeSnd::SUCCESS, 0.5f);
-    referee::Cheer();
+    referee::Cheer(gm);
     gm.m_bTurnChange = false;
 }

@@ -27,6 +27,7 @@
 #include "game/screens/game_over.h"
 #include "game/screens/result_info.h"
 #include "game/screens/result_item.h"
+#include "game/sound/global_sound.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -329,6 +330,9 @@ public:
             m_bMenu = true;
         }
         GameOver::showMessage = [](const std::string& msg) { GameTextMsg::OnShowMsg.Invoke(msg); };
+        RefereeShow::voice = [](int id, int seat, float volume) {
+            GlobalSound::PlaySndVoice(id, seat, volume);
+        };
         PlayerInfo::equippedCueTime = [] {
             const int cue = MyInfo::current ? MyInfo::current->Info.iCurrentCue : 0;
             return cue >= 0 && cue < CueDataInfo::kCount ? CueDataInfo::cues[cue].iTime : 0;
@@ -343,6 +347,7 @@ public:
         TurnHooks::resetPower = nullptr;
         GameManager::ShowBanner = nullptr;
         RefereeShow::quickBanner = nullptr;
+        RefereeShow::voice = nullptr;
         PlayerInfo::equippedCueTime = nullptr;
         GameOver::showMessage = nullptr;
         if (m_bMenu) TurnHooks::loadMenu = nullptr;
