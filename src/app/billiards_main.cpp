@@ -21,12 +21,15 @@
 #include "engine/net/network_view.h"
 #include "engine/net/region_table.h"
 #include "engine/render/render_host.h"
+#include "game/localization/localization_manager.h"
+#include "game/match/data_mgr.h"
 #include "game/match/game_manager.h"
 #include "game/match/global.h"
 #include "game/physics/ball_collision.h"
 #include "game/physics/cue_controller.h"
 #include "game/physics/shot_flow.h"
 #include "game/player/my_info.h"
+#include "game/scenes/match_hud.h"
 #include "game/scenes/match_screen.h"
 #include "game/server/server_mgr.h"
 #include "game/sound/global_sound.h"
@@ -65,9 +68,11 @@ std::optional<GameModeData> ParsePlay(const std::string& play, std::string& erro
 
 // The services that outlive the scenes and the player record the table reads (the cue in use).
 void StartServices() {
-    if (!MyInfo::current) MyInfo::current = std::make_unique<MyInfo>();
     engine::GameObject* services = engine::GameObject::Create("Services");
+    services->AddComponent<DataMgr>();
+    services->AddComponent<LocalizationManager>();
     services->AddComponent<GlobalSound>();
+    services->AddComponent<ServerMgr>();
 }
 
 // Without a display SDL falls back to drawing offscreen, which would leave an invisible window running
@@ -141,7 +146,7 @@ int main(int argc, char** argv) {
 
     engine::Application app;
     engine::SceneManager::Register("Menu", [](engine::Scene& s) { s.CreateObject("Title"); });
-    RegisterMatchScene();
+    RegisterRefereeMatchScene();
     const std::string first = mode ? "Game" : "Menu";
     if (mode) global::gameMode = *mode;
     StartServices();

@@ -64,6 +64,12 @@ void ShotFlow::SetReplay(GameManager& gm, engine::Transform& tr, engine::Vector3
 
 void ShotFlow::OnShoot(GameManager& gm, float cueforce) {
     CueController::OnGetSensitive.Invoke(false);
+    // With the match's own turn flow in the scene (it took the turn-start slot back), the referee
+    // starts the stroke: its sounds, its stroke watcher, its turn passing.
+    if (!GameManager::StartTurn) {
+        gm.OnShoot(cueforce);
+        return;
+    }
     GlobalSound::PlaySnd(SNDUI::SHOT, 1);
     // The shooter's shout, louder with the stroke, and a buzz to go with it.
     const bool strong = gm.m_bSkill || cueforce >= 8;

@@ -10,8 +10,8 @@ if ! command -v xvfb-run >/dev/null 2>&1; then
   exit 77
 fi
 rm -f "$out"
-# 200 frames: the first turn starts after the three-second opening banner. Displays from 160 keep
+# 330 frames: the first turn starts after the opening banner and the pause after it, and its banner folds. Displays from 160 keep
 # clear of the other Xvfb tests.
 xvfb-run -a -n 160 -s "-screen 0 1920x1080x24" "$program" --play practice:threeball:single \
-  --screenshot "$out" --frames 200 --size 1600x720
+  --screenshot "$out" --frames 330 --size 1600x720
 exec "$check" "$out"
