@@ -3,146 +3,211 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_SYNTHESIS_H
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace engine {
 
-struct Font::Faces {
-    FT_Library library = nullptr;
-    FT_Face primary = nullptr;
-    FT_Face fallback = nullptr;
-    ~Faces() {
-        if (fallback) FT_Done_Face(fallback);
-        if (primary) FT_Done_Face(primary);
-        if (library) FT_Done_FreeType(library);
-    }
-};
-
 namespace {
+constexpr int kPadding = 1;
 
-std::string Match(const char* pattern) {
-    std::string path;
-    if (!FcInit()) return path;
-    FcPattern* p = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
-    if (!p) return path;
-    FcConfigSubstitute(nullptr, p, FcMatchPattern);
-    FcDefaultSubstitute(p);
-    FcResult result;
-    if (FcPattern* m = FcFontMatch(nullptr, p, &result)) {
-        FcChar8* file = nullptr;
-        if (FcPatternGetString(m, FC_FILE, 0, &file) == FcResultMatch && file)
-            path = reinterpret_cast<const char*>(file);
-        FcPatternDestroy(m);
-    }
-    FcPatternDestroy(p);
-    return path;
+FT_Library Library() {
+    static FT_Library lib = [] {
+        FT_Library l = nullptr;
+        if (FT_Init_FreeType(&l) != 0) std::fprintf(stderr, "text: FreeType did not start\n");
+        return l;
+    }();
+    return lib;
 }
-
 }  // namespace
 
-std::vector<uint32_t> DecodeUtf8(const std::string& text) {
-    std::vector<uint32_t> out;
-    for (size_t i = 0; i < text.size();) {
-        auto c = static_cast<unsigned char>(text[i]);
-        int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xe ? 2 : (c >> 3) == 0x1e ? 3 : -1;
-        if (extra < 0 || (extra > 0 && i + extra >= text.size())) {
-            out.push_back(0xfffd);
-            ++i;
-            continue;
-        }
-        uint32_t cp = extra == 0 ? c : c & (0x3f >> extra);
-        bool ok = true;
-        for (int k = 1; k <= extra; ++k) {
-            auto n = static_cast<unsigned char>(text[i + k]);
-            if ((n & 0xc0) != 0x80) {
-                ok = false;
-                break;
-            }
-            cp = (cp << 6) | (n & 0x3f);
-        }
-        out.push_back(ok ? cp : 0xfffd);
-        i += ok ? extra + 1 : 1;
+bool GlyphAtlas::Reserve(int w, int h, int& page, int& x, int& y) {
+    w += 2 * kPadding;
+    h += 2 * kPadding;
+    if (w > kPageSize || h > kPageSize) return false;
+    if (m_pages.empty()) m_pages.push_back({Bitmap(kPageSize, kPageSize, Color(1, 1, 1, 0))});
+    Page* p = &m_pages.back();
+    if (p->shelfX + w > kPageSize) {
+        p->shelfY += p->shelfHeight;
+        p->shelfX = 0;
+        p->shelfHeight = 0;
     }
-    return out;
+    if (p->shelfY + h > kPageSize) {
+        m_pages.push_back({Bitmap(kPageSize, kPageSize, Color(1, 1, 1, 0))});
+        p = &m_pages.back();
+    }
+    page = static_cast<int>(m_pages.size()) - 1;
+    x = p->shelfX + kPadding;
+    y = p->shelfY + kPadding;
+    p->shelfX += w;
+    if (h > p->shelfHeight) p->shelfHeight = h;
+    return true;
 }
 
-Font* Font::Default() {
-    static std::unique_ptr<Font> font = [] {
-        std::string primary = Match("sans-serif");
-        std::string korean = Match("sans-serif:lang=ko");
-        if (primary.empty()) primary = korean;
-        auto f = primary.empty() ? nullptr : Open(primary, korean == primary ? "" : korean);
-        if (!f) std::fprintf(stderr, "render: no font for text labels\n");
-        return f;
-    }();
-    return font.get();
+struct FontFace::Impl {
+    FT_Face face = nullptr;
+};
+
+FontFace::~FontFace() {
+    if (m_impl && m_impl->face) FT_Done_Face(m_impl->face);
 }
 
-std::unique_ptr<Font> Font::Open(const std::string& path, const std::string& fallback, int pixelSize) {
-    std::unique_ptr<Font> f(new Font());
-    f->m_faces = std::make_unique<Faces>();
-    f->m_pixelSize = pixelSize;
-    if (FT_Init_FreeType(&f->m_faces->library) != 0) return nullptr;
-    if (FT_New_Face(f->m_faces->library, path.c_str(), 0, &f->m_faces->primary) != 0) {
-        std::fprintf(stderr, "render: cannot open font %s\n", path.c_str());
+std::unique_ptr<FontFace> FontFace::Open(const std::string& file, std::string* error) {
+    static int nextId = 0;
+    FT_Library lib = Library();
+    FT_Face face = nullptr;
+    if (!lib || FT_New_Face(lib, file.c_str(), 0, &face) != 0 || !face) {
+        if (error) *error = "cannot open font \"" + file + "\"";
         return nullptr;
     }
-    FT_Set_Pixel_Sizes(f->m_faces->primary, 0, static_cast<FT_UInt>(pixelSize));
-    if (!fallback.empty() &&
-        FT_New_Face(f->m_faces->library, fallback.c_str(), 0, &f->m_faces->fallback) == 0)
-        FT_Set_Pixel_Sizes(f->m_faces->fallback, 0, static_cast<FT_UInt>(pixelSize));
-    FT_Face face = f->m_faces->primary;
-    f->m_lineHeight = static_cast<float>(face->size->metrics.height) / 64.0f;
-    f->m_ascender = static_cast<float>(face->size->metrics.ascender) / 64.0f;
-    f->m_atlas = Bitmap(1024, 1024, Color(1, 1, 1, 0));
+    if (!FT_IS_SCALABLE(face)) {
+        FT_Done_Face(face);
+        if (error) *error = "font \"" + file + "\" has no outlines";
+        return nullptr;
+    }
+    FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+    std::unique_ptr<FontFace> f(new FontFace());
+    f->m_impl = std::make_unique<Impl>();
+    f->m_impl->face = face;
+    f->m_file = file;
+    f->m_family = face->family_name ? face->family_name : "";
+    f->m_id = nextId++;
     return f;
 }
 
-Font::~Font() = default;
+bool FontFace::SetSize(int pixelSize) {
+    if (pixelSize == m_size) return true;
+    if (FT_Set_Pixel_Sizes(m_impl->face, 0, static_cast<FT_UInt>(pixelSize)) != 0) return false;
+    m_size = pixelSize;
+    return true;
+}
 
-const Glyph& Font::GetGlyph(uint32_t codepoint) {
-    auto it = m_glyphs.find(codepoint);
+bool FontFace::TrimAtlas(int maxPages) {
+    if (static_cast<int>(m_atlas.pages().size()) <= maxPages) return false;
+    m_atlas = GlyphAtlas();
+    m_glyphs.clear();
+    return true;
+}
+
+bool FontFace::HasGlyph(char32_t cp) const {
+    return FT_Get_Char_Index(m_impl->face, cp) != 0;
+}
+
+FontMetrics FontFace::Metrics(int pixelSize) {
+    pixelSize = std::max(1, pixelSize);
+    auto it = m_metrics.find(pixelSize);
+    if (it != m_metrics.end()) return it->second;
+    FontMetrics m;
+    if (SetSize(pixelSize)) {
+        const FT_Size_Metrics& sm = m_impl->face->size->metrics;
+        m.ascender = sm.ascender / 64.0f;
+        m.descender = -sm.descender / 64.0f;
+        m.lineHeight = sm.height / 64.0f;
+    }
+    return m_metrics[pixelSize] = m;
+}
+
+float FontFace::Kerning(char32_t left, char32_t right, int pixelSize) {
+    if (!FT_HAS_KERNING(m_impl->face) || !SetSize(std::max(1, pixelSize))) return 0;
+    FT_Vector k{};
+    FT_Get_Kerning(m_impl->face, FT_Get_Char_Index(m_impl->face, left),
+                   FT_Get_Char_Index(m_impl->face, right), FT_KERNING_DEFAULT, &k);
+    return k.x / 64.0f;
+}
+
+const FontGlyph& FontFace::GetGlyph(char32_t cp, int pixelSize, bool bold, bool italic) {
+    pixelSize = std::clamp(pixelSize, 1, 512);
+    auto key = std::make_tuple(cp, pixelSize, (bold ? 1 : 0) | (italic ? 2 : 0));
+    auto it = m_glyphs.find(key);
     if (it != m_glyphs.end()) return it->second;
-    FT_Face face = m_faces->primary;
-    FT_UInt index = FT_Get_Char_Index(face, codepoint);
-    if (index == 0 && m_faces->fallback) {
-        FT_UInt alt = FT_Get_Char_Index(m_faces->fallback, codepoint);
-        if (alt != 0) {
-            face = m_faces->fallback;
-            index = alt;
-        }
+    // Characters the font lacks all show its one box glyph: drawn once, not once per character.
+    if (cp != 0 && FT_Get_Char_Index(m_impl->face, cp) == 0) {
+        FontGlyph box = GetGlyph(0, pixelSize, bold, italic);
+        return m_glyphs[key] = box;
     }
-    Glyph g;
-    if (FT_Load_Glyph(face, index, FT_LOAD_RENDER) == 0) {
-        FT_GlyphSlot slot = face->glyph;
-        const FT_Bitmap& bm = slot->bitmap;
-        g.width = static_cast<int>(bm.width);
-        g.height = static_cast<int>(bm.rows);
-        g.left = static_cast<float>(slot->bitmap_left);
-        g.top = static_cast<float>(slot->bitmap_top);
-        g.advance = static_cast<float>(slot->advance.x) / 64.0f;
-        if (m_penX + g.width + 1 > m_atlas.width) {
-            m_penX = 1;
-            m_penY += m_rowHeight + 1;
-            m_rowHeight = 0;
-        }
-        if (m_penY + g.height + 1 > m_atlas.height) {
-            g.width = g.height = 0;  // atlas full: the glyph keeps its advance but shows nothing
-        } else {
-            g.x = m_penX;
-            g.y = m_penY;
-            for (int y = 0; y < g.height; ++y)
-                for (int x = 0; x < g.width; ++x) {
-                    uint8_t a = bm.buffer[y * bm.pitch + x];
-                    m_atlas.Row(g.y + y)[(g.x + x) * 4 + 3] = a;
-                }
-            m_penX += g.width + 1;
-            m_rowHeight = std::max(m_rowHeight, g.height);
-            ++m_version;
-        }
+    FontGlyph& g = m_glyphs[key];
+    if (!SetSize(pixelSize)) return g;
+    FT_Face face = m_impl->face;
+    if (italic) {
+        FT_Matrix shear{0x10000, 0x3000, 0, 0x10000};  // about 10 degrees
+        FT_Set_Transform(face, &shear, nullptr);
     }
-    return m_glyphs[codepoint] = g;
+    FT_Error err = FT_Load_Char(face, cp, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP);
+    if (italic) FT_Set_Transform(face, nullptr, nullptr);
+    if (err != 0) return g;
+    if (bold) FT_GlyphSlot_Embolden(face->glyph);
+    g.advance = face->glyph->advance.x / 64.0f;
+    if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) return g;
+    const FT_Bitmap& bm = face->glyph->bitmap;
+    g.bearingX = face->glyph->bitmap_left;
+    g.bearingY = face->glyph->bitmap_top;
+    g.width = static_cast<int>(bm.width);
+    g.height = static_cast<int>(bm.rows);
+    if (g.width == 0 || g.height == 0) return g;
+    int page = 0, x = 0, y = 0;
+    if (!m_atlas.Reserve(g.width, g.height, page, x, y)) return g;
+    GlyphAtlas::Page& p = m_atlas.page(page);
+    for (int row = 0; row < g.height; ++row) {
+        const unsigned char* src = bm.buffer + row * bm.pitch;
+        uint8_t* dst = p.image.Row(y + row) + x * 4;
+        for (int col = 0; col < g.width; ++col) dst[col * 4 + 3] = src[col];
+    }
+    static uint64_t versions = 0;
+    p.version = ++versions;
+    float s = static_cast<float>(GlyphAtlas::kPageSize);
+    g.hasImage = true;
+    g.page = page;
+    g.uvMin = {x / s, 1.0f - (y + g.height) / s};
+    g.uvMax = {(x + g.width) / s, 1.0f - y / s};
+    return g;
+}
+
+std::string Fonts::FindFile(const std::string& pattern, char32_t needs) {
+    static bool ready = FcInit();
+    if (!ready) return {};
+    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
+    if (!pat) return {};
+    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult result;
+    FcPattern* match = FcFontMatch(nullptr, pat, &result);
+    std::string file;
+    if (match) {
+        FcChar8* f = nullptr;
+        FcCharSet* cs = nullptr;
+        bool covers = needs == 0 || (FcPatternGetCharSet(match, FC_CHARSET, 0, &cs) == FcResultMatch &&
+                                     FcCharSetHasChar(cs, needs));
+        if (covers && FcPatternGetString(match, FC_FILE, 0, &f) == FcResultMatch)
+            file = reinterpret_cast<const char*>(f);
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pat);
+    return file;
+}
+
+FontFace* Fonts::Default() {
+    static std::unique_ptr<FontFace> font = [] {
+        std::vector<std::string> files;
+        if (const char* env = std::getenv("BILLIARDS_FONT"); env && *env) files.emplace_back(env);
+        for (const char* p : {"NanumGothic", "NanumBarunGothic", "Noto Sans CJK KR", ":lang=ko"}) {
+            std::string f = FindFile(p, U'\uAC00');
+            if (!f.empty()) files.push_back(f);
+        }
+        std::string any = FindFile("sans-serif");
+        if (!any.empty()) files.push_back(any);
+        for (const auto& f : files) {
+            std::string error;
+            if (auto font = FontFace::Open(f, &error)) return font;
+            std::fprintf(stderr, "text: %s\n", error.c_str());
+        }
+        std::fprintf(stderr, "text: no font found; texts will not be drawn (install fonts-nanum)\n");
+        return std::unique_ptr<FontFace>();
+    }();
+    return font.get();
 }
 
 }  // namespace engine

@@ -121,29 +121,32 @@ void RenderHost::RenderNow() {
 
 // The readout in the top left corner, over everything, in screen pixels.
 void RenderHost::AddFrameTimeView(FrameData& frame) {
-    Font* font = Font::Default();
+    FontFace* font = Fonts::Default();
     if (!font || m_readout.empty()) return;
     ViewData view;
     view.clear = ClearMode::DepthOnly;
     view.projection =
         Matrix4::Orthographic(0, static_cast<float>(frame.width), 0, static_cast<float>(frame.height), -1, 1);
     float line = std::max(14.0f, frame.height / 40.0f);
-    MeshData text = LayoutText(*font, m_readout, false, line, TextAnchor::UpperLeft);
-    for (const Color& c : {Color(0, 0, 0, 0.8f), Color(1, 1, 0.6f, 1)}) {
-        DrawItem item;
-        item.mesh = m_system->FrameMesh(text);
-        bool shadow = c.r == 0;
-        item.model = Matrix4::TRS(
-            {line * 0.5f + (shadow ? 1.5f : 0), frame.height - line * 0.4f - (shadow ? 1.5f : 0), 0},
-            Quaternion::identity(), {1, 1, 1});
-        item.surface.color = c;
-        item.surface.lit = false;
-        item.surface.blend = BlendMode::Alpha;
-        item.surface.doubleSided = true;
-        item.surface.depthWrite = false;
-        item.surface.texture = UploadFontAtlas(m_system->textures(), *font);
-        item.sortingOrder = shadow ? 0 : 1;
-        view.items.push_back(item);
+    std::vector<GlyphQuad> glyphs = LayoutWorldText(*font, m_readout, false, 10, line, TextAnchor::UpperLeft);
+    for (int page : GlyphPages(glyphs)) {
+        MeshData text = GlyphMesh(glyphs, page);
+        for (const Color& c : {Color(0, 0, 0, 0.8f), Color(1, 1, 0.6f, 1)}) {
+            DrawItem item;
+            item.mesh = m_system->FrameMesh(text);
+            bool shadow = c.r == 0;
+            item.model = Matrix4::TRS(
+                {line * 0.5f + (shadow ? 1.5f : 0), frame.height - line * 0.4f - (shadow ? 1.5f : 0), 0},
+                Quaternion::identity(), {1, 1, 1});
+            item.surface.color = c;
+            item.surface.lit = false;
+            item.surface.blend = BlendMode::Alpha;
+            item.surface.doubleSided = true;
+            item.surface.depthWrite = false;
+            item.surface.texture = UploadGlyphPage(m_system->textures(), *font, page);
+            item.sortingOrder = shadow ? 0 : 1;
+            view.items.push_back(item);
+        }
     }
     frame.views.push_back(std::move(view));
 }

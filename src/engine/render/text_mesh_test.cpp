@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/test_support.h"
-#include "engine/render/font.h"
+#include "engine/render/camera.h"
+#include "engine/render/headless_render_device.h"
+#include "engine/render/render_system.h"
 
 using namespace engine;
 
@@ -26,11 +28,11 @@ Box Bounds(const MeshData& m) {
 class TextMeshTest : public EngineTest {
 protected:
     void SetUp() override {
-        font = Font::Default();
+        font = Fonts::Default();
         if (!font) GTEST_SKIP() << "no system font";
         label = GameObject::Create("caption")->AddComponent<TextMesh>();
     }
-    Font* font = nullptr;
+    FontFace* font = nullptr;
     TextMesh* label = nullptr;
 };
 
@@ -83,12 +85,71 @@ TEST_F(TextMeshTest, RichTextTintsAndUnknownTagsShowAsTyped) {
     EXPECT_EQ(label->BuildGeometry(*font).vertices.size(), 3u * 4u);
 }
 
-TEST(Utf8, DecodesKoreanAndReplacesBrokenBytes) {
-    EXPECT_EQ(DecodeUtf8("\xEC\x97\xB0\xEC\x8A\xB5"), (std::vector<uint32_t>{0xC5F0, 0xC2B5}));
-    EXPECT_EQ(DecodeUtf8("a\xFF"
-                         "b"),
-              (std::vector<uint32_t>{'a', 0xFFFD, 'b'}));
-    EXPECT_EQ(DecodeUtf8("\xEC\x97"), (std::vector<uint32_t>{0xFFFD, 0xFFFD}));
+TEST_F(TextMeshTest, SizeAndColorTagsGiveTwoSizesAndTwoColours) {
+    label->text = "H<size=20><color=#00ff00>H</color></size>";
+    std::vector<GlyphQuad> glyphs = label->Layout(*font);
+    ASSERT_EQ(glyphs.size(), 2u);
+    float small = glyphs[0].max.y - glyphs[0].min.y, big = glyphs[1].max.y - glyphs[1].min.y;
+    EXPECT_NEAR(big / small, 2.0f, 0.1f);  // <size=20> on a label of size 10
+    EXPECT_GT(glyphs[1].min.x, glyphs[0].max.x);
+    EXPECT_EQ(glyphs[0].color, Color::white());
+    EXPECT_EQ(glyphs[1].color, Color::Bytes(0, 255, 0));
+    // The tag sizes are relative to the label's own font size, not absolute pixels.
+    label->fontSize = 20;
+    std::vector<GlyphQuad> same = label->Layout(*font);
+    ASSERT_EQ(same.size(), 2u);
+    EXPECT_NEAR(same[1].max.y - same[1].min.y, big, 0.05f);
+    EXPECT_NEAR(same[0].max.y - same[0].min.y, big, 0.05f);
+    // Named colours and the label's colour on top of them.
+    label->fontSize = 0;
+    label->text = "<color=red>A</color><color=yellow>B</color>";
+    MeshData m = label->BuildGeometry(*font);
+    ASSERT_EQ(m.vertices.size(), 8u);
+    EXPECT_EQ(m.vertices[0].color, Color::red());
+    EXPECT_EQ(m.vertices[4].color, Color::Bytes(255, 255, 0));
+}
+
+TEST_F(TextMeshTest, KoreanAndEnglishMixInOneLabel) {
+    if (!font->HasGlyph(U'\uB0B4')) GTEST_SKIP() << "the font has no Hangul";
+    label->text = "내 차례 MY TURN";
+    label->anchor = TextAnchor::MiddleCenter;
+    std::vector<GlyphQuad> glyphs = label->Layout(*font);
+    ASSERT_EQ(glyphs.size(), 9u);  // three syllables and six letters; spaces have no ink
+    // One line, reading left to right, around the anchor.
+    for (size_t i = 1; i < glyphs.size(); ++i) EXPECT_GT(glyphs[i].min.x, glyphs[i - 1].min.x);
+    Box b = Bounds(label->BuildGeometry(*font));
+    EXPECT_NEAR(b.minX, -b.maxX, 0.05f);
+    EXPECT_LE(b.maxY - b.minY, 1.0f);
+    // Real Hangul glyphs, not the font's box for missing characters: each syllable looks different.
+    FontGlyph box = font->GetGlyph(0, 48);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_FALSE(glyphs[k].uvMin == box.uvMin && glyphs[k].uvMax == box.uvMax) << k;
+        if (k > 0) {
+            EXPECT_FALSE(glyphs[k].uvMin == glyphs[k - 1].uvMin) << k;
+        }
+    }
+    // Syllables are wider than the Latin capitals beside them.
+    EXPECT_GT(glyphs[0].max.x - glyphs[0].min.x, glyphs[8].max.x - glyphs[8].min.x);
+}
+
+TEST_F(TextMeshTest, LabelColourTintsTheDrawAndTagsKeepTheirColours) {
+    HeadlessRenderDevice device;
+    RenderSystem system{device};
+    GameObject::Create("cam")->AddComponent<Camera>();
+    label->text = "<color=#ff000080>A</color>B";
+    label->color = Color(1, 1, 1, 0.5f);  // a fading caption
+    system.RenderFrame(320, 240);
+    const FrameData& f = device.LastFrame();
+    ASSERT_EQ(f.views.size(), 1u);
+    ASSERT_EQ(f.views[0].items.size(), 1u);  // both glyphs on one atlas page: one draw
+    const DrawItem& item = f.views[0].items[0];
+    EXPECT_FLOAT_EQ(item.surface.color.a, 0.5f);
+    EXPECT_NE(item.surface.texture, 0u);
+    EXPECT_TRUE(item.surface.doubleSided);
+    MeshData m = label->BuildGeometry(*font);
+    ASSERT_EQ(m.vertices.size(), 8u);
+    EXPECT_EQ(m.vertices[0].color, Color::Bytes(255, 0, 0, 128));
+    EXPECT_EQ(m.vertices[4].color, Color::white());
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include <SDL.h>
 
 #include "engine/core/time.h"
+#include "engine/render/rich_text.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/ui/rich_text.h"
 
 namespace engine {
 

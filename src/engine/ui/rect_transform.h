@@ -7,7 +7,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
-#include "engine/ui/rect.h"
+#include "engine/render/rect.h"
 
 namespace engine {
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "engine/render/text_layout.h"
 #include "engine/render/text_mesh.h"
 #include "engine/ui/graphic.h"
-#include "engine/ui/text_layout.h"
 
 namespace engine {
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "engine/render/mesh_data.h"
+#include "engine/render/rect.h"
+#include "engine/render/text_layout.h"
 #include "engine/ui/image.h"
-#include "engine/ui/rect.h"
-#include "engine/ui/text_layout.h"
 
 namespace engine {
 

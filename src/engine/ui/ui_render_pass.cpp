@@ -5,10 +5,10 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/render/font.h"
 #include "engine/render/render_system.h"
 #include "engine/render/screen.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/font.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_geometry.h"

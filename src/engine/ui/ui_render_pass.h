@@ -12,9 +12,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/rect.h"
 #include "engine/render/render_device.h"
 #include "engine/render/texture_library.h"
-#include "engine/ui/rect.h"
 
 namespace engine {
 

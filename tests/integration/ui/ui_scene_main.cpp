@@ -10,8 +10,8 @@
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "engine/render/render_host.h"
+#include "engine/render/text_layout.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/text_layout.h"
 #include "engine/ui/ui_render_pass.h"
 #include "ui_scene.h"
 

@@ -1,4 +1,4 @@
-#include "engine/ui/rich_text.h"
+#include "engine/render/rich_text.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +84,14 @@ TEST(Utf8, InvalidBytesBecomeReplacementCharacters) {
     EXPECT_EQ(Utf8::Length("한글ab"), 4u);
     EXPECT_EQ(Utf8::OffsetOf("한글ab", 2), 6u);
     EXPECT_EQ(Utf8::OffsetOf("ab", 9), 2u);
+}
+
+TEST(Utf8, DecodesKoreanAndReplacesBrokenBytes) {
+    EXPECT_EQ(Utf8::Decode("\xEC\x97\xB0\xEC\x8A\xB5"), std::u32string({0xC5F0, 0xC2B5}));
+    EXPECT_EQ(Utf8::Decode("a\xFF"
+                           "b"),
+              std::u32string({U'a', 0xFFFD, U'b'}));
+    EXPECT_EQ(Utf8::Decode("\xEC\x97"), std::u32string({0xFFFD, 0xFFFD}));
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/ui/rich_text.h"
-#include "engine/ui/text_layout.h"
+#include "engine/render/rich_text.h"
+#include "engine/render/text_layout.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view s(reinterpret_cast<const char*>(data), size);

@@ -9,12 +9,23 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/render/text_mesh.h"
-#include "engine/ui/font.h"
-#include "engine/ui/rect.h"
-#include "engine/ui/rich_text.h"
+#include "engine/render/font.h"
+#include "engine/render/rect.h"
+#include "engine/render/rich_text.h"
 
 namespace engine {
+
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 struct TextSettings {
     float fontSize = 14;
