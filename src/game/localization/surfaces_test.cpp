@@ -6,9 +6,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/audio/audio_device.h"
-#include "engine/core/resources.h"
-#include "engine/ui/ui_test_support.h"
 #include "game/localization/game_text_msg.h"
 #include "game/localization/global_notice.h"
 #include "game/localization/msg_popup.h"
@@ -23,6 +20,7 @@
 #include "game/player/my_info.h"
 #include "game/server/global_notice.h"
 #include "game/sound/global_sound.h"
+#include "game/sound/sound_ui_test_support.h"
 
 using namespace engine;
 
@@ -30,25 +28,16 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-class SurfacesTest : public UiTest {
+class SurfacesTest : public SoundUiTest {
 protected:
     void SetUp() override {
-        UiTest::SetUp();
-        auto d = std::make_unique<SilentAudioDevice>();
-        device = d.get();
-        AudioDevice::Install(std::move(d));
-        Resources::SetRoot(BILLIARDS_SOURCE_ASSET_DIR);
-        GameObject::Create("GlobalSound")->AddComponent<GlobalSound>();
+        SoundUiTest::SetUp();
         global::Reset();
         CueDataInfo::Reset();
         MyInfo::current = std::make_unique<MyInfo>();
     }
     void TearDown() override {
-        MyAction::OnlyClear();
-        UiTest::TearDown();
-        Resources::ClearCache();
-        AudioDevice::Shutdown();
-        Resources::SetRoot({});
+        SoundUiTest::TearDown();
         global::Reset();
         CueDataInfo::Reset();
         MyInfo::current.reset();
@@ -73,7 +62,6 @@ protected:
         device->ClearLog();
         return out;
     }
-    SilentAudioDevice* device = nullptr;
 };
 
 }  // namespace

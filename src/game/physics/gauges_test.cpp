@@ -5,14 +5,12 @@
 #include <algorithm>
 #include <set>
 
-#include "engine/audio/audio_device.h"
-#include "engine/core/resources.h"
-#include "engine/ui/ui_test_support.h"
 #include "game/match/global.h"
 #include "game/physics/cue_stat_gage.h"
 #include "game/physics/energy.h"
 #include "game/physics/my_gage.h"
 #include "game/sound/global_sound.h"
+#include "game/sound/sound_ui_test_support.h"
 
 using namespace engine;
 
@@ -20,23 +18,14 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-class GaugesTest : public UiTest {
+class GaugesTest : public SoundUiTest {
 protected:
     void SetUp() override {
-        UiTest::SetUp();
-        auto d = std::make_unique<SilentAudioDevice>();
-        device = d.get();
-        AudioDevice::Install(std::move(d));
-        Resources::SetRoot(BILLIARDS_SOURCE_ASSET_DIR);
-        GameObject::Create("GlobalSound")->AddComponent<GlobalSound>();
+        SoundUiTest::SetUp();
         global::Reset();
     }
     void TearDown() override {
-        MyAction::OnlyClear();
-        UiTest::TearDown();
-        Resources::ClearCache();
-        AudioDevice::Shutdown();
-        Resources::SetRoot({});
+        SoundUiTest::TearDown();
         global::Reset();
     }
     // A bar whose fill slides inside a 200-unit track; wired before its Awake.
@@ -59,7 +48,6 @@ protected:
         for (auto& p : device->plays()) n += p.clip == clip;
         return n;
     }
-    SilentAudioDevice* device = nullptr;
 };
 
 }  // namespace
