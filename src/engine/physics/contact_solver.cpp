@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/physics/rolling_resistance.h"
+
 namespace engine::physics {
 
 namespace {
@@ -140,11 +142,86 @@ void WarmStart(std::span<const Contact> contacts, std::span<SolverBody> bodies) 
 void PrepareAndWarmStart(std::span<Contact> contacts, std::span<SolverBody> bodies, const SolverSettings& s) {
     const float invDt = 1.0f / s.dt;
     for (Contact& c : contacts) {
-        if (c.dormant) continue;
+        if (c.dormant || c.lone) continue;
         SolverBody& a = bodies[c.bodyA];
         SolverBody& b = bodies[c.bodyB];
         PrepareContact(c, a, b, s, invDt);
         WarmStartContact(c, a, b);
+    }
+}
+
+std::size_t MarkLoneContacts(std::span<Contact> contacts, std::span<SolverBody> bodies) {
+    for (const Contact& c : contacts) {
+        if (c.dormant) continue;
+        ++bodies[c.bodyA].contacts;
+        if (c.bodyB != 0) ++bodies[c.bodyB].contacts;
+    }
+    std::size_t coupled = 0;
+    for (Contact& c : contacts) {
+        // A speculative contact moves its body back to the time of impact with the others: not alone.
+        c.lone = !c.dormant && c.bodyB == 0 && c.toi < 0 && bodies[c.bodyA].contacts == 1 &&
+                 bodies[c.bodyA].isotropic;
+        coupled += !c.dormant && !c.lone;
+    }
+    return coupled;
+}
+
+void SolveLoneContacts(std::span<Contact> contacts, std::span<SolverBody> bodies, const SolverSettings& s) {
+    const float invDt = 1.0f / s.dt;
+    for (Contact& c : contacts) {
+        if (!c.lone) continue;
+        SolverBody& a = bodies[c.bodyA];
+        const Vector3 n = c.normal;
+        const float r = c.radiusA;
+        const float im = a.invMass.x, ii = a.invInertia.x;
+        c.rA = n * -r;
+        const float kn = im * Vector3::Dot(n, n);
+        c.normalK = kn;
+        c.normalMass = kn > 0 ? 1.0f / kn : 0;
+        const float kt = im + ii * (r * r);
+        c.closingSpeed = Vector3::Dot(n, a.v0);
+        c.velocityTarget = -Max(c.separation, 0.0f) * invDt;
+        c.bounce = c.touching && -c.closingSpeed >= s.bounceThreshold && c.restitution > 0;
+        if (c.bounce) c.velocityTarget = Max(c.velocityTarget, -c.restitution * c.closingSpeed);
+
+        // Alone, the contact needs no iterations and no warm start: the normal impulse goes through the
+        // centre and friction acts across the normal, so neither disturbs the other, and the friction the
+        // iterations would settle on is the one that stops the slip, held within its disc.
+        const float lambda = Max(c.normalMass * (c.velocityTarget - Vector3::Dot(n, a.v)), 0.0f);
+        c.normalImpulse = lambda;
+        const Vector3 wn = Vector3::Cross(a.w, n);  // w x rA = -r (w x n)
+        Vector3 slip = a.v - wn * r;
+        slip -= n * Vector3::Dot(n, slip);
+        Vector3 f = kt > 0 ? slip * (-1.0f / kt) : Vector3{};
+        const float limit = c.friction * lambda;
+        const float len2 = f.SqrMagnitude();
+        bool sliding = false;
+        if (len2 > limit * limit) {
+            f *= limit / std::sqrt(len2);
+            // What slip the clamped friction leaves decides below whether the ball rolls.
+            sliding = (slip + f * kt).SqrMagnitude() > kRollingSlip * kRollingSlip;
+        }
+        c.frictionImpulse = f;
+        a.v += (n * lambda + f) * im;
+        a.w += Vector3::Cross(n, f) * (-r * ii);  // rA x f
+
+        if (c.rollingFriction > 0 && lambda > 0 && !sliding && ii > 0) {
+            // Rolling resistance, as for any ball on the cloth (see ResistRolling); the slip is gone.
+            const Vector3 roll = a.w - n * Vector3::Dot(a.w, n);
+            const float rate2 = roll.SqrMagnitude();
+            if (rate2 > 0) {
+                const float rate = std::sqrt(rate2);
+                const float slow = Min(rate, c.rollingFriction * r * lambda * ii);
+                a.w -= roll * (slow / rate);
+            }
+        }
+
+        // Overlap beyond the slop, pushed out exactly at once: nothing else pushes back.
+        c.pseudoMass = c.normalMass;
+        c.pseudoTarget =
+            c.separation < -kOverlapSlop ? Min((-c.separation - kOverlapSlop) * invDt, c.maxDepenetration) : 0;
+        c.pseudoImpulse = c.pseudoTarget > 0 ? c.pseudoMass * c.pseudoTarget : 0;
+        if (c.pseudoImpulse > 0) a.pv += n * (c.pseudoImpulse * im);
     }
 }
 
@@ -155,7 +232,7 @@ int SolveVelocities(std::span<Contact> contacts, std::span<SolverBody> bodies, c
         ++it;
         float largest = 0;
         for (Contact& c : contacts) {
-            if (c.dormant) continue;
+            if (c.dormant || c.lone) continue;
             SolverBody& a = bodies[c.bodyA];
             SolverBody& b = bodies[c.bodyB];
 
@@ -198,14 +275,14 @@ int SolveVelocities(std::span<Contact> contacts, std::span<SolverBody> bodies, c
 
 int SolveOverlap(std::span<Contact> contacts, std::span<SolverBody> bodies, const SolverSettings& s) {
     bool any = false;
-    for (const Contact& c : contacts) any |= !c.dormant && c.pseudoTarget > 0;
+    for (const Contact& c : contacts) any |= !c.dormant && !c.lone && c.pseudoTarget > 0;
     if (!any) return 0;
     int it = 0;
     while (it < s.positionIterations) {
         ++it;
         float largest = 0;
         for (Contact& c : contacts) {
-            if (c.dormant || c.pseudoTarget <= 0) continue;
+            if (c.dormant || c.lone || c.pseudoTarget <= 0) continue;
             SolverBody& a = bodies[c.bodyA];
             SolverBody& b = bodies[c.bodyB];
             float vn = Vector3::Dot(c.normal, a.pv - b.pv);
@@ -227,7 +304,7 @@ int SolveOverlap(std::span<Contact> contacts, std::span<SolverBody> bodies, cons
 void FinishContacts(std::span<Contact> contacts, std::span<SolverBody> bodies) {
     bool anyShift = false;
     for (Contact& c : contacts) {
-        if (c.dormant) continue;
+        if (c.dormant || c.lone) continue;
         c.frictionImpulse = c.tangent1 * c.tangentImpulse1 + c.tangent2 * c.tangentImpulse2;
         if (!c.bounce || c.toi < 0 || c.normalImpulse <= 0) continue;
         // The change of velocity this contact made should only act after the time of impact.
@@ -242,7 +319,7 @@ void FinishContacts(std::span<Contact> contacts, std::span<SolverBody> bodies) {
     // Surfaces a body rests on held it all step long (a cushion pressing the ball down is met by the
     // cloth), so the shift must not lift it off them or press it in.
     for (const Contact& c : contacts) {
-        if (c.dormant || !c.touching) continue;
+        if (c.dormant || c.lone || !c.touching) continue;
         SolverBody& a = bodies[c.bodyA];
         a.shift -= c.normal * Vector3::Dot(a.shift, c.normal);
         if (c.bodyB != 0) {

@@ -28,6 +28,7 @@ struct SolverBody {
     float reach = 0;        // how far it may travel in the step, to find what it could meet
     Vector3 shift;          // back to where a blow fell within the step (see FinishContacts)
     bool isotropic = true;  // invMass and invInertia each the same on every axis (no frozen axis)
+    int contacts = 0;       // live contacts it takes part in this step
 };
 
 struct Contact {
@@ -64,6 +65,7 @@ struct Contact {
     bool dormant = false;   // all bodies asleep: kept for continuity, not solved
     bool ended = false;     // gone this step: reported as ended, then dropped
     bool matched = false;   // found again this step (used on last step's list while merging)
+    bool lone = false;      // the only contact of its body, against scenery: solved on its own
 };
 
 struct SolverSettings {
@@ -79,6 +81,13 @@ void PrepareContacts(std::span<Contact> contacts, std::span<const SolverBody> bo
 void WarmStart(std::span<const Contact> contacts, std::span<SolverBody> bodies);
 // Both of the above in one pass, as a step uses them.
 void PrepareAndWarmStart(std::span<Contact> contacts, std::span<SolverBody> bodies, const SolverSettings& s);
+// A ball whose only contact is with scenery (one on the cloth, touching nothing else) has nothing to
+// share its impulses with: its contact is solved exactly, on its own, instead of in the iterations.
+// Marks those contacts (bodies' contact counts must start at zero) and returns how many others remain.
+std::size_t MarkLoneContacts(std::span<Contact> contacts, std::span<SolverBody> bodies);
+// The whole step of each marked contact: masses, warm start, normal then friction (exact for a single
+// contact through the centre of an isotropic ball), rolling resistance and overlap.
+void SolveLoneContacts(std::span<Contact> contacts, std::span<SolverBody> bodies, const SolverSettings& s);
 // Both return the iterations used.
 int SolveVelocities(std::span<Contact> contacts, std::span<SolverBody> bodies, const SolverSettings& s);
 int SolveOverlap(std::span<Contact> contacts, std::span<SolverBody> bodies, const SolverSettings& s);

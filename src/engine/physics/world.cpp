@@ -252,6 +252,7 @@ void PhysicsWorld::AddSolverBody(Body* b, float dt) {
     SolverBody& sb = m_solverBodies[m_solverCount++];
     sb.pv = {};
     sb.shift = {};
+    sb.contacts = 0;
     sb.v0 = b->m_velocity;
     sb.w0 = b->m_angularVelocity;
     const float invMass = b->m_invMass;
@@ -633,11 +634,16 @@ void PhysicsWorld::Step(float dt) {
     ss.velocityIterations = m_settings.velocityIterations;
     ss.positionIterations = m_settings.solverIterations;
     const std::span<SolverBody> bodies(m_solverBodies.data(), m_solverCount);
-    PrepareAndWarmStart(m_contacts, bodies, ss);
-    m_stats.velocityIterations = SolveVelocities(m_contacts, bodies, ss);
-    ApplyRollingResistance(m_contacts, bodies);
-    m_stats.positionIterations = SolveOverlap(m_contacts, bodies, ss);
-    FinishContacts(m_contacts, bodies);
+    const std::size_t coupled = MarkLoneContacts(m_contacts, bodies);
+    SolveLoneContacts(m_contacts, bodies, ss);
+    m_stats.velocityIterations = m_stats.positionIterations = 0;
+    if (coupled > 0) {
+        PrepareAndWarmStart(m_contacts, bodies, ss);
+        m_stats.velocityIterations = SolveVelocities(m_contacts, bodies, ss);
+        ApplyRollingResistance(m_contacts, bodies);
+        m_stats.positionIterations = SolveOverlap(m_contacts, bodies, ss);
+        FinishContacts(m_contacts, bodies);
+    }
     IntegrateAndSleep(dt);
 
     m_stats.awakeBodies = static_cast<int>(m_awake.size());
