@@ -187,3 +187,55 @@ TEST_F(ComponentLifecycle, FixedStepsReachExactlyTheLiveReceivers) {
     EXPECT_EQ(fd->n, 10);
     EXPECT_EQ(fa->n, 20);
 }
+
+TEST_F(ComponentLifecycle, ComponentsWithoutFixedStepsLeaveTheStepsAndTheRestKeepTheirOrder) {
+    std::vector<std::string> order;
+    struct Stepper : Component {
+        std::string id;
+        std::vector<std::string>* order = nullptr;
+        void FixedUpdate() override { order->push_back(id); }
+    };
+    // Stands for a component that does not override FixedUpdate; counts how often the base is reached.
+    struct Idle : Component {
+        int calls = 0;
+        void FixedUpdate() override {
+            ++calls;
+            Component::FixedUpdate();
+        }
+    };
+    auto stepper = [&](GameObject* go, const std::string& id) {
+        Stepper* s = go->AddComponent<Stepper>();
+        s->id = id;
+        s->order = &order;
+        return s;
+    };
+    GameObject* a = GameObject::Create("a");
+    Idle* idleA = a->AddComponent<Idle>();
+    Stepper* sa = stepper(a, "a");
+    GameObject* b = GameObject::Create("b");
+    Idle* idleB = b->AddComponent<Idle>();
+    stepper(b, "b");
+    Time::SetFixedDeltaTime(0.01f);
+    app.RunFrames(1, 0.03f);
+    EXPECT_EQ(idleA->calls, 1);
+    EXPECT_EQ(idleB->calls, 1);
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "a", "b", "a", "b"}));
+
+    // Switched off and on again (the list is rebuilt), a stepper steps again and idle ones stay out.
+    order.clear();
+    sa->SetEnabled(false);
+    app.RunFrames(1, 0.01f);
+    sa->SetEnabled(true);
+    app.RunFrames(1, 0.01f);
+    EXPECT_EQ(order, (std::vector<std::string>{"b", "a", "b"}));
+    EXPECT_EQ(idleA->calls, 1);
+
+    // A stepper that takes an idle one's place, on the same object, steps from its first frame on.
+    order.clear();
+    Destroy(idleA);
+    app.RunFrames(1, 0.01f);
+    stepper(a, "a2");
+    app.RunFrames(1, 0.02f);
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "a", "a2", "b", "a", "a2", "b"}));
+    EXPECT_EQ(idleB->calls, 1);
+}

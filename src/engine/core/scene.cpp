@@ -98,8 +98,10 @@ void Scene::RunPendingStarts() {
 void Scene::FixedUpdate() {
     // A thousand steps a second: walk a cached list of the components that take fixed steps, rebuilt
     // only when something in the scenes changed. When a step itself changes something, the list is
-    // rebuilt at once and those already stepped are skipped by their stamp.
+    // rebuilt at once and those already stepped are skipped by their stamp. A component without fixed
+    // steps shows it in its first one and is dropped from the list after that step.
     const uint64_t step = ++s_fixedStep;
+    bool idle = false;
     auto rebuild = [this] {
         m_fixed.clear();
         ForEachLive([this](Component* c) {
@@ -118,7 +120,11 @@ void Scene::FixedUpdate() {
         if (c->m_fixedStamp == step) continue;
         c->m_fixedStamp = step;
         c->FixedUpdate();
+        // Read the flag only while nothing changed: a changed scene may have freed c.
+        if (m_fixedGeneration == SceneGeneration::value && c->m_noFixedUpdate) idle = true;
     }
+    if (idle && m_fixedGeneration == SceneGeneration::value)
+        std::erase_if(m_fixed, [](const Component* c) { return c->m_noFixedUpdate; });
 }
 
 void Scene::Update() {
