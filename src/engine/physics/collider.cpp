@@ -100,6 +100,23 @@ void Collider::SetLayer(int layer) {
     if (layer < 0 || layer > 31)
         throw std::invalid_argument("collider: layer must be within 0..31, got " + std::to_string(layer));
     m_layer = layer;
+    if (m_shapeVersion) ++*m_shapeVersion;
+}
+
+void Collider::SetMaterial(const PhysicsMaterial& m) {
+    m_material = m;
+    if (m_shapeVersion) ++*m_shapeVersion;
+}
+
+void Collider::SetTrigger(bool t) {
+    m_trigger = t;
+    if (m_shapeVersion) ++*m_shapeVersion;
+}
+
+void Collider::SetEnabled(bool e) {
+    if (m_enabled == e) return;
+    m_enabled = e;
+    if (m_shapeVersion) ++*m_shapeVersion;
 }
 
 void Collider::SetContactOffset(float offset) {

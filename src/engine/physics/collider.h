@@ -13,7 +13,17 @@
 namespace engine::physics {
 
 class Body;
+class Collider;
 class PhysicsWorld;
+
+// A piece of scenery near a ball, with what the pair needs on every step worked out once.
+struct NearbyScenery {
+    Collider* collider;
+    float friction, restitution, rollingFriction;
+    float touch;     // both contact offsets
+    Vector3 lo, hi;  // the scenery's bounds, widened by the ball's radius and both offsets; planes: unused
+    bool plane;
+};
 
 struct ColliderDesc {
     PhysicsMaterial material{};
@@ -40,9 +50,9 @@ public:
     void SetBox(Vector3 centre, Vector3 halfExtents, Quaternion rotation);
 
     const PhysicsMaterial& Material() const { return m_material; }
-    void SetMaterial(const PhysicsMaterial& m) { m_material = m; }
+    void SetMaterial(const PhysicsMaterial& m);
     bool IsTrigger() const { return m_trigger; }
-    void SetTrigger(bool t) { m_trigger = t; }
+    void SetTrigger(bool t);
     int Layer() const { return m_layer; }
     void SetLayer(int layer);
     const std::string& Tag() const { return m_tag; }
@@ -51,7 +61,7 @@ public:
     float ContactOffset() const { return m_contactOffset; }
     void SetContactOffset(float offset);
     bool Enabled() const { return m_enabled; }
-    void SetEnabled(bool e) { m_enabled = e; }
+    void SetEnabled(bool e);
     void* UserData() const { return m_userData; }
     void SetUserData(void* p) { m_userData = p; }
 
@@ -80,8 +90,9 @@ private:
     void* m_userData;
     Vector3 m_boundsMin, m_boundsMax;         // world box around a static sphere or box, for quick rejection
     std::uint32_t* m_shapeVersion = nullptr;  // the world's, bumped when a shape changes
-    // For a body's sphere: the scenery near it when last looked, and where it was then.
-    std::vector<Collider*> m_nearby;
+    // For a body's sphere: the solid scenery near it that it may touch, when last looked, and where it was
+    // then. Any change of shape, material, layer or state of any collider looks again.
+    std::vector<NearbyScenery> m_nearby;
     Vector3 m_nearbyCentre;
     std::uint32_t m_nearbyVersion = 0;
 };

@@ -232,6 +232,7 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
         m_layerCollides[a] |= 1u << b;
         m_layerCollides[b] |= 1u << a;
     }
+    ++m_shapeVersion;  // the scenery near each ball is sorted by layer
 }
 
 bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
@@ -322,66 +323,90 @@ bool PhysicsWorld::Wake(const Body* mover, Body* sleeper, float dt) {
     return c;
 }
 
-void PhysicsWorld::TryContact(Collider* a, Collider* b, float dt) {
-    const Sphere sa = a->GetSphere();
-    const Body* ba = a->GetBody();
-    const Body* bb = b->GetBody();
-    const SolverBody& sbA = m_solverBodies[ba->m_solverIndex];
-    const SolverBody& sbB = m_solverBodies[bb ? bb->m_solverIndex : 0];
-    const float touch = a->m_contactOffset + b->m_contactOffset;
-    const Vector3 rel = sbA.v - sbB.v;
-
-    ContactGeometry g = Closest(sa, *b);
-    // A touching pair (a ball on the cloth) is kept whatever the speed: no root for its reach.
-    float reach = 0;
-    if (g.separation > touch) {
-        reach = rel.Magnitude() * dt;
-        if (g.separation > touch + reach) return;
-    }
-
+// The part of a contact both kinds of pair share: geometry (braced along the normal where the two will
+// meet when they close within the step), the pair's key, roles and bodies.
+[[gnu::always_inline]] inline Contact& PhysicsWorld::AddContact(const Probe& a, Collider* b, ContactGeometry g,
+                                                                Vector3 rel, float touch, float dt) {
     Contact& c = NextContact();
     c.normal = g.normal;
     c.point = g.point;
     c.separation = g.separation;
-    if (g.separation > touch && reach > 0) {
-        // Closing within the step: brace along the normal where they will meet, not where they are now.
+    if (g.separation > touch) {
+        const float reach = rel.Magnitude() * dt;
         ShapeHit hit;
-        if (Sweep(*b, sa.centre, sa.radius, rel / (reach / dt), reach, hit)) {
+        if (reach > 0 && Sweep(*b, a.centre, a.collider->m_sphere.radius, rel / (reach / dt), reach, hit)) {
             c.toi = hit.distance / reach;
             c.normal = hit.normal;
             c.point = hit.point;
-            c.separation = Vector3::Dot(hit.normal, sa.centre - hit.point) - sa.radius;
+            c.separation = Vector3::Dot(hit.normal, a.centre - hit.point) - a.collider->m_sphere.radius;
         }
     }
-    c.key = PairKey(a, b);
-    c.colliderA = a;
+    c.key = PairKey(a.collider, b);
+    c.colliderA = a.collider;
     c.colliderB = b;
-    c.bodyA = ba->m_solverIndex;
-    c.bodyB = bb ? bb->m_solverIndex : 0;
-    c.radiusA = sa.radius;
-    c.radiusB = b->Type() == ShapeType::Sphere ? b->Radius() : 0;
-    c.friction = CombinedFriction(a->m_material, b->m_material);
-    c.restitution = CombinedBounciness(a->m_material, b->m_material);
-    c.rollingFriction = bb ? 0.0f : CombinedRollingFriction(a->m_material, b->m_material);
+    c.bodyA = a.solverIndex;
+    c.radiusA = a.collider->m_sphere.radius;
     c.touchDistance = touch;
-    c.maxDepenetration = ba->m_maxDepenetrationVelocity;
-    if (bb && !bb->m_kinematic) c.maxDepenetration = Min(c.maxDepenetration, bb->m_maxDepenetrationVelocity);
+    c.maxDepenetration = a.body->m_maxDepenetrationVelocity;
+    return c;
 }
 
-// The scenery within reach of a sphere that moves less than the slack from here: so that a ball checks
+void PhysicsWorld::TryScenery(const Probe& a, const NearbyScenery& s, float dt) {
+    const Sphere sa{a.centre, a.collider->m_sphere.radius};
+    const ContactGeometry g = s.plane ? SphereVsPlane(sa, s.collider->m_plane) : Closest(sa, *s.collider);
+    // A touching pair (a ball on the cloth) is kept whatever the speed: no root for its reach.
+    const Vector3 rel = m_solverBodies[a.solverIndex].v;
+    if (g.separation > s.touch && g.separation > s.touch + rel.Magnitude() * dt) return;
+    Contact& c = AddContact(a, s.collider, g, rel, s.touch, dt);
+    c.bodyB = 0;
+    c.radiusB = s.collider->m_type == ShapeType::Sphere ? s.collider->m_sphere.radius : 0;
+    c.friction = s.friction;
+    c.restitution = s.restitution;
+    c.rollingFriction = s.rollingFriction;
+}
+
+// a moves; b may not.
+void PhysicsWorld::TryPair(const Probe& a, const Probe& b, float dt) {
+    const Collider* cb = b.collider;
+    const ContactGeometry g = SphereVsSphere({a.centre, a.collider->m_sphere.radius}, {b.centre, cb->m_sphere.radius});
+    const Vector3 rel = m_solverBodies[a.solverIndex].v - m_solverBodies[b.solverIndex].v;
+    const float touch = a.collider->m_contactOffset + cb->m_contactOffset;
+    if (g.separation > touch && g.separation > touch + rel.Magnitude() * dt) return;
+    Contact& c = AddContact(a, b.collider, g, rel, touch, dt);
+    c.bodyB = b.solverIndex;
+    c.radiusB = cb->m_sphere.radius;
+    c.friction = CombinedFriction(a.collider->m_material, cb->m_material);
+    c.restitution = CombinedBounciness(a.collider->m_material, cb->m_material);
+    c.rollingFriction = 0;
+    if (!b.body->m_kinematic) c.maxDepenetration = Min(c.maxDepenetration, b.body->m_maxDepenetrationVelocity);
+}
+
+// The solid scenery within reach of a sphere that moves less than the slack from here: so that a ball checks
 // the cushion in front of it, not every rail of the table, on every step.
 void PhysicsWorld::FindNearbyScenery(Collider* a) {
     const Vector3 c = a->m_body->m_position;
+    const std::uint32_t meets = m_layerCollides[a->m_layer];
     a->m_nearby.clear();
     for (Collider* s : m_statics) {
-        if (s->m_type != ShapeType::Plane) {
-            const float bound = a->m_sphere.radius + a->m_contactOffset + s->m_contactOffset + kNearbySlack;
-            const Vector3 lo = s->m_boundsMin, hi = s->m_boundsMax;
-            if (c.x < lo.x - bound || c.x > hi.x + bound || c.y < lo.y - bound || c.y > hi.y + bound ||
-                c.z < lo.z - bound || c.z > hi.z + bound)
+        if (!s->Solid() || !(meets & (1u << s->m_layer))) continue;
+        NearbyScenery e{s,
+                        CombinedFriction(a->m_material, s->m_material),
+                        CombinedBounciness(a->m_material, s->m_material),
+                        CombinedRollingFriction(a->m_material, s->m_material),
+                        a->m_contactOffset + s->m_contactOffset,
+                        {},
+                        {},
+                        s->m_type == ShapeType::Plane};
+        if (!e.plane) {
+            const float widen = a->m_sphere.radius + e.touch;
+            e.lo = s->m_boundsMin - Vector3{widen, widen, widen};
+            e.hi = s->m_boundsMax + Vector3{widen, widen, widen};
+            const float bound = kNearbySlack;
+            if (c.x < e.lo.x - bound || c.x > e.hi.x + bound || c.y < e.lo.y - bound || c.y > e.hi.y + bound ||
+                c.z < e.lo.z - bound || c.z > e.hi.z + bound)
                 continue;
         }
-        a->m_nearby.push_back(s);
+        a->m_nearby.push_back(e);
     }
     a->m_nearbyCentre = c;
     a->m_nearbyVersion = m_shapeVersion;
@@ -408,49 +433,46 @@ void PhysicsWorld::FindContacts(float dt) {
 
 void PhysicsWorld::FindContactsOnce(float dt, bool& woke) {
     m_contactCount = 0;
-    const std::size_t n = m_spheres.size();
+    m_probes.clear();
+    for (Collider* c : m_spheres) {
+        if (!c->Solid()) continue;
+        Body* b = c->m_body;
+        const int si = b->m_solverIndex;
+        m_probes.push_back({c, b, b->m_position, c->m_sphere.radius + c->m_contactOffset, m_solverBodies[si].reach,
+                            m_layerCollides[c->m_layer], 1u << c->m_layer, si});
+    }
+    const std::size_t n = m_probes.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Collider* a = m_spheres[i];
-        if (!a->Solid()) continue;
-        const Body* ba = a->GetBody();
-        const Vector3 ca = ba->m_position;
-        const float reachA = m_solverBodies[ba->m_solverIndex].reach;
-        const float ra = a->m_sphere.radius + a->m_contactOffset + reachA;
-        const bool aMoves = ba->m_solverIndex != 0;
-        const std::uint32_t meets = m_layerCollides[a->m_layer];
-        if (aMoves) {
-            const Vector3 moved = ca - a->m_nearbyCentre;
-            if (a->m_nearbyVersion != m_shapeVersion ||
-                Max(std::fabs(moved.x), Max(std::fabs(moved.y), std::fabs(moved.z))) + reachA > kNearbySlack)
-                FindNearbyScenery(a);
-            for (Collider* s : a->m_nearby) {
-                if (!s->Solid() || !(meets & (1u << s->m_layer))) continue;
-                if (s->m_type != ShapeType::Plane) {
-                    const float bound = ra + s->m_contactOffset;
-                    const Vector3 lo = s->m_boundsMin, hi = s->m_boundsMax;
-                    if (ca.x < lo.x - bound || ca.x > hi.x + bound || ca.y < lo.y - bound ||
-                        ca.y > hi.y + bound || ca.z < lo.z - bound || ca.z > hi.z + bound)
-                        continue;
-                }
-                TryContact(a, s, dt);
+        const Probe& a = m_probes[i];
+        if (a.solverIndex != 0) {
+            Collider* ac = a.collider;
+            const Vector3 moved = a.centre - ac->m_nearbyCentre;
+            if (ac->m_nearbyVersion != m_shapeVersion ||
+                Max(std::fabs(moved.x), Max(std::fabs(moved.y), std::fabs(moved.z))) + a.reach > kNearbySlack)
+                FindNearbyScenery(ac);
+            const Vector3 p = a.centre;
+            const float r = a.reach;
+            for (const NearbyScenery& s : ac->m_nearby) {
+                if (!s.plane && (p.x < s.lo.x - r || p.x > s.hi.x + r || p.y < s.lo.y - r || p.y > s.hi.y + r ||
+                                 p.z < s.lo.z - r || p.z > s.hi.z + r))
+                    continue;
+                TryScenery(a, s, dt);
             }
         }
         for (std::size_t j = i + 1; j < n; ++j) {
-            Collider* b = m_spheres[j];
-            const Body* bb = b->GetBody();
-            const bool bMoves = bb->m_solverIndex != 0;
-            if ((!aMoves && !bMoves) || bb == ba || !b->Solid() || !(meets & (1u << b->m_layer))) continue;
-            const float lim =
-                ra + b->m_sphere.radius + b->m_contactOffset + m_solverBodies[bb->m_solverIndex].reach;
-            if ((ca - bb->m_position).SqrMagnitude() > lim * lim) continue;
-            if (aMoves != bMoves && Wake(aMoves ? ba : bb, aMoves ? b->m_body : a->m_body, dt)) {
+            const Probe& b = m_probes[j];
+            if ((a.solverIndex | b.solverIndex) == 0 || a.body == b.body || !(a.meets & b.layerBit)) continue;
+            const float lim = a.bound + a.reach + b.bound + b.reach;
+            if ((a.centre - b.centre).SqrMagnitude() > lim * lim) continue;
+            const bool aMoves = a.solverIndex != 0;
+            if (aMoves != (b.solverIndex != 0) && Wake(aMoves ? a.body : b.body, aMoves ? b.body : a.body, dt)) {
                 woke = true;
                 continue;
             }
             if (aMoves)
-                TryContact(a, b, dt);
+                TryPair(a, b, dt);
             else
-                TryContact(b, a, dt);
+                TryPair(b, a, dt);
         }
     }
 }

@@ -25,6 +25,7 @@
 
 #include "engine/physics/body.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/contact_detection.h"
 #include "engine/physics/contact_event.h"
 #include "engine/physics/contact_solver.h"
 
@@ -116,8 +117,20 @@ private:
     void AddSolverBody(Body* b, float dt);
     bool Wake(const Body* mover, Body* sleeper, float dt);
     void FindContacts(float dt);
+    // A solid sphere as the contact search sees it in one pass.
+    struct Probe {
+        Collider* collider;
+        Body* body;
+        Vector3 centre;
+        float bound;  // radius and contact offset
+        float reach;  // how far its body may travel in the step; 0 when it does not move
+        std::uint32_t meets, layerBit;
+        int solverIndex;  // 0 when its body does not move this step
+    };
     void FindContactsOnce(float dt, bool& woke);
-    void TryContact(Collider* a, Collider* b, float dt);
+    void TryScenery(const Probe& a, const NearbyScenery& s, float dt);
+    void TryPair(const Probe& a, const Probe& b, float dt);
+    Contact& AddContact(const Probe& a, Collider* b, ContactGeometry g, Vector3 rel, float touch, float dt);
     void FindNearbyScenery(Collider* a);
     Contact& NextContact();
     void MergeWithPrevious();
@@ -140,6 +153,7 @@ private:
     std::vector<SolverBody> m_solverBodies;  // slot 0 is the world; grown, never shrunk
     int m_solverCount = 0;
     std::vector<Body*> m_awake;
+    std::vector<Probe> m_probes;
     std::vector<Contact> m_contacts;
     std::size_t m_contactCount = 0;
     std::vector<Contact> m_previous;  // last step's pairs, sorted by key
