@@ -115,6 +115,45 @@ TEST(BoxContact, SceneryMovedOrAddedInFrontOfARollingBallStopsIt) {
     }
 }
 
+// What a ball knows of the scenery near it is kept between steps: any change to that scenery must still
+// count from the very next step.
+TEST(SceneryChange, TakesEffectAtTheNextStep) {
+    struct Case {
+        const char* name;
+        void (*change)(Table&);
+        bool falls;  // through the cloth; otherwise it slides on without turning
+    };
+    const Case cases[] = {
+        {"cloth disabled", [](Table& t) { t.cloth->SetEnabled(false); }, true},
+        {"cloth made a trigger", [](Table& t) { t.cloth->SetTrigger(true); }, true},
+        {"cloth's layer ignored", [](Table& t) { t.world.IgnoreLayerCollision(8, 9); }, true},
+        {"cloth moved to another layer", [](Table& t) {
+             t.world.IgnoreLayerCollision(8, 3);
+             t.cloth->SetLayer(3);
+         }, true},
+        {"cloth made frictionless", [](Table& t) {
+             t.cloth->SetMaterial({.dynamicFriction = 0, .frictionCombine = CombineMode::Minimum});
+         }, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Table t;
+        Body* ball = t.AddBall(0, 0);
+        ball->SetSleepThreshold(0);
+        t.Run(0.05f);  // settled on the cloth, its scenery looked up
+        k.change(t);
+        ball->SetVelocity({2, 0, 0});
+        ball->SetAngularVelocity({});
+        t.Run(0.05f);
+        if (k.falls) {
+            EXPECT_LT(ball->Position().y, kBallY - 0.1f);
+        } else {
+            EXPECT_NEAR(ball->Position().y, kBallY, 1e-4f);
+            EXPECT_LT(ball->AngularVelocity().Magnitude(), 1e-3f) << "nothing turned it";
+        }
+    }
+}
+
 struct SpinCase {
     const char* name;
     float spinPerRoll;  // angular velocity about the roll axis, in units of rolling (1 = natural roll)
