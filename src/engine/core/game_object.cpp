@@ -215,6 +215,7 @@ void Lifecycle::DestroyNow(GameObject* go) {
         if (Transform* p = g->transform().parent()) std::erase(p->m_children, &g->transform());
         g->transform().m_children.clear();
         g->transform().m_parent = nullptr;
+        ++g->transform().m_changes;
         g->scene()->Erase(g);
     }
 }

@@ -1,6 +1,7 @@
 // Position, rotation and scale of a scene object, relative to its parent.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,11 +22,24 @@ public:
 
     // Local space
     Vector3 localPosition() const { return m_localPosition; }
-    void SetLocalPosition(Vector3 p) { m_localPosition = p; }
+    void SetLocalPosition(Vector3 p) {
+        m_localPosition = p;
+        ++m_changes;
+    }
     Quaternion localRotation() const { return m_localRotation; }
     void SetLocalRotation(Quaternion q);
+    // Both at once, for a rotation already of unit length (a physics body's): stored as given.
+    void SetLocalPose(Vector3 p, Quaternion unitRotation) {
+        m_localPosition = p;
+        m_localRotation = unitRotation;
+        m_hasEulerHint = false;
+        ++m_changes;
+    }
     Vector3 localScale() const { return m_localScale; }
-    void SetLocalScale(Vector3 s) { m_localScale = s; }
+    void SetLocalScale(Vector3 s) {
+        m_localScale = s;
+        ++m_changes;
+    }
     // Degrees. Returns the angles last set when the rotation has not changed since, else [0, 360).
     Vector3 localEulerAngles() const;
     void SetLocalEulerAngles(Vector3 deg);
@@ -71,6 +85,10 @@ public:
     bool IsChildOf(const Transform* other) const;
     Transform* root();
 
+    // Goes up whenever this transform's local position, rotation, scale or parent is set (to any value),
+    // so a cache can tell in one comparison that nothing was touched. A parent's moves do not count.
+    uint64_t changeStamp() const { return m_changes; }
+
 private:
     friend class GameObject;
     friend struct Lifecycle;
@@ -82,6 +100,7 @@ private:
     bool m_hasEulerHint = false;
     Transform* m_parent = nullptr;
     std::vector<Transform*> m_children;
+    uint64_t m_changes = 0;
 };
 
 }  // namespace engine

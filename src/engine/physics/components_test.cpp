@@ -1,6 +1,7 @@
 // The scene-object side: Rigidbody and collider components on a small table.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,65 @@ TEST_F(PhysicsComponents, MovingTheTransformMovesTheBodyAndScaleResizesTheBall) 
     Simulate(1);
     EXPECT_FLOAT_EQ(ball->GetComponent<SphereCollider>()->collider()->Radius(), 0.02706f * 11);
     EXPECT_NEAR(BodyOf(ball).InertiaTensor().x, 0.4f * std::pow(0.02706f * 11, 2.0f), 1e-6f);
+}
+
+TEST_F(PhysicsComponents, EveryWayOfMovingTheTransformBetweenStepsReachesTheBody) {
+    struct Case {
+        const char* name;
+        std::function<void(Transform&)> move;
+    };
+    const std::vector<Case> cases = {
+        {"local position", [](Transform& t) { t.SetLocalPosition({1, kBallY, 1}); }},
+        {"world position", [](Transform& t) { t.SetPosition(t.position() + Vector3{-1, 0, 2}); }},
+        {"translate", [](Transform& t) { t.Translate({0.5f, 0, 0}); }},
+        {"local rotation", [](Transform& t) { t.SetLocalRotation(Quaternion::Euler(0, 40, 0)); }},
+        {"world rotation", [](Transform& t) { t.SetRotation(Quaternion::Euler(30, 0, 0)); }},
+        {"euler angles", [](Transform& t) { t.SetLocalEulerAngles({0, 0, 50}); }},
+        {"rotate", [](Transform& t) { t.Rotate({0, 25, 0}); }},
+        {"scale", [](Transform& t) { t.SetLocalScale({6, 6, 6}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* ball = Ball(std::string("ball ") + c.name, -5, 0);
+        Simulate(20);  // pulled a few times first
+        Transform& t = ball->transform();
+        c.move(t);
+        const Vector3 position = t.position();
+        const Quaternion rotation = t.rotation();
+        Simulate(1);
+        EXPECT_LT((BodyOf(ball).Position() - position).Magnitude(), 1e-3f);
+        EXPECT_LT(Quaternion::Angle(BodyOf(ball).Rotation(), rotation), 0.1f);
+        EXPECT_FLOAT_EQ(ball->GetComponent<SphereCollider>()->collider()->Radius(),
+                        0.02706f * t.localScale().x);
+        DestroyImmediate(ball);
+    }
+}
+
+TEST_F(PhysicsComponents, AMoveInAContactHandlerReachesTheBodyAtTheNextStep) {
+    struct Mover : Component, CollisionHandler {
+        void OnCollisionEnter(const Collision& c) override {
+            if (c.gameObject->name == "cloth") transform().SetLocalPosition({3, kBallY, -1});
+        }
+    };
+    GameObject* ball = Ball("white", 0, 0);
+    ball->transform().SetLocalPosition({0, kBallY + 0.001f, 0});
+    ball->AddComponent<Mover>();
+    for (int i = 0; i < 20 && ball->transform().localPosition().x == 0; ++i) Simulate(1);
+    ASSERT_EQ(ball->transform().localPosition().x, 3) << "landed and moved by its handler";
+    Simulate(1);
+    EXPECT_NEAR(BodyOf(ball).Position().x, 3, 1e-6f);
+    EXPECT_NEAR(BodyOf(ball).Position().z, -1, 1e-6f);
+}
+
+TEST_F(PhysicsComponents, SettingARestingBallToWhereItIsLeavesItAsleep) {
+    GameObject* ball = Ball("white", 0, 0);
+    for (int i = 0; i < 5000 && !BodyOf(ball).IsSleeping(); ++i) Simulate(1);
+    ASSERT_TRUE(BodyOf(ball).IsSleeping());
+    Transform& t = ball->transform();
+    t.SetLocalPosition(t.localPosition());
+    t.SetLocalRotation(t.localRotation());
+    Simulate(1);
+    EXPECT_TRUE(BodyOf(ball).IsSleeping());
 }
 
 TEST_F(PhysicsComponents, ContactsReachHandlersOnBothObjectsWithThePartner) {

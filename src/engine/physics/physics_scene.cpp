@@ -79,12 +79,7 @@ void PhysicsScene::PullTransforms() {
             lastParent = parent;
         }
         rb->Pull(parent, parentPos, parentRotInv, parentScale);
-        m_pulled.push_back(rb);
     }
-    // Read back in a second pass: reading a rotation right after the transform normalised and stored it
-    // waits for both.
-    for (Rigidbody* rb : m_pulled) rb->KeepWritten();
-    m_pulled.clear();
 }
 
 void PhysicsScene::Deliver() {

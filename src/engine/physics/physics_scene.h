@@ -42,7 +42,6 @@ private:
 
     PhysicsWorld m_world;
     std::vector<Rigidbody*> m_rigidbodies;
-    std::vector<Rigidbody*> m_pulled;  // within PullTransforms only; kept for its capacity
     // Colliders made by components, by id (ids only grow, so appending keeps the order).
     std::vector<std::pair<std::uint32_t, ColliderComponent*>> m_owners;
     struct Pending {

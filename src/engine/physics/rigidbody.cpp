@@ -19,6 +19,7 @@ void Rigidbody::Attached() {
     m_body->Sleep();  // until the object is active
     m_writtenLocalPosition = t.localPosition();
     m_writtenLocalRotation = t.localRotation();
+    m_seenChanges = t.changeStamp() - 1;  // the first Push looks
     m_bodyPosition = m_body->Position();
     m_bodyRotation = m_body->Rotation();
     scene.m_rigidbodies.push_back(this);
@@ -61,6 +62,10 @@ void Rigidbody::Push() {
         return;
     }
     const Transform& t = *m_transform;
+    // Untouched since the last look: not moved, not scaled.
+    if (t.changeStamp() == m_seenChanges) return;
+    m_seenChanges = t.changeStamp();
+    // Touched, but maybe set to what it held: only a real move teleports (and wakes) the body.
     if (!(t.localPosition() == m_writtenLocalPosition) || !(t.localRotation() == m_writtenLocalRotation)) {
         // Moved by the game: the body jumps there.
         m_body->SetPosition(t.position());
@@ -77,8 +82,10 @@ void Rigidbody::Push() {
 void Rigidbody::Pull(const Transform* parent, Vector3 parentPos, Quaternion parentRotInv,
                      Vector3 parentScale) {
     Transform& t = *m_transform;
-    Vector3 p = m_body->Position();
-    Quaternion q = m_body->Rotation();
+    m_bodyPosition = m_body->Position();
+    m_bodyRotation = m_body->Rotation();
+    Vector3 p = m_bodyPosition;
+    Quaternion q = m_bodyRotation;
     if (parent) {
         // The table usually stands unturned and unscaled: then only its position counts.
         const bool turned = !(parentRotInv == Quaternion{});
@@ -87,20 +94,16 @@ void Rigidbody::Pull(const Transform* parent, Vector3 parentPos, Quaternion pare
         if (!(parentScale == Vector3{1, 1, 1}))
             for (int i = 0; i < 3; ++i)
                 if (parentScale[i] != 0) local[i] /= parentScale[i];
-        t.SetLocalPosition(local);
-        t.SetLocalRotation(turned ? parentRotInv * q : q);
-    } else {
-        t.SetLocalPosition(p);
-        t.SetLocalRotation(q);
+        p = local;
+        if (turned) q = parentRotInv * q;
     }
-    m_bodyPosition = p;
-    m_bodyRotation = q;
-}
-
-void Rigidbody::KeepWritten() {
-    const Transform& t = *m_transform;
-    m_writtenLocalPosition = t.localPosition();
-    m_writtenLocalRotation = t.localRotation();
+    // Bodies keep their rotations of unit length, so the transform stores exactly what is written here.
+    const bool seen = t.changeStamp() == m_seenChanges;
+    t.SetLocalPose(p, q);
+    m_writtenLocalPosition = p;
+    m_writtenLocalRotation = q;
+    // A change the last Push did not see (a new scale) is still looked at by the next one.
+    if (seen) m_seenChanges = t.changeStamp();
 }
 
 }  // namespace engine::physics

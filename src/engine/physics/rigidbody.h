@@ -3,6 +3,7 @@
 // colliders are off.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -29,10 +30,9 @@ private:
     friend class PhysicsScene;
     friend class ColliderComponent;
     void Push();
-    // Writes the body's pose into the transform; KeepWritten then notes what the transform holds, so that
-    // the next Push can tell a move by the game.
+    // Writes the body's pose into the transform and notes what it wrote, so that the next Push can tell
+    // a move by the game.
     void Pull(const Transform* parent, Vector3 parentPos, Quaternion parentRotInv, Vector3 parentScale);
-    void KeepWritten();
 
     Body* m_body = nullptr;
     Transform* m_transform = nullptr;  // the object's, which lives as long as the component
@@ -40,6 +40,8 @@ private:
     bool m_active = false;
     Vector3 m_writtenLocalPosition;
     Quaternion m_writtenLocalRotation;
+    // The transform's change stamp when it last matched the written pose and the colliders its scale.
+    uint64_t m_seenChanges = 0;
     Vector3 m_bodyPosition;
     Quaternion m_bodyRotation;
 };
