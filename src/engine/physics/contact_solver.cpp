@@ -150,26 +150,25 @@ void PrepareAndWarmStart(std::span<Contact> contacts, std::span<SolverBody> bodi
     }
 }
 
-std::size_t MarkLoneContacts(std::span<Contact> contacts, std::span<SolverBody> bodies) {
+void CountContacts(std::span<const Contact> contacts, std::span<SolverBody> bodies) {
     for (const Contact& c : contacts) {
         if (c.dormant) continue;
         ++bodies[c.bodyA].contacts;
         if (c.bodyB != 0) ++bodies[c.bodyB].contacts;
     }
+}
+
+std::size_t SolveLoneContacts(std::span<Contact> contacts, std::span<SolverBody> bodies, const SolverSettings& s) {
+    const float invDt = 1.0f / s.dt;
     std::size_t coupled = 0;
     for (Contact& c : contacts) {
         // A speculative contact moves its body back to the time of impact with the others: not alone.
         c.lone = !c.dormant && c.bodyB == 0 && c.toi < 0 && bodies[c.bodyA].contacts == 1 &&
                  bodies[c.bodyA].isotropic;
-        coupled += !c.dormant && !c.lone;
-    }
-    return coupled;
-}
-
-void SolveLoneContacts(std::span<Contact> contacts, std::span<SolverBody> bodies, const SolverSettings& s) {
-    const float invDt = 1.0f / s.dt;
-    for (Contact& c : contacts) {
-        if (!c.lone) continue;
+        if (!c.lone) {
+            coupled += !c.dormant;
+            continue;
+        }
         SolverBody& a = bodies[c.bodyA];
         const Vector3 n = c.normal;
         const float r = c.radiusA;
@@ -223,6 +222,7 @@ void SolveLoneContacts(std::span<Contact> contacts, std::span<SolverBody> bodies
         c.pseudoImpulse = c.pseudoTarget > 0 ? c.pseudoMass * c.pseudoTarget : 0;
         if (c.pseudoImpulse > 0) a.pv += n * (c.pseudoImpulse * im);
     }
+    return coupled;
 }
 
 int SolveVelocities(std::span<Contact> contacts, std::span<SolverBody> bodies, const SolverSettings& s) {

@@ -81,13 +81,13 @@ void PrepareContacts(std::span<Contact> contacts, std::span<const SolverBody> bo
 void WarmStart(std::span<const Contact> contacts, std::span<SolverBody> bodies);
 // Both of the above in one pass, as a step uses them.
 void PrepareAndWarmStart(std::span<Contact> contacts, std::span<SolverBody> bodies, const SolverSettings& s);
+// How many live contacts each body takes part in (the contact search counts them as it goes).
+void CountContacts(std::span<const Contact> contacts, std::span<SolverBody> bodies);
 // A ball whose only contact is with scenery (one on the cloth, touching nothing else) has nothing to
-// share its impulses with: its contact is solved exactly, on its own, instead of in the iterations.
-// Marks those contacts (bodies' contact counts must start at zero) and returns how many others remain.
-std::size_t MarkLoneContacts(std::span<Contact> contacts, std::span<SolverBody> bodies);
-// The whole step of each marked contact: masses, warm start, normal then friction (exact for a single
-// contact through the centre of an isotropic ball), rolling resistance and overlap.
-void SolveLoneContacts(std::span<Contact> contacts, std::span<SolverBody> bodies, const SolverSettings& s);
+// share its impulses with: its contact is solved exactly, on its own, instead of in the iterations: masses,
+// normal then friction (exact for a single contact through the centre of an isotropic ball), rolling
+// resistance and overlap. Marks those contacts `lone` and returns how many others are left to iterate.
+std::size_t SolveLoneContacts(std::span<Contact> contacts, std::span<SolverBody> bodies, const SolverSettings& s);
 // Both return the iterations used.
 int SolveVelocities(std::span<Contact> contacts, std::span<SolverBody> bodies, const SolverSettings& s);
 int SolveOverlap(std::span<Contact> contacts, std::span<SolverBody> bodies, const SolverSettings& s);

@@ -69,9 +69,9 @@ TEST(LoneContact, LandsWhereTheIterationsLand) {
         SCOPED_TRACE(k.name);
         std::vector<SolverBody> lone{SolverBody{}, Ball(k.v, k.w)};
         std::vector<Contact> one{Touch(k)};
-        ASSERT_EQ(MarkLoneContacts(one, lone), 0u);
+        CountContacts(one, lone);
+        ASSERT_EQ(SolveLoneContacts(one, lone, s), 0u);
         ASSERT_TRUE(one[0].lone);
-        SolveLoneContacts(one, lone, s);
 
         std::vector<SolverBody> it{SolverBody{}, Ball(k.v, k.w)};
         std::vector<Contact> ref{Touch(k)};
@@ -110,7 +110,8 @@ TEST(LoneContact, OnlyABallsSingleSceneryContactIsAlone) {
     Contact asleep = contact(3, 0, -1);
     asleep.dormant = true;
     cs.push_back(asleep);
-    EXPECT_EQ(MarkLoneContacts(cs, b), 4u);
+    CountContacts(cs, b);
+    EXPECT_EQ(SolveLoneContacts(cs, b, {}), 4u);
     const bool expected[] = {false, false, false, true, false, false};
     for (std::size_t i = 0; i < cs.size(); ++i) EXPECT_EQ(cs[i].lone, expected[i]) << "contact " << i;
 
@@ -118,7 +119,8 @@ TEST(LoneContact, OnlyABallsSingleSceneryContactIsAlone) {
     std::vector<SolverBody> f{SolverBody{}, Ball({1, 0, 0}, {})};
     f[1].isotropic = false;
     std::vector<Contact> one{contact(1, 0, -1)};
-    EXPECT_EQ(MarkLoneContacts(one, f), 1u);
+    CountContacts(one, f);
+    EXPECT_EQ(SolveLoneContacts(one, f, {}), 1u);
     EXPECT_FALSE(one[0].lone);
 }
 

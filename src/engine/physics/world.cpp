@@ -341,6 +341,7 @@ bool PhysicsWorld::Wake(const Body* mover, Body* sleeper, float dt) {
             c.separation = Vector3::Dot(hit.normal, a.centre - hit.point) - a.collider->m_sphere.radius;
         }
     }
+    ++m_solverBodies[a.solverIndex].contacts;
     c.key = PairKey(a.collider, b);
     c.colliderA = a.collider;
     c.colliderB = b;
@@ -374,6 +375,7 @@ void PhysicsWorld::TryPair(const Probe& a, const Probe& b, float dt) {
     if (g.separation > touch && g.separation > touch + rel.Magnitude() * dt) return;
     Contact& c = AddContact(a, b.collider, g, rel, touch, dt);
     c.bodyB = b.solverIndex;
+    if (b.solverIndex != 0) ++m_solverBodies[b.solverIndex].contacts;
     c.radiusB = cb->m_sphere.radius;
     c.friction = CombinedFriction(a.collider->m_material, cb->m_material);
     c.restitution = CombinedBounciness(a.collider->m_material, cb->m_material);
@@ -433,6 +435,7 @@ void PhysicsWorld::FindContacts(float dt) {
 
 void PhysicsWorld::FindContactsOnce(float dt, bool& woke) {
     m_contactCount = 0;
+    for (int i = 1; i < m_solverCount; ++i) m_solverBodies[i].contacts = 0;
     m_probes.clear();
     for (Collider* c : m_spheres) {
         if (!c->Solid()) continue;
@@ -640,7 +643,12 @@ void PhysicsWorld::Step(float dt) {
     }
 
     if (m_solverBodies.size() < m_bodies.size() + 1) m_solverBodies.resize(m_bodies.size() + 1);
-    m_solverBodies[0] = SolverBody{};  // the immovable world
+    // The immovable world. Field by field: a whole-struct reset is a string store, slow to start, every step.
+    SolverBody& world = m_solverBodies[0];
+    world.v = world.w = world.v0 = world.w0 = world.pv = world.shift = world.invMass = world.invInertia = {};
+    world.reach = 0;
+    world.isotropic = true;
+    world.contacts = 0;
     m_solverCount = 1;
     m_awake.clear();
     for (const auto& b : m_bodies) {
@@ -656,8 +664,7 @@ void PhysicsWorld::Step(float dt) {
     ss.velocityIterations = m_settings.velocityIterations;
     ss.positionIterations = m_settings.solverIterations;
     const std::span<SolverBody> bodies(m_solverBodies.data(), m_solverCount);
-    const std::size_t coupled = MarkLoneContacts(m_contacts, bodies);
-    SolveLoneContacts(m_contacts, bodies, ss);
+    const std::size_t coupled = SolveLoneContacts(m_contacts, bodies, ss);
     m_stats.velocityIterations = m_stats.positionIterations = 0;
     if (coupled > 0) {
         PrepareAndWarmStart(m_contacts, bodies, ss);
