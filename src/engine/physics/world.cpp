@@ -512,9 +512,11 @@ void PhysicsWorld::MergeWithPrevious() {
             if (o->colliderA == c.colliderA) {  // same roles: the impulses keep their meaning
                 c.normalImpulse = o->normalImpulse;
                 c.frictionImpulse = o->frictionImpulse;
-                c.tangent1 = o->tangent1;
-                c.tangent2 = o->tangent2;
-                c.tangentsFor = o->tangentsFor;
+                if (!o->lone) {  // a lone contact works without tangents: it has none to pass on
+                    c.tangent1 = o->tangent1;
+                    c.tangent2 = o->tangent2;
+                    c.tangentsFor = o->tangentsFor;
+                }
             }
         }
         c.touching = c.separation <= c.touchDistance || (wasTouching && c.separation <= 2 * c.touchDistance);
