@@ -464,9 +464,12 @@ void PhysicsWorld::FindContactsOnce(float dt, bool& woke) {
         }
         for (std::size_t j = i + 1; j < n; ++j) {
             const Probe& b = m_probes[j];
-            if ((a.solverIndex | b.solverIndex) == 0 || a.body == b.body || !(a.meets & b.layerBit)) continue;
+            // All tests at once, without a branch each: most pairs fail one, and which one varies.
             const float lim = a.bound + a.reach + b.bound + b.reach;
-            if ((a.centre - b.centre).SqrMagnitude() > lim * lim) continue;
+            const bool near = ((a.centre - b.centre).SqrMagnitude() <= lim * lim) &
+                              ((a.solverIndex | b.solverIndex) != 0) & (a.body != b.body) &
+                              ((a.meets & b.layerBit) != 0);
+            if (!near) continue;
             const bool aMoves = a.solverIndex != 0;
             if (aMoves != (b.solverIndex != 0) && Wake(aMoves ? a.body : b.body, aMoves ? b.body : a.body, dt)) {
                 woke = true;
