@@ -21,19 +21,24 @@ Application::~Application() {
 void Application::Frame(float realDelta) {
     Time::BeginFrame(realDelta);
     onInput.Invoke();
-    auto scenes = SceneManager::LoadedScenes();
+    // Each phase takes the scenes loaded when it begins.
+    std::vector<Scene*>& scenes = m_scenes;
+    SceneManager::LoadedScenes(scenes);
     for (Scene* s : scenes) s->RunPendingStarts();
     // Scenes load and unload only at the end of a frame, so one list serves every fixed step.
-    scenes = SceneManager::LoadedScenes();
+    SceneManager::LoadedScenes(scenes);
     while (Time::NextFixedStep()) {
         for (Scene* s : scenes) s->FixedUpdate();
         onFixedStep.Invoke();
     }
     Time::EndFixedSteps();
-    for (Scene* s : SceneManager::LoadedScenes()) s->RunPendingStarts();
-    for (Scene* s : SceneManager::LoadedScenes()) s->Update();
+    SceneManager::LoadedScenes(scenes);
+    for (Scene* s : scenes) s->RunPendingStarts();
+    SceneManager::LoadedScenes(scenes);
+    for (Scene* s : scenes) s->Update();
     RoutineScheduler::Tick();
-    for (Scene* s : SceneManager::LoadedScenes()) s->LateUpdate();
+    SceneManager::LoadedScenes(scenes);
+    for (Scene* s : scenes) s->LateUpdate();
     onRender.Invoke();
     RoutineScheduler::TickEndOfFrame();
     ProcessPendingDestroys();

@@ -10,10 +10,13 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "engine/core/event.h"
 
 namespace engine {
+
+class Scene;
 
 class Application {
 public:
@@ -43,6 +46,7 @@ public:
 private:
     static inline Application* s_current = nullptr;
     bool m_quit = false;
+    std::vector<Scene*> m_scenes;  // each phase's scenes; kept for its capacity
 };
 
 }  // namespace engine

@@ -25,14 +25,18 @@ public:
 
     void Unsubscribe(Subscription id) {
         for (auto& e : m_handlers)
-            if (e.id == id) e.id = 0;
+            if (e.id == id) {
+                e.id = 0;
+                m_dead = true;
+            }
         if (m_raising == 0) Compact();
     }
     void operator-=(Subscription id) { Unsubscribe(id); }
 
     void Clear() {
         for (auto& e : m_handlers) e.id = 0;
-        if (m_raising == 0) m_handlers.clear();
+        m_dead = true;
+        if (m_raising == 0) Compact();
     }
 
     size_t Count() const {
@@ -60,11 +64,14 @@ private:
         Handler fn;
     };
     void Compact() {
+        if (!m_dead) return;
         std::erase_if(m_handlers, [](const Entry& e) { return e.id == 0; });
+        m_dead = false;
     }
     std::vector<Entry> m_handlers;
     Subscription m_nextId = 0;
     int m_raising = 0;
+    bool m_dead = false;  // some handler left: compact when no raise is running
 };
 
 }  // namespace engine

@@ -89,11 +89,11 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    // Components that do not override FixedUpdate are left out of the fixed steps after the first one
-    // (an override should not call this base).
+    // Components that do not override FixedUpdate, Update or LateUpdate are left out of those calls after
+    // the first one (an override should not call these bases).
     virtual void FixedUpdate() { m_noFixedUpdate = true; }
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    virtual void Update() { m_noUpdate = true; }
+    virtual void LateUpdate() { m_noLateUpdate = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -112,6 +112,8 @@ private:
     bool m_enabledCalled = false;  // OnEnable delivered and OnDisable not yet
     bool m_destroying = false;
     bool m_noFixedUpdate = false;
+    bool m_noUpdate = false;
+    bool m_noLateUpdate = false;
     uint64_t m_fixedStamp = 0;
 };
 

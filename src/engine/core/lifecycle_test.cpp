@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -238,4 +241,68 @@ TEST_F(ComponentLifecycle, ComponentsWithoutFixedStepsLeaveTheStepsAndTheRestKee
     app.RunFrames(1, 0.02f);
     EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "a", "a2", "b", "a", "a2", "b"}));
     EXPECT_EQ(idleB->calls, 1);
+}
+
+TEST_F(ComponentLifecycle, UpdatesReachExactlyTheLiveComponentsWhateverAnUpdateChanges) {
+    std::vector<std::string> log;
+    struct Actor : Component {
+        std::string id;
+        std::vector<std::string>* log = nullptr;
+        std::function<void()> onUpdate;
+        void Start() override { log->push_back(id + ":Start"); }
+        void Update() override {
+            log->push_back(id);
+            if (auto f = std::exchange(onUpdate, nullptr)) f();
+        }
+        void LateUpdate() override { log->push_back(id + ":Late"); }
+    };
+    struct Quiet : Component {};  // takes no per-frame calls
+    auto actor = [&](const std::string& id) {
+        GameObject* go = GameObject::Create(id);
+        go->AddComponent<Quiet>();
+        Actor* a = go->AddComponent<Actor>();
+        a->id = id;
+        a->log = &log;
+        return a;
+    };
+    Actor* a = actor("a");
+    Actor* b = actor("b");
+    Actor* c = actor("c");
+    Time::SetFixedDeltaTime(1);  // no fixed steps in these frames
+    app.RunFrames(2);
+    log.clear();
+
+    // a switches b off and adds d: b is not called, c still is, once; d starts next frame.
+    a->onUpdate = [&] {
+        b->gameObject().SetActive(false);
+        actor("d");
+    };
+    app.RunFrames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "c", "a:Late", "c:Late"}));
+    log.clear();
+    app.RunFrames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"d:Start", "a", "c", "d", "a:Late", "c:Late", "d:Late"}));
+
+    // c switches b on again, behind itself: b, started long ago, waits for the next frame's Update but
+    // takes this frame's LateUpdate, as a walk over the scene does.
+    log.clear();
+    c->onUpdate = [&] { b->gameObject().SetActive(true); };
+    app.RunFrames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "c", "d", "a:Late", "b:Late", "c:Late", "d:Late"}));
+    log.clear();
+    app.RunFrames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c", "d", "a:Late", "b:Late", "c:Late", "d:Late"}));
+
+    // A component added in LateUpdate starts at the next frame, before anything else of it.
+    log.clear();
+    struct LateAdder : Component {
+        std::function<void()> f;
+        void LateUpdate() override {
+            if (auto g = std::exchange(f, nullptr)) g();
+        }
+    };
+    a->gameObject().AddComponent<LateAdder>()->f = [&] { actor("e"); };
+    app.RunFrames(2);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "e:Start"), 1);
+    EXPECT_LT(std::find(log.begin(), log.end(), "e:Start"), std::find(log.begin(), log.end(), "e"));
 }

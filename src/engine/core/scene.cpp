@@ -70,22 +70,55 @@ void Scene::Erase(GameObject* go) {
 }
 
 template <class F>
-void Scene::ForEachLive(F f) {
-    // Index loops over objects and components: callbacks may create both.
-    for (size_t i = 0; i < m_objects.size(); ++i) {
+void Scene::WalkLive(size_t i, size_t j, F f) {
+    // Index loops over objects and components: callbacks may create both. An object is checked when the
+    // walk reaches it, not again when it resumes within it.
+    for (bool within = j > 0; i < m_objects.size(); ++i, j = 0, within = false) {
         GameObject* go = m_objects[i].get();
-        if (go->IsDestroying() || !go->activeInHierarchy()) continue;
+        if (!within && (go->IsDestroying() || !go->activeInHierarchy())) continue;
         auto& comps = go->components();
-        for (size_t j = 0; j < comps.size(); ++j) {
+        for (; j < comps.size(); ++j) {
             Component* c = comps[j].get();
             if (c->m_destroying || !c->m_enabled || !c->m_enabledCalled) continue;
-            f(c);
+            f(c, i, j);
             if (i >= m_objects.size() || m_objects[i].get() != go) break;
         }
     }
 }
 
+template <class Wanted, class F>
+void Scene::ForEachLiveCached(LiveList& list, Wanted wanted, F f) {
+    // Calls f exactly as a walk over the scene would, from a list of the wanted live components made
+    // once per scene generation. Whatever f changes bumps the generation; the walk then carries on from
+    // the current entry's place.
+    if (list.generation != SceneGeneration::value) {
+        list.entries.clear();
+        WalkLive(0, 0, [&](Component* c, size_t i, size_t j) {
+            if (wanted(c))
+                list.entries.push_back({c, m_objects[i].get(), static_cast<uint32_t>(i), static_cast<uint32_t>(j)});
+        });
+        list.generation = SceneGeneration::value;
+    }
+    bool unwanted = false;
+    for (size_t k = 0; k < list.entries.size(); ++k) {
+        const LiveEntry e = list.entries[k];
+        f(e.component);
+        if (list.generation != SceneGeneration::value) {
+            size_t i = e.objectIndex, j = e.componentIndex + 1;
+            if (i >= m_objects.size() || m_objects[i].get() != e.object) ++i, j = 0;
+            WalkLive(i, j, [&f](Component* c, size_t, size_t) { f(c); });
+            return;
+        }
+        unwanted = unwanted || !wanted(e.component);
+    }
+    // Components found to have nothing to do for this call leave the list.
+    if (unwanted) std::erase_if(list.entries, [&](const LiveEntry& e) { return !wanted(e.component); });
+}
+
 void Scene::RunPendingStarts() {
+    // Runs twice a frame: after a pass that started nobody, only a changed scene can hold a new one.
+    if (m_startedGeneration == SceneGeneration::value) return;
+    const uint64_t generation = SceneGeneration::value;
     ForEachLive([](Component* c) {
         if (!c->m_started) {
             c->m_started = true;
@@ -93,6 +126,7 @@ void Scene::RunPendingStarts() {
             c->Start();
         }
     });
+    if (SceneGeneration::value == generation) m_startedGeneration = generation;
 }
 
 void Scene::FixedUpdate() {
@@ -128,15 +162,19 @@ void Scene::FixedUpdate() {
 }
 
 void Scene::Update() {
-    ForEachLive([](Component* c) {
-        if (c->m_started) c->Update();
-    });
+    ForEachLiveCached(
+        m_updated, [](const Component* c) { return c->m_started && !c->m_noUpdate; },
+        [](Component* c) {
+            if (c->m_started) c->Update();
+        });
 }
 
 void Scene::LateUpdate() {
-    ForEachLive([](Component* c) {
-        if (c->m_started) c->LateUpdate();
-    });
+    ForEachLiveCached(
+        m_lateUpdated, [](const Component* c) { return c->m_started && !c->m_noLateUpdate; },
+        [](Component* c) {
+            if (c->m_started) c->LateUpdate();
+        });
 }
 
 // ---- ActivationBatch ----
@@ -201,9 +239,14 @@ Scene* SceneManager::GetSceneByName(const std::string& name) {
 
 std::vector<Scene*> SceneManager::LoadedScenes() {
     std::vector<Scene*> out;
+    LoadedScenes(out);
+    return out;
+}
+
+void SceneManager::LoadedScenes(std::vector<Scene*>& out) {
+    out.clear();
     if (s_persistent) out.push_back(s_persistent.get());
     for (auto& s : s_scenes) out.push_back(s.get());
-    return out;
 }
 
 void SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
@@ -262,6 +305,11 @@ Scene* SceneManager::BuildNow(const std::string& name, LoadSceneMode mode) {
 }
 
 void SceneManager::ProcessPending() {
+    // Most frames have nothing to do, or only a load held before its activation.
+    if (std::all_of(s_pending.begin(), s_pending.end(), [](const Pending& p) {
+            return !p.unload && p.op && p.op->progress >= 0.9f && !p.op->allowSceneActivation;
+        }))
+        return;
     // Async loads advance a step per frame and hold at 0.9 until activation is allowed, as a
     // background load does; the build itself happens on the game thread.
     std::vector<Pending> keep;

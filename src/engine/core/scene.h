@@ -47,13 +47,32 @@ public:
 
 private:
     friend class SceneManager;
+    // The live components the frame calls into, as of one scene generation; an entry keeps its place
+    // in the scene so that a walk can carry on from it.
+    struct LiveEntry {
+        Component* component;
+        GameObject* object;
+        uint32_t objectIndex, componentIndex;
+    };
+    struct LiveList {
+        std::vector<LiveEntry> entries;
+        uint64_t generation = ~uint64_t(0);
+    };
     template <class F>
-    void ForEachLive(F f);
+    void ForEachLive(F f) {
+        WalkLive(0, 0, [&f](Component* c, size_t, size_t) { f(c); });
+    }
+    template <class F>
+    void WalkLive(size_t object, size_t component, F f);
+    template <class Wanted, class F>
+    void ForEachLiveCached(LiveList& list, Wanted wanted, F f);
     std::string m_name;
     std::vector<std::unique_ptr<GameObject>> m_objects;
     std::vector<Component*> m_fixed;
     uint64_t m_fixedGeneration = ~uint64_t(0);
     static inline uint64_t s_fixedStep = 0;
+    LiveList m_updated, m_lateUpdated;
+    uint64_t m_startedGeneration = ~uint64_t(0);  // a pass at this generation found nobody to start
     bool m_loaded = false;
 };
 
@@ -96,6 +115,7 @@ public:
     static Scene& PersistentScene();
     // Loaded scenes in load order, the persistent scene first.
     static std::vector<Scene*> LoadedScenes();
+    static void LoadedScenes(std::vector<Scene*>& out);  // into a list kept by the caller
     static int sceneCount() { return static_cast<int>(s_scenes.size()); }
 
     // Called by the application at the end of each frame.
