@@ -47,6 +47,7 @@ public:
     explicit operator bool() const { return Count() > 0; }
 
     void Invoke(Args... args) {
+        if (m_handlers.empty()) return;
         ++m_raising;
         size_t n = m_handlers.size();
         for (size_t i = 0; i < n && i < m_handlers.size(); ++i) {

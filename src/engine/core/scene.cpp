@@ -129,33 +129,33 @@ void Scene::RunPendingStarts() {
     if (SceneGeneration::value == generation) m_startedGeneration = generation;
 }
 
+void Scene::RebuildFixed() {
+    m_fixed.clear();
+    ForEachLive([this](Component* c) {
+        if (c->m_started && !c->m_noFixedUpdate) m_fixed.push_back(c);
+    });
+    m_fixedGeneration = SceneGeneration::value;
+}
+
 void Scene::FixedUpdate() {
     // A thousand steps a second: walk a cached list of the components that take fixed steps, rebuilt
     // only when something in the scenes changed. When a step itself changes something, the list is
     // rebuilt at once and those already stepped are skipped by their stamp. A component without fixed
     // steps shows it in its first one and is dropped from the list after that step.
     const uint64_t step = ++s_fixedStep;
+    if (m_fixedGeneration != SceneGeneration::value) RebuildFixed();
     bool idle = false;
-    auto rebuild = [this] {
-        m_fixed.clear();
-        ForEachLive([this](Component* c) {
-            if (c->m_started && !c->m_noFixedUpdate) m_fixed.push_back(c);
-        });
-        m_fixedGeneration = SceneGeneration::value;
-    };
-    if (m_fixedGeneration != SceneGeneration::value) rebuild();
     for (size_t i = 0; i < m_fixed.size(); ++i) {
-        if (m_fixedGeneration != SceneGeneration::value) {
-            rebuild();
-            i = 0;
-            if (m_fixed.empty()) break;
-        }
         Component* c = m_fixed[i];
         if (c->m_fixedStamp == step) continue;
         c->m_fixedStamp = step;
         c->FixedUpdate();
-        // Read the flag only while nothing changed: a changed scene may have freed c.
-        if (m_fixedGeneration == SceneGeneration::value && c->m_noFixedUpdate) idle = true;
+        if (m_fixedGeneration == SceneGeneration::value) {
+            idle |= c->m_noFixedUpdate;  // read only while nothing changed: a changed scene may have freed c
+        } else if (i + 1 < m_fixed.size()) {
+            RebuildFixed();
+            i = static_cast<size_t>(-1);  // from the start again
+        }
     }
     if (idle && m_fixedGeneration == SceneGeneration::value)
         std::erase_if(m_fixed, [](const Component* c) { return c->m_noFixedUpdate; });

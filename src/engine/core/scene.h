@@ -66,6 +66,7 @@ private:
     void WalkLive(size_t object, size_t component, F f);
     template <class Wanted, class F>
     void ForEachLiveCached(LiveList& list, Wanted wanted, F f);
+    void RebuildFixed();
     std::string m_name;
     std::vector<std::unique_ptr<GameObject>> m_objects;
     std::vector<Component*> m_fixed;

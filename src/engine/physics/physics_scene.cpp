@@ -63,22 +63,37 @@ void PhysicsScene::PushTransforms() {
 }
 
 void PhysicsScene::PullTransforms() {
-    // Balls share their parent (the table): its pose is worked out once per step.
+    // Balls share their parent (the table): its pose is worked out once per step. The table usually
+    // stands unturned and unscaled: then only its position counts.
     const Transform* lastParent = nullptr;
     Vector3 parentPos, parentScale{1, 1, 1};
     Quaternion parentRotInv;
+    bool turned = false, scaled = false;
     for (Rigidbody* rb : m_rigidbodies) {
         if (!rb->m_active) continue;
         const Body& b = *rb->m_body;
-        if (b.Position() == rb->m_bodyPosition && b.Rotation() == rb->m_bodyRotation) continue;
+        const Vector3 p = b.Position();
+        const Quaternion q = b.Rotation();
+        if (p == rb->m_bodyPosition && q == rb->m_bodyRotation) continue;
         const Transform* parent = rb->m_transform->parent();
-        if (parent && parent != lastParent) {
+        if (!parent) {
+            rb->Pull(p, q, p, q);
+            continue;
+        }
+        if (parent != lastParent) {
             parentPos = parent->position();
             parentRotInv = Quaternion::Inverse(parent->rotation());
             parentScale = parent->lossyScale();
+            turned = !(parentRotInv == Quaternion{});
+            scaled = !(parentScale == Vector3{1, 1, 1});
             lastParent = parent;
         }
-        rb->Pull(parent, parentPos, parentRotInv, parentScale);
+        Vector3 local = p - parentPos;
+        if (turned) local = parentRotInv * local;
+        if (scaled)
+            for (int i = 0; i < 3; ++i)
+                if (parentScale[i] != 0) local[i] /= parentScale[i];
+        rb->Pull(p, q, local, turned ? parentRotInv * q : q);
     }
 }
 

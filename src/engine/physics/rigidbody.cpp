@@ -56,14 +56,12 @@ void Rigidbody::OnDisable() {
     for (ColliderComponent* c : m_colliders) c->ApplyEnabled();
 }
 
-void Rigidbody::Push() {
+void Rigidbody::PushTouched() {
     if (!m_active) {
         if (!m_body->IsSleeping()) m_body->Sleep();
         return;
     }
     const Transform& t = *m_transform;
-    // Untouched since the last look: not moved, not scaled.
-    if (t.changeStamp() == m_seenChanges) return;
     m_seenChanges = t.changeStamp();
     // Touched, but maybe set to what it held: only a real move teleports (and wakes) the body.
     if (!(t.localPosition() == m_writtenLocalPosition) || !(t.localRotation() == m_writtenLocalRotation)) {
@@ -77,33 +75,6 @@ void Rigidbody::Push() {
     }
     const Vector3 scale = t.localScale();
     for (ColliderComponent* c : m_colliders) c->FollowScale(scale);
-}
-
-void Rigidbody::Pull(const Transform* parent, Vector3 parentPos, Quaternion parentRotInv,
-                     Vector3 parentScale) {
-    Transform& t = *m_transform;
-    m_bodyPosition = m_body->Position();
-    m_bodyRotation = m_body->Rotation();
-    Vector3 p = m_bodyPosition;
-    Quaternion q = m_bodyRotation;
-    if (parent) {
-        // The table usually stands unturned and unscaled: then only its position counts.
-        const bool turned = !(parentRotInv == Quaternion{});
-        Vector3 local = p - parentPos;
-        if (turned) local = parentRotInv * local;
-        if (!(parentScale == Vector3{1, 1, 1}))
-            for (int i = 0; i < 3; ++i)
-                if (parentScale[i] != 0) local[i] /= parentScale[i];
-        p = local;
-        if (turned) q = parentRotInv * q;
-    }
-    // Bodies keep their rotations of unit length, so the transform stores exactly what is written here.
-    const bool seen = t.changeStamp() == m_seenChanges;
-    t.SetLocalPose(p, q);
-    m_writtenLocalPosition = p;
-    m_writtenLocalRotation = q;
-    // A change the last Push did not see (a new scale) is still looked at by the next one.
-    if (seen) m_seenChanges = t.changeStamp();
 }
 
 }  // namespace engine::physics

@@ -29,10 +29,26 @@ protected:
 private:
     friend class PhysicsScene;
     friend class ColliderComponent;
-    void Push();
-    // Writes the body's pose into the transform and notes what it wrote, so that the next Push can tell
-    // a move by the game.
-    void Pull(const Transform* parent, Vector3 parentPos, Quaternion parentRotInv, Vector3 parentScale);
+    // Hands a transform the game touched to the body; untouched ones (most, most steps) cost a comparison.
+    void Push() {
+        if (m_active && m_transform->changeStamp() == m_seenChanges) return;
+        PushTouched();
+    }
+    void PushTouched();
+    // Writes the body's pose (already in the parent's space) into the transform and notes what it wrote,
+    // so that the next Push can tell a move by the game. Bodies keep their rotations of unit length, so
+    // the transform stores exactly what is written.
+    void Pull(Vector3 bodyPosition, Quaternion bodyRotation, Vector3 local, Quaternion localRotation) {
+        m_bodyPosition = bodyPosition;
+        m_bodyRotation = bodyRotation;
+        Transform& t = *m_transform;
+        const bool seen = t.changeStamp() == m_seenChanges;
+        t.SetLocalPose(local, localRotation);
+        m_writtenLocalPosition = local;
+        m_writtenLocalRotation = localRotation;
+        // A change the last Push did not see (a new scale) is still looked at by the next one.
+        if (seen) m_seenChanges = t.changeStamp();
+    }
 
     Body* m_body = nullptr;
     Transform* m_transform = nullptr;  // the object's, which lives as long as the component
