@@ -247,7 +247,7 @@ bool PhysicsWorld::LayersMeet(const Collider* a, const Collider* b) const {
 
 // ---- stepping -----------------------------------------------------------------------------------------
 
-void PhysicsWorld::AddSolverBody(Body* b, float dt) {
+[[gnu::always_inline]] inline void PhysicsWorld::AddSolverBody(Body* b, float dt) {
     // Slots are kept between steps and every field is written here: no zeroing, no copy.
     b->m_solverIndex = m_solverCount;
     SolverBody& sb = m_solverBodies[m_solverCount++];
