@@ -578,8 +578,10 @@ void PhysicsWorld::IntegrateAndSleep(float dt) {
             Quaternion d = spin * q;
             float h = 0.5f * dt;
             Quaternion n{q.x + d.x * h, q.y + d.y * h, q.z + d.z * h, q.w + d.w * h};
-            // Back to unit length; one Newton step suffices, the step changes the length so little.
-            float k = 1.5f - 0.5f * (n.x * n.x + n.y * n.y + n.z * n.z + n.w * n.w);
+            // Back to unit length; one Newton step suffices, the step changes the length so little. As
+            // n = (1 + h w) q, |n|^2 = |q|^2 (1 + h^2 |w|^2): known without waiting for n.
+            const float q2 = (q.x * q.x + q.y * q.y) + (q.z * q.z + q.w * q.w);
+            const float k = 1.5f - 0.5f * (q2 * (1.0f + h * h * w.SqrMagnitude()));
             q = {n.x * k, n.y * k, n.z * k, n.w * k};
         }
         // Sleep is decided on the velocities just kept; nothing later in the step reads the slot.
