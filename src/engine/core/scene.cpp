@@ -95,7 +95,8 @@ void Scene::ForEachLiveCached(LiveList& list, Wanted wanted, F f) {
         list.entries.clear();
         WalkLive(0, 0, [&](Component* c, size_t i, size_t j) {
             if (wanted(c))
-                list.entries.push_back({c, m_objects[i].get(), static_cast<uint32_t>(i), static_cast<uint32_t>(j)});
+                list.entries.push_back(
+                    {c, m_objects[i].get(), static_cast<uint32_t>(i), static_cast<uint32_t>(j)});
         });
         list.generation = SceneGeneration::value;
     }

@@ -79,6 +79,9 @@ TEST_F(PhysicsComponents, TheBallsTransformFollowsItsBodyAndTurnsAsItRolls) {
     EXPECT_NEAR(ball->transform().position().x, -3, 1e-3f);
     EXPECT_NEAR(ball->transform().position().y, kBallY, 1e-5f);
     EXPECT_GT(Quaternion::Angle(start, ball->transform().rotation()), 10.0f);
+    // The write-back stores the body's rotation as it is: bodies must keep theirs of unit length.
+    const Quaternion q = ball->transform().localRotation();
+    EXPECT_NEAR(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w, 1, 1e-6f);
     EXPECT_EQ(ball->transform().localScale(), (Vector3{8, 8, 8}));
 }
 
