@@ -170,23 +170,22 @@ std::size_t SolveLoneContacts(std::span<Contact> contacts, std::span<SolverBody>
             continue;
         }
         SolverBody& a = bodies[c.bodyA];
+        // Only the impulses leave this contact: nothing later in the step reads its solver fields.
         const Vector3 n = c.normal;
         const float r = c.radiusA;
         const float im = a.invMass.x, ii = a.invInertia.x;
-        c.rA = n * -r;
         const float kn = im * Vector3::Dot(n, n);
-        c.normalK = kn;
-        c.normalMass = kn > 0 ? 1.0f / kn : 0;
+        const float normalMass = kn > 0 ? 1.0f / kn : 0;
         const float kt = im + ii * (r * r);
-        c.closingSpeed = Vector3::Dot(n, a.v0);
-        c.velocityTarget = -Max(c.separation, 0.0f) * invDt;
-        c.bounce = c.touching && -c.closingSpeed >= s.bounceThreshold && c.restitution > 0;
-        if (c.bounce) c.velocityTarget = Max(c.velocityTarget, -c.restitution * c.closingSpeed);
+        const float closing = Vector3::Dot(n, a.v0);
+        float target = -Max(c.separation, 0.0f) * invDt;
+        c.bounce = c.touching && -closing >= s.bounceThreshold && c.restitution > 0;
+        if (c.bounce) target = Max(target, -c.restitution * closing);
 
         // Alone, the contact needs no iterations and no warm start: the normal impulse goes through the
         // centre and friction acts across the normal, so neither disturbs the other, and the friction the
         // iterations would settle on is the one that stops the slip, held within its disc.
-        const float lambda = Max(c.normalMass * (c.velocityTarget - Vector3::Dot(n, a.v)), 0.0f);
+        const float lambda = Max(normalMass * (target - Vector3::Dot(n, a.v)), 0.0f);
         c.normalImpulse = lambda;
         const Vector3 wn = Vector3::Cross(a.w, n);  // w x rA = -r (w x n)
         Vector3 slip = a.v - wn * r;
@@ -216,11 +215,10 @@ std::size_t SolveLoneContacts(std::span<Contact> contacts, std::span<SolverBody>
         }
 
         // Overlap beyond the slop, pushed out exactly at once: nothing else pushes back.
-        c.pseudoMass = c.normalMass;
-        c.pseudoTarget =
-            c.separation < -kOverlapSlop ? Min((-c.separation - kOverlapSlop) * invDt, c.maxDepenetration) : 0;
-        c.pseudoImpulse = c.pseudoTarget > 0 ? c.pseudoMass * c.pseudoTarget : 0;
-        if (c.pseudoImpulse > 0) a.pv += n * (c.pseudoImpulse * im);
+        if (c.separation < -kOverlapSlop) {
+            const float push = Min((-c.separation - kOverlapSlop) * invDt, c.maxDepenetration);
+            if (push > 0) a.pv += n * (normalMass * push * im);
+        }
     }
     return coupled;
 }
