@@ -436,13 +436,19 @@ void PhysicsWorld::FindContacts(float dt) {
 void PhysicsWorld::FindContactsOnce(float dt, bool& woke) {
     m_contactCount = 0;
     for (int i = 1; i < m_solverCount; ++i) m_solverBodies[i].contacts = 0;
-    m_probes.clear();
-    for (Collider* c : m_spheres) {
-        if (!c->Solid()) continue;
-        Body* b = c->m_body;
-        const int si = b->m_solverIndex;
-        m_probes.push_back({c, b, b->m_position, c->m_sphere.radius + c->m_contactOffset, m_solverBodies[si].reach,
-                            m_layerCollides[c->m_layer], 1u << c->m_layer, si});
+    // What a probe knows of its sphere changes only with the shapes; where its body is, every step.
+    if (m_probeVersion != m_shapeVersion) {
+        m_probes.clear();
+        for (Collider* c : m_spheres)
+            if (c->Solid())
+                m_probes.push_back({c, c->m_body, {}, c->m_sphere.radius + c->m_contactOffset, 0,
+                                    m_layerCollides[c->m_layer], 1u << c->m_layer, 0});
+        m_probeVersion = m_shapeVersion;
+    }
+    for (Probe& p : m_probes) {
+        p.centre = p.body->m_position;
+        p.solverIndex = p.body->m_solverIndex;
+        p.reach = m_solverBodies[p.solverIndex].reach;
     }
     const std::size_t n = m_probes.size();
     for (std::size_t i = 0; i < n; ++i) {

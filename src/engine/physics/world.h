@@ -154,6 +154,7 @@ private:
     int m_solverCount = 0;
     std::vector<Body*> m_awake;
     std::vector<Probe> m_probes;
+    std::uint32_t m_probeVersion = 0;
     std::vector<Contact> m_contacts;
     std::size_t m_contactCount = 0;
     std::vector<Contact> m_previous;  // last step's pairs, sorted by key
