@@ -158,7 +158,8 @@ void CountContacts(std::span<const Contact> contacts, std::span<SolverBody> bodi
     }
 }
 
-std::size_t SolveLoneContacts(std::span<Contact> contacts, std::span<SolverBody> bodies, const SolverSettings& s) {
+std::size_t SolveLoneContacts(std::span<Contact> contacts, std::span<SolverBody> bodies,
+                              const SolverSettings& s) {
     const float invDt = 1.0f / s.dt;
     std::size_t coupled = 0;
     for (Contact& c : contacts) {

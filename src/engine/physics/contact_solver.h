@@ -87,7 +87,8 @@ void CountContacts(std::span<const Contact> contacts, std::span<SolverBody> bodi
 // share its impulses with: its contact is solved exactly, on its own, instead of in the iterations: masses,
 // normal then friction (exact for a single contact through the centre of an isotropic ball), rolling
 // resistance and overlap. Marks those contacts `lone` and returns how many others are left to iterate.
-std::size_t SolveLoneContacts(std::span<Contact> contacts, std::span<SolverBody> bodies, const SolverSettings& s);
+std::size_t SolveLoneContacts(std::span<Contact> contacts, std::span<SolverBody> bodies,
+                              const SolverSettings& s);
 // Both return the iterations used.
 int SolveVelocities(std::span<Contact> contacts, std::span<SolverBody> bodies, const SolverSettings& s);
 int SolveOverlap(std::span<Contact> contacts, std::span<SolverBody> bodies, const SolverSettings& s);

@@ -79,6 +79,12 @@ bool Ray(const Collider& target, Vector3 origin, Vector3 dir, float maxDistance,
     }
 }
 
+// Whether a point lies farther than the margin outside a box's bounds.
+bool Outside(Vector3 p, Vector3 lo, Vector3 hi, float margin) {
+    return p.x < lo.x - margin || p.x > hi.x + margin || p.y < lo.y - margin || p.y > hi.y + margin ||
+           p.z < lo.z - margin || p.z > hi.z + margin;
+}
+
 // Neither side can move this step: static, kinematic or asleep.
 bool Still(const Collider* c) {
     const Body* b = c->GetBody();
@@ -325,8 +331,9 @@ bool PhysicsWorld::Wake(const Body* mover, Body* sleeper, float dt) {
 
 // The part of a contact both kinds of pair share: geometry (braced along the normal where the two will
 // meet when they close within the step), the pair's key, roles and bodies.
-[[gnu::always_inline]] inline Contact& PhysicsWorld::AddContact(const Probe& a, Collider* b, ContactGeometry g,
-                                                                Vector3 rel, float touch, float dt) {
+[[gnu::always_inline]] inline Contact& PhysicsWorld::AddContact(const Probe& a, Collider* b,
+                                                                ContactGeometry g, Vector3 rel, float touch,
+                                                                float dt) {
     Contact& c = NextContact();
     c.normal = g.normal;
     c.point = g.point;
@@ -369,7 +376,8 @@ void PhysicsWorld::TryScenery(const Probe& a, const NearbyScenery& s, float dt) 
 // a moves; b may not.
 void PhysicsWorld::TryPair(const Probe& a, const Probe& b, float dt) {
     const Collider* cb = b.collider;
-    const ContactGeometry g = SphereVsSphere({a.centre, a.collider->m_sphere.radius}, {b.centre, cb->m_sphere.radius});
+    const ContactGeometry g =
+        SphereVsSphere({a.centre, a.collider->m_sphere.radius}, {b.centre, cb->m_sphere.radius});
     const Vector3 rel = m_solverBodies[a.solverIndex].v - m_solverBodies[b.solverIndex].v;
     const float touch = a.collider->m_contactOffset + cb->m_contactOffset;
     if (g.separation > touch && g.separation > touch + rel.Magnitude() * dt) return;
@@ -380,7 +388,8 @@ void PhysicsWorld::TryPair(const Probe& a, const Probe& b, float dt) {
     c.friction = CombinedFriction(a.collider->m_material, cb->m_material);
     c.restitution = CombinedBounciness(a.collider->m_material, cb->m_material);
     c.rollingFriction = 0;
-    if (!b.body->m_kinematic) c.maxDepenetration = Min(c.maxDepenetration, b.body->m_maxDepenetrationVelocity);
+    if (!b.body->m_kinematic)
+        c.maxDepenetration = Min(c.maxDepenetration, b.body->m_maxDepenetrationVelocity);
 }
 
 // The solid scenery within reach of a sphere that moves less than the slack from here: so that a ball checks
@@ -403,10 +412,7 @@ void PhysicsWorld::FindNearbyScenery(Collider* a) {
             const float widen = a->m_sphere.radius + e.touch;
             e.lo = s->m_boundsMin - Vector3{widen, widen, widen};
             e.hi = s->m_boundsMax + Vector3{widen, widen, widen};
-            const float bound = kNearbySlack;
-            if (c.x < e.lo.x - bound || c.x > e.hi.x + bound || c.y < e.lo.y - bound || c.y > e.hi.y + bound ||
-                c.z < e.lo.z - bound || c.z > e.hi.z + bound)
-                continue;
+            if (Outside(c, e.lo, e.hi, kNearbySlack)) continue;
         }
         a->m_nearby.push_back(e);
     }
@@ -459,12 +465,8 @@ void PhysicsWorld::FindContactsOnce(float dt, bool& woke) {
             if (ac->m_nearbyVersion != m_shapeVersion ||
                 Max(std::fabs(moved.x), Max(std::fabs(moved.y), std::fabs(moved.z))) + a.reach > kNearbySlack)
                 FindNearbyScenery(ac);
-            const Vector3 p = a.centre;
-            const float r = a.reach;
             for (const NearbyScenery& s : ac->m_nearby) {
-                if (!s.plane && (p.x < s.lo.x - r || p.x > s.hi.x + r || p.y < s.lo.y - r || p.y > s.hi.y + r ||
-                                 p.z < s.lo.z - r || p.z > s.hi.z + r))
-                    continue;
+                if (!s.plane && Outside(a.centre, s.lo, s.hi, a.reach)) continue;
                 TryScenery(a, s, dt);
             }
         }
@@ -477,7 +479,8 @@ void PhysicsWorld::FindContactsOnce(float dt, bool& woke) {
                               ((a.meets & b.layerBit) != 0);
             if (!near) continue;
             const bool aMoves = a.solverIndex != 0;
-            if (aMoves != (b.solverIndex != 0) && Wake(aMoves ? a.body : b.body, aMoves ? b.body : a.body, dt)) {
+            if (aMoves != (b.solverIndex != 0) &&
+                Wake(aMoves ? a.body : b.body, aMoves ? b.body : a.body, dt)) {
                 woke = true;
                 continue;
             }
