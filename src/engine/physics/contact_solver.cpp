@@ -204,16 +204,9 @@ std::size_t SolveLoneContacts(std::span<Contact> contacts, std::span<SolverBody>
         a.v += (n * lambda + f) * im;
         a.w += Vector3::Cross(n, f) * (-r * ii);  // rA x f
 
-        if (c.rollingFriction > 0 && lambda > 0 && !sliding && ii > 0) {
-            // Rolling resistance, as for any ball on the cloth (see ResistRolling); the slip is gone.
-            const Vector3 roll = a.w - n * Vector3::Dot(a.w, n);
-            const float rate2 = roll.SqrMagnitude();
-            if (rate2 > 0) {
-                const float rate = std::sqrt(rate2);
-                const float slow = Min(rate, c.rollingFriction * r * lambda * ii);
-                a.w -= roll * (slow / rate);
-            }
-        }
+        // Rolling resistance, as for any ball on the cloth; the friction has just taken the slip away.
+        if (c.rollingFriction > 0 && lambda > 0 && !sliding && ii > 0)
+            a.w -= RollingBrake(a.w, n, c.rollingFriction * r * lambda * ii);
 
         // Overlap beyond the slop, pushed out exactly at once: nothing else pushes back.
         if (c.separation < -kOverlapSlop) {
