@@ -6,6 +6,16 @@
 
 namespace engine {
 
+RectTransform* RectTransform::Create(const std::string& name, Transform* parent, Vector2 pos, Vector2 size,
+                                     Vector2 anchor, Vector2 pivot) {
+    auto* rt = GameObject::Create(name, parent)->AddComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = anchor;
+    rt->pivot = pivot;
+    rt->anchoredPosition = pos;
+    rt->sizeDelta = size;
+    return rt;
+}
+
 RectTransform* RectTransform::parentRect() const {
     Transform* p = transform().parent();
     return p ? p->gameObject().GetComponent<RectTransform>() : nullptr;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
@@ -18,6 +19,11 @@ public:
     Vector2 pivot{0.5f, 0.5f};
     Vector2 anchoredPosition{};
     Vector2 sizeDelta{100, 100};
+
+    // A new element under parent, anchored at `anchor` of the parent's rectangle with its own pivot at
+    // `pivot`, offset from there by pos, of the given size.
+    static RectTransform* Create(const std::string& name, Transform* parent, Vector2 pos, Vector2 size,
+                                 Vector2 anchor = {0.5f, 0.5f}, Vector2 pivot = {0.5f, 0.5f});
 
     // x and y are the anchored position, z the local z.
     Vector3 anchoredPosition3D() const {

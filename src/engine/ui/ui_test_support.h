@@ -32,11 +32,7 @@ protected:
 
     // An element under `parent` (the canvas when null) at a centre-anchored position and size.
     RectTransform* Element(const char* name, Vector2 pos, Vector2 size, Transform* parent = nullptr) {
-        GameObject* go = GameObject::Create(name, parent ? parent : &canvasObject->transform());
-        auto* rt = go->AddComponent<RectTransform>();
-        rt->anchoredPosition = pos;
-        rt->sizeDelta = size;
-        return rt;
+        return RectTransform::Create(name, parent ? parent : &canvasObject->transform(), pos, size);
     }
     Image* ImageAt(const char* name, Vector2 pos, Vector2 size, Transform* parent = nullptr) {
         return Element(name, pos, size, parent)->gameObject().AddComponent<Image>();

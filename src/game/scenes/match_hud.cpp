@@ -46,13 +46,7 @@ const Color kGold{1, 0.82f, 0.35f, 1};
 
 RectTransform* Node(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pivot, Vector2 pos,
                     Vector2 size) {
-    GameObject* go = GameObject::Create(name, parent);
-    auto* rt = go->AddComponent<RectTransform>();
-    rt->anchorMin = rt->anchorMax = anchor;
-    rt->pivot = pivot;
-    rt->anchoredPosition = pos;
-    rt->sizeDelta = size;
-    return rt;
+    return RectTransform::Create(name, parent, pos, size, anchor, pivot);
 }
 
 Image* Box(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pivot, Vector2 pos,

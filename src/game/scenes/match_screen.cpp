@@ -76,13 +76,7 @@ engine::ParticleSystem* Burst(Scene& scene, const char* name, Color from, Color 
 // UI helpers: an element anchored at `anchor` of its parent, its pivot at `pivot`.
 RectTransform* Rect(const char* name, Transform* parent, Vector2 anchor, Vector2 pivot, Vector2 pos,
                     Vector2 size) {
-    GameObject* go = GameObject::Create(name, parent);
-    auto* rt = go->AddComponent<RectTransform>();
-    rt->anchorMin = rt->anchorMax = anchor;
-    rt->pivot = pivot;
-    rt->anchoredPosition = pos;
-    rt->sizeDelta = size;
-    return rt;
+    return RectTransform::Create(name, parent, pos, size, anchor, pivot);
 }
 
 Image* Picture(RectTransform* rt, Color c, const std::string& sprite = "", bool raycast = false) {

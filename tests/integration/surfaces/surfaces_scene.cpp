@@ -81,11 +81,7 @@ std::string T(const std::string& key) {
 }
 
 RectTransform* Node(const std::string& name, Transform* parent, Vector2 pos, Vector2 size) {
-    GameObject* go = GameObject::Create(name, parent);
-    auto* rt = go->AddComponent<RectTransform>();
-    rt->anchoredPosition = pos;
-    rt->sizeDelta = size;
-    return rt;
+    return RectTransform::Create(name, parent, pos, size);
 }
 
 // A holder whose components are wired before they wake: it is activated by the caller.

@@ -12,17 +12,9 @@ using namespace engine;
 namespace {
 Scene g_scene;
 
-RectTransform* Node(const char* name, Transform* parent, Vector2 pos, Vector2 size) {
-    GameObject* go = GameObject::Create(name, parent);
-    auto* rt = go->AddComponent<RectTransform>();
-    rt->anchoredPosition = pos;
-    rt->sizeDelta = size;
-    return rt;
-}
-
 Image* Picture(const char* name, Transform* parent, Vector2 pos, Vector2 size, const char* sprite,
                Color color = Color::white()) {
-    auto* img = Node(name, parent, pos, size)->gameObject().AddComponent<Image>();
+    auto* img = RectTransform::Create(name, parent, pos, size)->gameObject().AddComponent<Image>();
     img->sprite = sprite ? sprite : "";
     img->color = color;
     return img;
@@ -30,7 +22,7 @@ Image* Picture(const char* name, Transform* parent, Vector2 pos, Vector2 size, c
 
 Text* Label(const char* name, Transform* parent, Vector2 pos, Vector2 size, const char* text, int fontSize,
             TextAnchor anchor, Color color = Color::white()) {
-    auto* t = Node(name, parent, pos, size)->gameObject().AddComponent<Text>();
+    auto* t = RectTransform::Create(name, parent, pos, size)->gameObject().AddComponent<Text>();
     t->text = text;
     t->fontSize = fontSize;
     t->alignment = anchor;
@@ -90,10 +82,10 @@ Scene& Build() {
     // Slider: track, fill and knob.
     Image* track = Picture("Slider", p, {150, -30}, {420, 24}, "image/ui/bar_bg");
     g_scene.slider = track->gameObject().AddComponent<Slider>();
-    RectTransform* fillArea = Node("Fill Area", &track->transform(), {}, {});
+    RectTransform* fillArea = RectTransform::Create("Fill Area", &track->transform(), {}, {});
     fillArea->Stretch();
     Image* fill = Picture("Fill", &fillArea->transform(), {}, {0, 0}, nullptr, Color::Bytes(80, 200, 90));
-    RectTransform* handleArea = Node("Handle Area", &track->transform(), {}, {});
+    RectTransform* handleArea = RectTransform::Create("Handle Area", &track->transform(), {}, {});
     handleArea->Stretch();
     Image* knob = Picture("Handle", &handleArea->transform(), {}, {44, 44}, "image/ui/knob");
     g_scene.slider->fillRect = fill->rectTransform();
@@ -112,7 +104,7 @@ Scene& Build() {
     Image* fieldImage = Picture("Field", p, {150, -170}, {420, 56}, nullptr, Color::white());
     g_scene.field = fieldImage->gameObject().AddComponent<InputField>();
     g_scene.field->contentType = InputField::ContentType::EmailAddress;
-    RectTransform* fieldText = Node("Text", &fieldImage->transform(), {}, {});
+    RectTransform* fieldText = RectTransform::Create("Text", &fieldImage->transform(), {}, {});
     fieldText->Stretch();
     fieldText->SetOffsets({14, 0}, {-14, 0});
     g_scene.field->textComponent = fieldText->gameObject().AddComponent<Text>();
