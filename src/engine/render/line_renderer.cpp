@@ -27,14 +27,7 @@ MeshData LineRenderer::BuildGeometry(Vector3 viewer) const {
 }
 
 void LineRenderer::Collect(RenderContext& context, std::vector<DrawItem>& out) {
-    MeshData m = BuildGeometry(context.cameraPosition());
-    if (m.indices.empty()) return;
-    DrawItem item;
-    item.mesh = context.FrameMesh(m);
-    item.surface = context.Surface(EnsureMaterial());
-    item.surface.doubleSided = true;
-    item.sortingOrder = sortingOrder;
-    out.push_back(item);
+    CollectFrameMesh(context, BuildGeometry(context.cameraPosition()), out);
 }
 
 }  // namespace engine

@@ -94,12 +94,7 @@ void ParticleSystem::Collect(RenderContext& context, std::vector<DrawItem>& out)
         m.AddQuad({p.position - r - u, normal, {0, 0}, c}, {p.position + r - u, normal, {1, 0}, c},
                   {p.position + r + u, normal, {1, 1}, c}, {p.position - r + u, normal, {0, 1}, c});
     }
-    DrawItem item;
-    item.mesh = context.FrameMesh(m);
-    item.surface = context.Surface(EnsureMaterial());
-    item.surface.doubleSided = true;
-    item.sortingOrder = sortingOrder;
-    out.push_back(item);
+    CollectFrameMesh(context, m, out);
 }
 
 }  // namespace engine

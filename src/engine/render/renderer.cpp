@@ -21,6 +21,16 @@ Material& Renderer::EnsureMaterial() {
     return *material;
 }
 
+void Renderer::CollectFrameMesh(RenderContext& context, const MeshData& mesh, std::vector<DrawItem>& out) {
+    if (mesh.indices.empty()) return;
+    DrawItem item;
+    item.mesh = context.FrameMesh(mesh);
+    item.surface = context.Surface(EnsureMaterial());
+    item.surface.doubleSided = true;
+    item.sortingOrder = sortingOrder;
+    out.push_back(item);
+}
+
 std::shared_ptr<Material> Renderer::GetMaterial(int i) const {
     if (i == 0) return material;
     if (i < 1 || i > static_cast<int>(extraMaterials.size())) return nullptr;

@@ -57,6 +57,9 @@ public:
 
 protected:
     virtual std::shared_ptr<Material> DefaultMaterial() const { return Material::Lit(Color::white()); }
+    // Geometry built for this frame (a line, a trail, particles), drawn from both sides with the first
+    // material; nothing when it is empty.
+    void CollectFrameMesh(RenderContext& context, const MeshData& mesh, std::vector<DrawItem>& out);
 };
 
 }  // namespace engine

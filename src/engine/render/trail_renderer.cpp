@@ -39,14 +39,7 @@ MeshData TrailRenderer::BuildGeometry(Vector3 viewer, double now) const {
 }
 
 void TrailRenderer::Collect(RenderContext& context, std::vector<DrawItem>& out) {
-    MeshData m = BuildGeometry(context.cameraPosition(), m_now);
-    if (m.indices.empty()) return;
-    DrawItem item;
-    item.mesh = context.FrameMesh(m);
-    item.surface = context.Surface(EnsureMaterial());
-    item.surface.doubleSided = true;
-    item.sortingOrder = sortingOrder;
-    out.push_back(item);
+    CollectFrameMesh(context, BuildGeometry(context.cameraPosition(), m_now), out);
 }
 
 }  // namespace engine
