@@ -172,12 +172,7 @@ int RunScreenshot(const std::string& path, int frames, int width, int height, co
         owned = std::make_unique<Application>();
         app = owned.get();
     }
-    RenderHostOptions options;
-    options.window.width = width;
-    options.window.height = height;
-    options.window.hidden = true;
-    options.window.vsync = false;
-    options.window.resizable = false;
+    RenderHostOptions options = RenderHostOptions::Offscreen(width, height);
     options.showFrameTime = showFrameTime;
     std::string error;
     auto host = RenderHost::Create(*app, options, &error);

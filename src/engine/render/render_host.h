@@ -23,6 +23,17 @@ struct RenderHostOptions {
     WindowOptions window;
     bool showFrameTime = false;  // --fps: frame time in the title bar and once a second on stderr
     int msaaSamples = 4;         // $BILLIARDS_MSAA overrides (1 = off)
+
+    // A hidden window of a fixed size drawn as fast as it can: screenshots and tools.
+    static RenderHostOptions Offscreen(int width, int height) {
+        RenderHostOptions o;
+        o.window.width = width;
+        o.window.height = height;
+        o.window.hidden = true;
+        o.window.vsync = false;
+        o.window.resizable = false;
+        return o;
+    }
 };
 
 class RenderHost {

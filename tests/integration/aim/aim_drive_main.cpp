@@ -75,11 +75,7 @@ int main(int argc, char** argv) {
     if (argc != 3) return Fail("usage: aim_drive OUT_AIMING.png OUT_STROKE.png");
     Application app;
     g_app = &app;
-    RenderHostOptions options;
-    options.window.width = 1600;
-    options.window.height = 720;
-    options.window.hidden = true;
-    options.window.vsync = false;
+    RenderHostOptions options = RenderHostOptions::Offscreen(1600, 720);
     std::string error;
     auto host = RenderHost::Create(app, options, &error);
     if (!host) {

@@ -45,12 +45,7 @@ SpriteRenderer* Sprite(const char* name, Vector3 at, Vector2 size, const std::st
 int main() {
     const int w = 320, h = 200;
     Application app;
-    RenderHostOptions options;
-    options.window.width = w;
-    options.window.height = h;
-    options.window.hidden = true;
-    options.window.vsync = false;
-    options.window.resizable = false;
+    RenderHostOptions options = RenderHostOptions::Offscreen(w, h);
     std::string error;
     auto host = RenderHost::Create(app, options, &error);
     if (!host) {

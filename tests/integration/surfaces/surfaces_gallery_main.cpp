@@ -46,12 +46,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     Application app;
-    RenderHostOptions options;
-    options.window.width = width;
-    options.window.height = height;
-    options.window.hidden = true;
-    options.window.vsync = false;
-    options.window.resizable = false;
+    RenderHostOptions options = RenderHostOptions::Offscreen(width, height);
     std::string error;
     auto host = RenderHost::Create(app, options, &error);
     if (!host) {
