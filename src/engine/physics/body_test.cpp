@@ -11,13 +11,6 @@ using namespace engine::physics::testing;
 
 namespace {
 
-WorldSettings Weightless() {
-    WorldSettings s = TableSettings();
-    s.gravity = {};
-    s.sleepThreshold = 0;
-    return s;
-}
-
 struct ModeCase {
     ForceMode mode;
     bool atOnce;

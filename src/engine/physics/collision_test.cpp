@@ -12,13 +12,6 @@ using namespace engine::physics::testing;
 
 namespace {
 
-WorldSettings Weightless() {
-    WorldSettings s = TableSettings();
-    s.gravity = {};
-    s.sleepThreshold = 0;
-    return s;
-}
-
 Body* FreeBall(PhysicsWorld& w, Vector3 at, Vector3 v, float mass, float bounciness, float friction = 0) {
     Body* b = w.CreateBody(
         {.position = at, .velocity = v, .mass = mass, .angularDrag = 0, .maxAngularVelocity = 300});

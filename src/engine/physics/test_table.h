@@ -24,6 +24,14 @@ inline WorldSettings TableSettings() {
     return s;
 }
 
+// The table's settings without gravity or sleep: bodies keep whatever motion a test gives them.
+inline WorldSettings Weightless() {
+    WorldSettings s = TableSettings();
+    s.gravity = {};
+    s.sleepThreshold = 0;
+    return s;
+}
+
 inline PhysicsMaterial BallSurface() {
     return {.dynamicFriction = 0.05f, .bounciness = 0.95f};
 }
