@@ -48,6 +48,18 @@ protected:
         rt->gameObject().SetActive(false);
         return &rt->gameObject();
     }
+    // The turn banner: a panel with its picture and text, active.
+    PopupInfo* TurnBanner() {
+        GameObject* h = Holder("PopupInfo");
+        RectTransform* banner = Element("Banner", {}, {1280, 100}, &h->transform());
+        banner->gameObject().AddComponent<Image>();
+        Text* txt = Label("Text", &banner->transform());
+        auto* info = h->AddComponent<PopupInfo>();
+        info->m_txt = txt;
+        info->m_banner = &banner->gameObject();
+        h->SetActive(true);
+        return info;
+    }
     Text* Label(const char* name, Transform* parent, Vector2 pos = {}) {
         return Element(name, pos, {300, 40}, parent)->gameObject().AddComponent<Text>();
     }
@@ -111,14 +123,10 @@ TEST_F(SurfacesTest, BannerSlidesInHoldsAndASecondRequestRestartsFromTheStart) {
 }
 
 TEST_F(SurfacesTest, TurnBannersRequestedTogetherShowOneAfterTheOtherForTheirFullTime) {
-    GameObject* h = Holder("PopupInfo");
-    RectTransform* banner = Element("Banner", {}, {1280, 100}, &h->transform());
-    banner->gameObject().AddComponent<Image>();
-    Text* txt = Label("Text", &banner->transform());
-    auto* info = h->AddComponent<PopupInfo>();
-    info->m_txt = txt;
-    info->m_banner = &banner->gameObject();
-    h->SetActive(true);
+    PopupInfo* info = TurnBanner();
+    GameObject* h = &info->gameObject();
+    auto* banner = info->m_banner->GetComponent<RectTransform>();
+    Text* txt = info->m_txt;
 
     PopupInfo::evShowPopup(1);
     PopupInfo::evShowPopup(3);
@@ -394,14 +402,9 @@ TEST_F(SurfacesTest, ExitQuestionWarnsOnlyInARealOnlineMatchAndTheWarningLineFad
 }
 
 TEST_F(SurfacesTest, TurnBannerHiddenMidShowingCarriesOnWithTheQueueWhenShownAgain) {
-    GameObject* h = Holder("PopupInfo");
-    RectTransform* banner = Element("Banner", {}, {1280, 100}, &h->transform());
-    banner->gameObject().AddComponent<Image>();
-    Text* txt = Label("Text", &banner->transform());
-    auto* info = h->AddComponent<PopupInfo>();
-    info->m_txt = txt;
-    info->m_banner = &banner->gameObject();
-    h->SetActive(true);
+    PopupInfo* info = TurnBanner();
+    GameObject* h = &info->gameObject();
+    Text* txt = info->m_txt;
     PopupInfo::evShowPopup(0);
     PopupInfo::evShowPopup(4);
     app.RunSeconds(0.5f);
