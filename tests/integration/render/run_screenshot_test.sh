@@ -5,11 +5,6 @@ set -eu
 program=$1
 check=$2
 out=$3
-if ! command -v xvfb-run >/dev/null 2>&1; then
-  echo "skipped: xvfb-run is not installed (scripts/setup installs it)"
-  exit 77
-fi
 rm -f "$out"
-# Searching for a free display from 140 keeps clear of the other Xvfb tests started in parallel at 99.
-xvfb-run -a -n 140 -s "-screen 0 1920x1080x24" "$program" --screenshot "$out" --frames 5
+XVFB_FIRST_DISPLAY=140 "$(dirname "$0")/run_under_xvfb.sh" "$program" --screenshot "$out" --frames 5
 exec "$check" "$out"
