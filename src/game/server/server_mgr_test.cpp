@@ -4,93 +4,40 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <filesystem>
 #include <map>
-#include <thread>
+#include <mutex>
 #include <tuple>
 
-#include "engine/core/prefs.h"
-#include "engine/core/test_support.h"
 #include "engine/http/canned_http_server.h"
-#include "game/match/global.h"
-#include "game/match/mission_info.h"
-#include "game/player/my_info.h"
-#include "game/server/global_notice.h"
-#include "game/server/rank_info.h"
+#include "game/server/server_mgr_test_support.h"
 
 namespace {
 
 using engine::CannedServer;
 
-class ServerMgrTest : public engine::EngineTest {
+class ServerMgrTest : public ServerMgrTestBase {
 protected:
     void SetUp() override {
-        prefsFile = std::filesystem::temp_directory_path() /
-                    ("servermgr_test_" + std::to_string(::getpid()) + ".json");
-        std::filesystem::remove(prefsFile);
-        engine::Prefs::SetPath(prefsFile);
-        global::Reset();
-        MyInfo::current = std::make_unique<MyInfo>();
-        MissionInfo::current = std::make_unique<MissionInfo>();
-        RankInfo::Reset();
         server = std::make_unique<CannedServer>([this](const std::string& path, const std::string&) {
             std::lock_guard<std::mutex> l(mutex);
             auto it = answers.find(path);
             return it == answers.end() ? CannedServer::Answer{404, "{}"} : it->second;
         });
-        savedHost = ServerMgr::m_hostUrl;
-        ServerMgr::SetHostUrl(server->Url(""));
-        GlobalNotice::Show = [this](const std::string& key) { notices.push_back(key); };
-        engine::SceneManager::Register(
-            "A", [](engine::Scene& s) { s.CreateObject("server")->AddComponent<ServerMgr>(); });
-        engine::SceneManager::Register(
-            "B", [](engine::Scene& s) { s.CreateObject("server")->AddComponent<ServerMgr>(); });
-        engine::SceneManager::LoadScene("A");
-        app.RunFrames(1);
-        mgr = ServerMgr::Instance;
-        ASSERT_NE(mgr, nullptr);
+        StartServerMgr(server->Url(""), "servermgr_test");
     }
     void TearDown() override {
-        engine::EngineTest::TearDown();
-        GlobalNotice::Show = nullptr;
-        ServerMgr::m_hostUrl = savedHost;
+        ServerMgrTestBase::TearDown();
         server.reset();
-        std::filesystem::remove(prefsFile);
     }
     void Answer(const std::string& path, std::string body, int status = 200) {
         std::lock_guard<std::mutex> l(mutex);
         answers[path] = CannedServer::Answer{status, std::move(body)};
     }
-    // Frames until every request has called back.
-    void Settle() {
-        app.RunUntil(
-            [&] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                return ServerMgr::Instance && ServerMgr::Instance->InFlight() == 0;
-            },
-            5000);
-        app.RunFrames(1);
-    }
-    // Runs one int-callback operation; the callback's value, or -12345 when it was not called.
-    int Call(const std::function<void(ServerMgr::Callback)>& op) {
-        int got = -12345, calls = 0;
-        op([&](int r) { got = r, ++calls; });
-        Settle();
-        EXPECT_LE(calls, 1);
-        return got;
-    }
 
-    std::filesystem::path prefsFile;
     std::unique_ptr<CannedServer> server;
     std::mutex mutex;
     std::map<std::string, CannedServer::Answer> answers;
-    std::vector<std::string> notices;
-    std::string savedHost;
-    ServerMgr* mgr = nullptr;
 };
-
-constexpr int kNoCallback = -12345;
 
 TEST_F(ServerMgrTest, DuplicateRemovesItselfAndRequestsOutliveTheSceneChange) {
     Answer("/refresh_chip", R"({"chip":77})");

@@ -2,26 +2,12 @@
 // player record, mission progress and ranking tables change only as the server answers.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <filesystem>
-#include <thread>
-
-#include "engine/core/prefs.h"
-#include "engine/core/test_support.h"
-#include "game/match/global.h"
-#include "game/match/mission_info.h"
-#include "game/player/my_info.h"
-#include "game/server/country_plugin.h"
-#include "game/server/global_notice.h"
-#include "game/server/rank_info.h"
-#include "game/server/server_mgr.h"
+#include "game/server/server_mgr_test_support.h"
 #include "game_server_process.h"
 
 namespace {
 
-constexpr int kNoCallback = -12345;
-
-class ServerClient : public engine::EngineTest {
+class ServerClient : public ServerMgrTestBase {
 protected:
     static void SetUpTestSuite() {
         if (GameServerProcess::Program().empty()) return;
@@ -39,50 +25,11 @@ protected:
     void SetUp() override {
         if (GameServerProcess::Program().empty()) GTEST_SKIP() << "billiards-server is not built";
         ASSERT_NE(s_server, nullptr) << "billiards-server did not start";
-        prefsFile =
-            std::filesystem::temp_directory_path() / ("serverclient_" + std::to_string(::getpid()) + ".json");
-        std::filesystem::remove(prefsFile);
-        engine::Prefs::SetPath(prefsFile);
-        global::Reset();
-        MyInfo::current = std::make_unique<MyInfo>();
-        MissionInfo::current = std::make_unique<MissionInfo>();
-        RankInfo::Reset();
         CountryPlugin::source = [] { return std::string("kr"); };
-        GlobalNotice::Show = [this](const std::string& key) { notices.push_back(key); };
-        ASSERT_TRUE(ServerMgr::SetHostUrl(s_server->Url()));
-        engine::SceneManager::Register(
-            "Menu", [](engine::Scene& s) { s.CreateObject("server")->AddComponent<ServerMgr>(); });
-        engine::SceneManager::LoadScene("Menu");
-        app.RunFrames(1);
-        mgr = ServerMgr::Instance;
-        ASSERT_NE(mgr, nullptr);
-    }
-    void TearDown() override {
-        engine::EngineTest::TearDown();
-        CountryPlugin::source = nullptr;
-        GlobalNotice::Show = nullptr;
-        ServerMgr::OnAccountDeleted = nullptr;
-        ServerMgr::m_hostUrl = ServerMgr::kDefaultHostUrl;
-        std::filesystem::remove(prefsFile);
+        settleFrames = 20000;
+        StartServerMgr(s_server->Url(), "serverclient");
     }
 
-    // Frames (with a little real time between them) until every request has called back.
-    void Settle() {
-        app.RunUntil(
-            [&] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                return mgr->InFlight() == 0;
-            },
-            20000);
-        app.RunFrames(1);
-    }
-    int Call(const std::function<void(ServerMgr::Callback)>& op) {
-        int got = kNoCallback, calls = 0;
-        op([&](int r) { got = r, ++calls; });
-        Settle();
-        EXPECT_LE(calls, 1) << "a callback runs once";
-        return got;
-    }
     std::pair<int, std::string> SendCode(const std::string& code) {
         std::pair<int, std::string> got{kNoCallback, ""};
         mgr->SendCode(code, [&](int r, const std::string& text) { got = {r, text}; });
@@ -102,9 +49,6 @@ protected:
     }
 
     static inline GameServerProcess* s_server = nullptr;
-    std::filesystem::path prefsFile;
-    std::vector<std::string> notices;
-    ServerMgr* mgr = nullptr;
 };
 
 TEST_F(ServerClient, StartUpChecks) {
