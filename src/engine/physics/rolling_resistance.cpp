@@ -2,6 +2,27 @@
 
 namespace engine::physics {
 
+namespace {
+
+// One contact's share; the caller has checked that the contact is with scenery, pressed, and
+// rolling-resistant.
+void ResistRolling(const Contact& c, SolverBody& a) {
+    // Only a rolling ball: while it slides, sliding friction is all the cloth does to it.
+    Vector3 slip = a.v + Vector3::Cross(a.w, c.rA);
+    slip -= c.normal * Vector3::Dot(slip, c.normal);
+    if (slip.SqrMagnitude() > kRollingSlip * kRollingSlip) return;
+    const float invInertia = std::max({a.invInertia.x, a.invInertia.y, a.invInertia.z});
+    if (invInertia <= 0) return;
+    const Vector3 d =
+        RollingBrake(a.w, c.normal, c.rollingFriction * c.radiusA * c.normalImpulse * invInertia);
+    // Axes the body may not turn about keep their spin.
+    if (a.invInertia.x > 0) a.w.x -= d.x;
+    if (a.invInertia.y > 0) a.w.y -= d.y;
+    if (a.invInertia.z > 0) a.w.z -= d.z;
+}
+
+}  // namespace
+
 void ApplyRollingResistance(std::span<const Contact> contacts, std::span<SolverBody> bodies) {
     for (const Contact& c : contacts) {
         if (c.rollingFriction <= 0 || c.normalImpulse <= 0 || c.dormant || c.lone || c.bodyB != 0) continue;
