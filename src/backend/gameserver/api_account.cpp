@@ -1,9 +1,9 @@
 // Start-up checks, sign-up, the e-mail, Google and Apple log-ins, and the account's own data.
 #include <spdlog/spdlog.h>
 
-#include "backend/gameserver/catalogue.h"
 #include "backend/gameserver/json_out.h"
 #include "backend/gameserver/secrets.h"
+#include "game/core/catalogue.h"
 
 namespace backend {
 
@@ -59,26 +59,23 @@ Json AccountStatsJson(const GameStats& g, int64_t rank) {
     return StatsJson(g, rank);
 }
 
-Reply GameApi::CheckServer(const Form&) {
+Reply GameApi::CheckServer(const Form&, const Caller&) {
     return PlainInt(m_settings.maintenance ? 1 : 0);
 }
 
-Reply GameApi::CheckVersion(const Form& f) {
+Reply GameApi::CheckVersion(const Form& f, const Caller&) {
     auto version = f.Int("version");
     if (!version) return BadRequest("version");
     return PlainInt(*version >= m_settings.minVersion ? 1 : 0);
 }
 
-Reply GameApi::CheckId(const Form& f) {
-    Account a;
-    Auth auth = Authenticate(f, &a);
-    if (auth == Auth::Missing) return BadRequest("idx and member_id");
+Reply GameApi::CheckId(const Form&, const Caller& c) {
     Json j;
-    j["stats"] = auth == Auth::Ok ? a.stat : 0;
+    j["stats"] = c.account.stat;
     return Answer(j);
 }
 
-Reply GameApi::SignUp(const Form& f) {
+Reply GameApi::SignUp(const Form& f, const Caller&) {
     const std::string* stats = f.Find("stats");
     if (!stats || (*stats != "100" && *stats != "1")) return BadRequest("stats");
     NewAccount n;
@@ -94,7 +91,7 @@ Reply GameApi::SignUp(const Form& f) {
     return Answer(j);
 }
 
-Reply GameApi::CheckEmail(const Form& f) {
+Reply GameApi::CheckEmail(const Form& f, const Caller&) {
     auto newUser = f.Int("newuser");
     const std::string* raw = f.Find("email");
     if (!newUser || (*newUser != 0 && *newUser != 1) || !raw) return BadRequest("newuser and email");
@@ -120,30 +117,11 @@ Reply GameApi::CheckEmail(const Form& f) {
     return Answer(j);
 }
 
-std::optional<Reply> GameApi::EmailCaller(const Form& f, const std::string& raw, std::string* email,
-                                          Account* out, bool* byTicket) {
-    auto clean = CleanEmail(raw);
-    if (!clean) return BadRequest("email");
-    *email = *clean;
-    Auth auth = AuthenticateOrTicket(f, *email, out, byTicket);
-    if (auth == Auth::Missing) return BadRequest("idx and member_id");
-    if (auth != Auth::Ok) {
-        Json j;
-        j["error"] = "denied";
-        return Answer(j);
-    }
-    return std::nullopt;
-}
-
-Reply GameApi::SendEmail(const Form& f) {
-    const std::string* raw = f.Find("email");
-    if (!raw) return BadRequest("email");
-    std::string email;
-    Account a;
-    bool byTicket = false;
-    if (auto refused = EmailCaller(f, *raw, &email, &a, &byTicket)) return *refused;
+Reply GameApi::SendEmail(const Form&, const Caller& c) {
+    const std::string& email = c.email;
+    const Account& a = c.account;
     Json j;
-    if (!byTicket) {
+    if (!c.byTicket) {
         auto owner = m_storage.FindByEmail(email);
         if (owner && owner->idx != a.idx) {
             j["error"] = "address in use";
@@ -176,14 +154,11 @@ Reply GameApi::SendEmail(const Form& f) {
     return Answer(j);
 }
 
-Reply GameApi::CheckCode(const Form& f) {
-    const std::string* raw = f.Find("email");
+Reply GameApi::CheckCode(const Form& f, const Caller& c) {
     const std::string* code = f.Find("code");
-    if (!raw || !code) return BadRequest("email and code");
-    std::string email;
-    Account a;
-    bool byTicket = false;
-    if (auto refused = EmailCaller(f, *raw, &email, &a, &byTicket)) return *refused;
+    if (!code) return BadRequest("email and code");
+    const std::string& email = c.email;
+    const Account& a = c.account;
     Json j;
     const std::string typed = *code;
     auto matches = [&](const CodeRow& row) {
@@ -238,21 +213,18 @@ Reply GameApi::SignUpIdentity(const Form& f, Identity kind, const char* field) {
     return Answer(j);
 }
 
-Reply GameApi::SignUpGoogle(const Form& f) {
+Reply GameApi::SignUpGoogle(const Form& f, const Caller&) {
     return SignUpIdentity(f, Identity::Google, "googleid");
 }
-Reply GameApi::SignUpApple(const Form& f) {
+Reply GameApi::SignUpApple(const Form& f, const Caller&) {
     return SignUpIdentity(f, Identity::Apple, "appleid");
 }
 
-Reply GameApi::LinkIdentity(const Form& f, Identity kind, const char* field) {
+Reply GameApi::LinkIdentity(const Form& f, const Account& a, Identity kind, const char* field) {
     const std::string* id = f.Find(field);
     if (!id) return BadRequest(field);
-    Account a;
-    Auth auth = Authenticate(f, &a);
-    if (auth == Auth::Missing) return BadRequest("idx and member_id");
     Json j;
-    if (auth != Auth::Ok || !IdentityAccepted() || !ValidIdentityId(id)) {
+    if (!IdentityAccepted() || !ValidIdentityId(id)) {
         j["stats"] = -1;
         return Answer(j);
     }
@@ -261,33 +233,23 @@ Reply GameApi::LinkIdentity(const Form& f, Identity kind, const char* field) {
     return Answer(j);
 }
 
-Reply GameApi::LinkGoogle(const Form& f) {
-    return LinkIdentity(f, Identity::Google, "googleid");
+Reply GameApi::LinkGoogle(const Form& f, const Caller& c) {
+    return LinkIdentity(f, c.account, Identity::Google, "googleid");
 }
-Reply GameApi::LinkApple(const Form& f) {
-    return LinkIdentity(f, Identity::Apple, "appleid");
+Reply GameApi::LinkApple(const Form& f, const Caller& c) {
+    return LinkIdentity(f, c.account, Identity::Apple, "appleid");
 }
 
-Reply GameApi::DeleteUser(const Form& f) {
-    Account a;
-    Auth auth = Authenticate(f, &a);
-    if (auth == Auth::Missing) return BadRequest("idx and member_id");
-    if (auth != Auth::Ok) return Forbidden();
-    if (!m_storage.DeleteAccount(a.idx)) return Forbidden();
+Reply GameApi::DeleteUser(const Form&, const Caller& c) {
+    if (!m_storage.DeleteAccount(c.account.idx)) return Forbidden();
     Json j;
     j["result"] = 1;
     return Answer(j);
 }
 
-Reply GameApi::GetAllData(const Form& f) {
-    Account a;
-    Auth auth = Authenticate(f, &a);
-    if (auth == Auth::Missing) return BadRequest("idx and member_id");
+Reply GameApi::GetAllData(const Form&, const Caller& c) {
+    const Account& a = c.account;
     Json j;
-    if (auth != Auth::Ok) {
-        j["error"] = 1;
-        return Answer(j);
-    }
     Json u;
     u["idx"] = a.idx;
     u["nickname"] = a.nickname;
@@ -312,49 +274,38 @@ Reply GameApi::GetAllData(const Form& f) {
     return Answer(j);
 }
 
-Reply GameApi::ChangeName(const Form& f) {
+Reply GameApi::ChangeName(const Form& f, const Caller& c) {
     const std::string* raw = f.Find("nickname");
     if (!raw) return BadRequest("nickname");
-    Account a;
-    Auth auth = Authenticate(f, &a);
-    if (auth == Auth::Missing) return BadRequest("idx and member_id");
-    if (auth != Auth::Ok) return Forbidden();
     auto name = CleanNickname(*raw);
     if (!name) return BadRequest("nickname");
-    if (!m_storage.SetNickname(a.idx, *name)) return Forbidden();
+    if (!m_storage.SetNickname(c.account.idx, *name)) return Forbidden();
     Json j;
     j["result"] = 1;
     j["nickname"] = *name;
     return Answer(j);
 }
 
-Reply GameApi::ChangePicture(const Form& f) {
+Reply GameApi::ChangePicture(const Form& f, const Caller& c) {
     auto pic = f.Int("pic");
     if (!pic || *pic < 0 || *pic > 9999) return BadRequest("pic");
-    Account a;
-    Auth auth = Authenticate(f, &a);
-    if (auth == Auth::Missing) return BadRequest("idx and member_id");
-    if (auth != Auth::Ok) return Forbidden();
-    m_storage.SetPicture(a.idx, static_cast<int>(*pic));
+    m_storage.SetPicture(c.account.idx, static_cast<int>(*pic));
     Json j;
     j["result"] = 1;
     return Answer(j);
 }
 
-Reply GameApi::SetMission(const Form& f) {
+Reply GameApi::SetMission(const Form& f, const Caller& c) {
     auto stage = f.Int("stage");
     auto energy = f.Int("energy");
     if (!stage || !energy) return BadRequest("stage and energy");
-    Account a;
-    Auth auth = Authenticate(f, &a);
-    if (auth == Auth::Missing) return BadRequest("idx and member_id");
     Json j;
-    if (auth != Auth::Ok) {
-        j["error"] = 1;
-    } else if (*stage < 0 || *stage > kMissionStages || *energy < 0 || *energy > kMissionTries) {
+    if (*stage < 0 || *stage > catalogue::kMissionStages || *energy < 0 ||
+        *energy > catalogue::kMissionTries) {
         j["error"] = 2;
     } else {
-        j["error"] = m_storage.SetMission(a.idx, static_cast<int>(*stage), static_cast<int>(*energy)) ? 0 : 1;
+        j["error"] =
+            m_storage.SetMission(c.account.idx, static_cast<int>(*stage), static_cast<int>(*energy)) ? 0 : 1;
     }
     return Answer(j);
 }

@@ -1,8 +1,8 @@
 // Chips, purchases, the equipped cue, match results and penalties.
 #include <limits>
 
-#include "backend/gameserver/catalogue.h"
 #include "backend/gameserver/json_out.h"
+#include "game/core/catalogue.h"
 
 namespace backend {
 
@@ -47,77 +47,61 @@ int SingleBit(int64_t v) {
 
 }  // namespace
 
-Reply GameApi::ChipUpdate(const Form& f) {
+Reply GameApi::ChipUpdate(const Form& f, const Caller& c) {
     auto chip = f.Int("chip");
     if (!chip || !FitsInt32(*chip)) return BadRequest("chip");
     auto inapp = f.Int("inapp");
-    Account a;
-    Auth auth = Authenticate(f, &a);
-    if (auth == Auth::Missing) return BadRequest("idx and member_id");
-    if (auth != Auth::Ok) return Refused("denied");
     const std::string reason = inapp && *inapp != 0 ? "chip_update_inapp" : "chip_update";
-    return ChipAnswer(m_storage.ApplyChips(a.idx, *chip, reason, false, Now()));
+    return ChipAnswer(m_storage.ApplyChips(c.account.idx, *chip, reason, false, Now()));
 }
 
-Reply GameApi::RefreshChip(const Form& f) {
-    Account a;
-    Auth auth = Authenticate(f, &a);
-    if (auth == Auth::Missing) return BadRequest("idx and member_id");
-    if (auth != Auth::Ok) return Refused("denied");
+Reply GameApi::RefreshChip(const Form&, const Caller& c) {
     Json j;
-    j["chip"] = a.chips;
+    j["chip"] = c.account.chips;
     return Answer(j);
 }
 
-Reply GameApi::PurchaseCue(const Form& f) {
+Reply GameApi::PurchaseCue(const Form& f, const Caller& c) {
     auto chip = f.Int("chip");
     auto bits = f.Int("cue");
     auto index = f.Int("cueIndex");
     if (!chip || !bits || !index) return BadRequest("chip, cue and cueIndex");
-    Account a;
-    Auth auth = Authenticate(f, &a);
-    if (auth == Auth::Missing) return BadRequest("idx and member_id");
-    if (auth != Auth::Ok) return Refused("denied");
-    const int64_t price = *index >= 1 && *index < kCueCount ? CuePrice(static_cast<int>(*index)) : -1;
+    // The free cue is everyone's: nobody buys it.
+    const int64_t price = *index != catalogue::kFreeCue && *index >= 0 && *index < catalogue::kCueCount
+                              ? catalogue::CuePrice(static_cast<int>(*index))
+                              : -1;
     if (price < 0) return Refused("no such cue");
     if (*chip != -price) return Refused("wrong price");
     Purchase p{Purchase::Kind::Cue, static_cast<int>(*index), price, 0, *bits};
-    return ChipAnswer(m_storage.BuyItem(a.idx, p, Now()));
+    return ChipAnswer(m_storage.BuyItem(c.account.idx, p, Now()));
 }
 
-Reply GameApi::PurchaseSkill(const Form& f) {
+Reply GameApi::PurchaseSkill(const Form& f, const Caller& c) {
     auto chip = f.Int("chip");
     auto bits = f.Int("skill");
     if (!chip || !bits) return BadRequest("chip and skill");
-    Account a;
-    Auth auth = Authenticate(f, &a);
-    if (auth == Auth::Missing) return BadRequest("idx and member_id");
-    if (auth != Auth::Ok) return Refused("denied");
+    const Account& a = c.account;
     // The form names no skill: it is the one bit the sent set adds to what the account owns.
     const int skill = SingleBit(*bits & ~a.skillBits);
-    const SkillPrice* s = FindSkill(skill);
+    const catalogue::SkillRow* s = catalogue::FindSkill(skill);
     if (!s) return Refused(*bits & ~a.skillBits ? "item set does not match" : "already owned");
-    if (*chip != -s->price) return Refused("wrong price");
-    Purchase p{Purchase::Kind::Skill, skill, s->price, s->level, *bits};
+    if (*chip != -s->iPrice) return Refused("wrong price");
+    Purchase p{Purchase::Kind::Skill, skill, s->iPrice, s->iLevel, *bits};
     return ChipAnswer(m_storage.BuyItem(a.idx, p, Now()));
 }
 
-Reply GameApi::ChangeCue(const Form& f) {
+Reply GameApi::ChangeCue(const Form& f, const Caller& c) {
     auto index = f.Int("cueIndex");
     if (!index) return BadRequest("cueIndex");
-    Account a;
-    Auth auth = Authenticate(f, &a);
-    if (auth == Auth::Missing) return BadRequest("idx and member_id");
-    if (auth != Auth::Ok) return Forbidden();
-    if (*index < 0 || *index >= kCueCount ||
-        m_storage.EquipCue(a.idx, static_cast<int>(*index)) != Outcome::Ok)
+    if (*index < 0 || *index >= catalogue::kCueCount ||
+        m_storage.EquipCue(c.account.idx, static_cast<int>(*index)) != Outcome::Ok)
         return Reply{409, "{\"error\":\"cue not owned\"}", "application/json"};
     Json j;
     j["result"] = 1;
     return Answer(j);
 }
 
-Reply GameApi::UpdateResult(const Form& f) {
+Reply GameApi::UpdateResult(const Form& f, const Caller& c) {
     static const char* kFields[] = {"mode",     "chip", "win",   "miss",  "highrun",
                                     "bankshot", "exp",  "score", "inning"};
     int64_t v[9];
@@ -128,10 +112,7 @@ Reply GameApi::UpdateResult(const Form& f) {
     }
     // "ever" and "level" are the client's own derivations; the server keeps its own.
     if (f.Has("ever") && !f.Real("ever")) return BadRequest("ever");
-    Account a;
-    Auth auth = Authenticate(f, &a);
-    if (auth == Auth::Missing) return BadRequest("idx and member_id");
-    if (auth != Auth::Ok) return Refused("denied");
+    const Account& a = c.account;
     MatchReport r;
     r.mode = static_cast<int>(v[0]);
     r.chip = v[1];
@@ -146,7 +127,7 @@ Reply GameApi::UpdateResult(const Form& f) {
         r.bankshot < 0 || r.exp < 0 || r.score < 0 || r.inning < 0)
         return Refused("bad result");
     r.periods = {CurrentPeriod(1), CurrentPeriod(2)};
-    MatchOutcome m = m_storage.RecordMatch(a.idx, r, LevelForExperience, Now());
+    MatchOutcome m = m_storage.RecordMatch(a.idx, r, catalogue::LevelForExperience, Now());
     if (m.outcome != Outcome::Ok)
         return Refused(m.outcome == Outcome::NotEnough ? "not enough chips" : "refused");
     auto rank = m_storage.RankOf(a.idx, r.mode, BoardPeriod{});
@@ -157,18 +138,18 @@ Reply GameApi::UpdateResult(const Form& f) {
     return Answer(j);
 }
 
-Reply GameApi::PenaltyChip(const Form& f) {
+// The form's idx is the opponent's: the caller is known by its member id alone.
+Reply GameApi::PenaltyChip(const Form& f, const Caller& c) {
     auto target = f.Int("idx");
     auto chip = f.Int("chip");
-    const std::string* memberId = f.Find("member_id");
-    if (!target || !chip || !memberId) return BadRequest("idx, chip and member_id");
-    // The form's idx is the opponent's: the caller is known by its member id alone.
-    auto caller = memberId->empty() ? std::nullopt : m_storage.FindByMemberId(*memberId);
-    if (!caller || caller->idx == *target) return Forbidden();
-    if (!IsRoomStake(*chip)) return BadRequest("chip");
-    ChipChange c =
-        m_storage.ApplyChips(*target, *chip, "penalty:" + std::to_string(caller->idx), true, Now());
-    if (c.outcome != Outcome::Ok) return Reply{404, "{\"error\":\"no such account\"}", "application/json"};
+    if (!target || !chip) return BadRequest("idx, chip and member_id");
+    if (c.account.idx == *target) return Forbidden();
+    // A penalty is a room's stake, sent as a charge.
+    if (*chip >= 0 || *chip == INT64_MIN || !catalogue::IsRoomStake(-*chip)) return BadRequest("chip");
+    ChipChange change =
+        m_storage.ApplyChips(*target, *chip, "penalty:" + std::to_string(c.account.idx), true, Now());
+    if (change.outcome != Outcome::Ok)
+        return Reply{404, "{\"error\":\"no such account\"}", "application/json"};
     Json j;
     j["result"] = 1;
     return Answer(j);

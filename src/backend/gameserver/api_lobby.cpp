@@ -43,7 +43,7 @@ Reply PresenceForm(const Form& f, std::string* mode, std::string* field, int64_t
 
 }  // namespace
 
-Reply GameApi::SetUserGameMode(const Form& f) {
+Reply GameApi::SetUserGameMode(const Form& f, const Caller&) {
     std::string mode, field;
     int64_t count = 0;
     Reply bad = PresenceForm(f, &mode, &field, &count);
@@ -54,7 +54,7 @@ Reply GameApi::SetUserGameMode(const Form& f) {
     return Answer(j);
 }
 
-Reply GameApi::ModifyUserGameMode(const Form& f) {
+Reply GameApi::ModifyUserGameMode(const Form& f, const Caller&) {
     std::string mode, field;
     int64_t count = 0;
     Reply bad = PresenceForm(f, &mode, &field, &count);
@@ -65,7 +65,7 @@ Reply GameApi::ModifyUserGameMode(const Form& f) {
     return Answer(j);
 }
 
-Reply GameApi::GetUserGameMode(const Form& f) {
+Reply GameApi::GetUserGameMode(const Form& f, const Caller&) {
     const std::string* mode = f.Find("mode");
     if (!mode || !KnownMode(*mode)) return BadRequest("mode");
     auto counts = m_storage.GetPresence(*mode);
@@ -98,7 +98,7 @@ bool GameApi::Board(const Form& f, int* mode, BoardPeriod* period) {
     }
 }
 
-Reply GameApi::LeaderBoard(const Form& f) {
+Reply GameApi::LeaderBoard(const Form& f, const Caller&) {
     int mode = 0;
     BoardPeriod period;
     if (!Board(f, &mode, &period)) return BadRequest("mode and type");
@@ -107,15 +107,11 @@ Reply GameApi::LeaderBoard(const Form& f) {
     return Answer(rows);
 }
 
-Reply GameApi::MyRanking(const Form& f) {
+Reply GameApi::MyRanking(const Form& f, const Caller& c) {
     int mode = 0;
     BoardPeriod period;
     if (!Board(f, &mode, &period)) return BadRequest("mode and type");
-    Account a;
-    Auth auth = Authenticate(f, &a);
-    if (auth == Auth::Missing) return BadRequest("idx and member_id");
-    if (auth != Auth::Ok) return Forbidden();
-    auto row = m_storage.RankOf(a.idx, mode, period);
+    auto row = m_storage.RankOf(c.account.idx, mode, period);
     if (!row) {
         Json j;
         j["error"] = 0;  // not ranked in this period
@@ -129,7 +125,7 @@ BoardPeriod GameApi::CurrentPeriod(int kind) const {
     return BoardPeriod{kind, (kind == 1 ? WeekOf(Now(), off) : MonthOf(Now(), off)).start};
 }
 
-Reply GameApi::GetRankDay(const Form&) {
+Reply GameApi::GetRankDay(const Form&, const Caller&) {
     const int off = m_settings.boardOffsetMinutes;
     const Period week = WeekOf(Now(), off), month = MonthOf(Now(), off);
     Json j;

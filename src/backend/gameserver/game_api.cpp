@@ -2,7 +2,6 @@
 
 #include <chrono>
 
-#include "backend/gameserver/secrets.h"
 
 namespace backend {
 
@@ -115,74 +114,7 @@ GameApi::GameApi(ApiSettings settings, Storage& storage, Mailer& mailer, std::fu
                 .count();
         };
     }
-    m_routes = {
-        {"/check_server", &GameApi::CheckServer},
-        {"/check_version", &GameApi::CheckVersion},
-        {"/checkid", &GameApi::CheckId},
-        {"/signup", &GameApi::SignUp},
-        {"/check_email", &GameApi::CheckEmail},
-        {"/send_email", &GameApi::SendEmail},
-        {"/check_code", &GameApi::CheckCode},
-        {"/signupGoogle", &GameApi::SignUpGoogle},
-        {"/signupApple", &GameApi::SignUpApple},
-        {"/checkgoogleidSign", &GameApi::LinkGoogle},
-        {"/checkappleidSign", &GameApi::LinkApple},
-        {"/delete_user", &GameApi::DeleteUser},
-        {"/getalldata", &GameApi::GetAllData},
-        {"/changeName", &GameApi::ChangeName},
-        {"/changePicture", &GameApi::ChangePicture},
-        {"/setMission", &GameApi::SetMission},
-        {"/chip_update", &GameApi::ChipUpdate},
-        {"/refresh_chip", &GameApi::RefreshChip},
-        {"/purchased_cue", &GameApi::PurchaseCue},
-        {"/purchased_skill", &GameApi::PurchaseSkill},
-        {"/changeCue", &GameApi::ChangeCue},
-        {"/update_result", &GameApi::UpdateResult},
-        {"/penalty_chip", &GameApi::PenaltyChip},
-        {"/set_user_gamemode", &GameApi::SetUserGameMode},
-        {"/modify_user_gamemode", &GameApi::ModifyUserGameMode},
-        {"/get_user_gamemode", &GameApi::GetUserGameMode},
-        {"/leaderboard", &GameApi::LeaderBoard},
-        {"/my_ranking", &GameApi::MyRanking},
-        {"/get_rankday", &GameApi::GetRankDay},
-    };
-}
-
-bool GameApi::Knows(std::string_view path) const {
-    return m_routes.count(path) > 0;
-}
-
-Reply GameApi::Handle(std::string_view path, const Form& form) {
-    auto it = m_routes.find(path);
-    if (it == m_routes.end()) return Reply{404, "{\"error\":\"not found\"}", "application/json"};
-    return (this->*(it->second))(form);
-}
-
-GameApi::Auth GameApi::Authenticate(const Form& f, Account* out) {
-    auto idx = f.Int("idx");
-    const std::string* memberId = f.Find("member_id");
-    if (!idx || !memberId) return Auth::Missing;
-    if (memberId->empty() || *idx <= 0) return Auth::Denied;
-    auto account = m_storage.GetAccount(*idx);
-    if (!account || !ConstantTimeEquals(account->memberId, *memberId)) return Auth::Denied;
-    *out = std::move(*account);
-    return Auth::Ok;
-}
-
-GameApi::Auth GameApi::AuthenticateOrTicket(const Form& f, const std::string& email, Account* out,
-                                            bool* byTicket) {
-    *byTicket = false;
-    Auth auth = Authenticate(f, out);
-    if (auth != Auth::Denied) return auth;
-    auto idx = f.Int("idx");
-    const std::string* ticket = f.Find("member_id");
-    if (!idx || !ticket || ticket->empty()) return Auth::Denied;
-    if (!m_storage.TicketValid(Sha256Hex(*ticket), *idx, email, Now())) return Auth::Denied;
-    auto account = m_storage.GetAccount(*idx);
-    if (!account) return Auth::Denied;
-    *out = std::move(*account);
-    *byTicket = true;
-    return Auth::Ok;
+    IndexRoutes();
 }
 
 }  // namespace backend

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "backend/gameserver/form.h"
 #include "backend/gameserver/mailer.h"
@@ -34,6 +36,21 @@ struct Reply {
     std::string contentType = "application/json";
 };
 
+// Who may call an operation; the check is made once, before the operation's own handler runs.
+enum class Access {
+    Open,             // anyone; a form's idx is no credential
+    Account,          // "idx" and "member_id" of the account
+    AccountOrTicket,  // as Account, or a live log-in ticket for the form's "email"
+    Member,           // "member_id" alone names the caller; the form's "idx" is someone else's
+};
+
+// The caller an operation runs for, once admitted.
+struct Caller {
+    Account account;    // empty for open operations
+    std::string email;  // AccountOrTicket: the cleaned address the ticket is bound to
+    bool byTicket = false;
+};
+
 class GameApi {
 public:
     GameApi(ApiSettings settings, Storage& storage, Mailer& mailer, std::function<int64_t()> clock = {});
@@ -41,57 +58,67 @@ public:
     // True for the paths the game client posts to.
     bool Knows(std::string_view path) const;
     Reply Handle(std::string_view path, const Form& form);
+    // Every path with who may call it.
+    std::vector<std::pair<std::string_view, Access>> Operations() const;
 
 private:
-    using Handler = Reply (GameApi::*)(const Form&);
+    using Handler = Reply (GameApi::*)(const Form&, const Caller&);
+    struct Route {
+        Handler handler;
+        Access access;
+        Reply (*refusal)();  // the answer to a wrong credential (not for Open)
+        const char* need;    // the 400's text when the form lacks what the check reads first
+    };
+    static const std::pair<std::string_view, Route> kRoutes[];
+    void IndexRoutes();
 
     // Start-up checks.
-    Reply CheckServer(const Form& f);
-    Reply CheckVersion(const Form& f);
-    Reply CheckId(const Form& f);
+    Reply CheckServer(const Form& f, const Caller& c);
+    Reply CheckVersion(const Form& f, const Caller& c);
+    Reply CheckId(const Form& f, const Caller& c);
     // Accounts and log-in.
-    Reply SignUp(const Form& f);
-    Reply CheckEmail(const Form& f);
-    Reply SendEmail(const Form& f);
-    Reply CheckCode(const Form& f);
-    Reply SignUpGoogle(const Form& f);
-    Reply SignUpApple(const Form& f);
-    Reply LinkGoogle(const Form& f);
-    Reply LinkApple(const Form& f);
-    Reply DeleteUser(const Form& f);
-    Reply GetAllData(const Form& f);
-    Reply ChangeName(const Form& f);
-    Reply ChangePicture(const Form& f);
-    Reply SetMission(const Form& f);
+    Reply SignUp(const Form& f, const Caller& c);
+    Reply CheckEmail(const Form& f, const Caller& c);
+    Reply SendEmail(const Form& f, const Caller& c);
+    Reply CheckCode(const Form& f, const Caller& c);
+    Reply SignUpGoogle(const Form& f, const Caller& c);
+    Reply SignUpApple(const Form& f, const Caller& c);
+    Reply LinkGoogle(const Form& f, const Caller& c);
+    Reply LinkApple(const Form& f, const Caller& c);
+    Reply DeleteUser(const Form& f, const Caller& c);
+    Reply GetAllData(const Form& f, const Caller& c);
+    Reply ChangeName(const Form& f, const Caller& c);
+    Reply ChangePicture(const Form& f, const Caller& c);
+    Reply SetMission(const Form& f, const Caller& c);
     // Chips, items and results.
-    Reply ChipUpdate(const Form& f);
-    Reply RefreshChip(const Form& f);
-    Reply PurchaseCue(const Form& f);
-    Reply PurchaseSkill(const Form& f);
-    Reply ChangeCue(const Form& f);
-    Reply UpdateResult(const Form& f);
-    Reply PenaltyChip(const Form& f);
+    Reply ChipUpdate(const Form& f, const Caller& c);
+    Reply RefreshChip(const Form& f, const Caller& c);
+    Reply PurchaseCue(const Form& f, const Caller& c);
+    Reply PurchaseSkill(const Form& f, const Caller& c);
+    Reply ChangeCue(const Form& f, const Caller& c);
+    Reply UpdateResult(const Form& f, const Caller& c);
+    Reply PenaltyChip(const Form& f, const Caller& c);
     // Presence and boards.
-    Reply SetUserGameMode(const Form& f);
-    Reply ModifyUserGameMode(const Form& f);
-    Reply GetUserGameMode(const Form& f);
-    Reply LeaderBoard(const Form& f);
-    Reply MyRanking(const Form& f);
-    Reply GetRankDay(const Form& f);
+    Reply SetUserGameMode(const Form& f, const Caller& c);
+    Reply ModifyUserGameMode(const Form& f, const Caller& c);
+    Reply GetUserGameMode(const Form& f, const Caller& c);
+    Reply LeaderBoard(const Form& f, const Caller& c);
+    Reply MyRanking(const Form& f, const Caller& c);
+    Reply GetRankDay(const Form& f, const Caller& c);
 
     Reply SignUpIdentity(const Form& f, Identity kind, const char* field);
-    Reply LinkIdentity(const Form& f, Identity kind, const char* field);
+    Reply LinkIdentity(const Form& f, const Account& a, Identity kind, const char* field);
     bool IdentityAccepted() const { return m_settings.dev || m_settings.identityVerifier; }
 
+    // The route's access check: nullopt when the caller may go on (filled in), else the answer.
+    std::optional<Reply> Admit(const Route& route, const Form& f, Caller* caller);
     enum class Auth { Ok, Missing, Denied };
     // Checks "idx" and "member_id" of the form against the account.
     Auth Authenticate(const Form& f, Account* out);
     // As Authenticate, but a live log-in ticket for the account and address also passes.
     Auth AuthenticateOrTicket(const Form& f, const std::string& email, Account* out, bool* byTicket);
-    // The caller of a mail-code step: the cleaned address and the account behind it, by member id or by a
-    // ticket for that address. A reply is the answer to give instead of going on.
-    std::optional<Reply> EmailCaller(const Form& f, const std::string& raw, std::string* email, Account* out,
-                                     bool* byTicket);
+    // The account whose member id the form names.
+    Auth ByMemberId(const Form& f, Account* out);
     // Board selection from the form: ball game from "mode", the period from "type".
     bool Board(const Form& f, int* mode, BoardPeriod* period);
     BoardPeriod CurrentPeriod(int kind) const;  // 1 this week, 2 this month
@@ -101,13 +128,15 @@ private:
     Storage& m_storage;
     Mailer& m_mailer;
     std::function<int64_t()> m_clock;
-    std::unordered_map<std::string_view, Handler> m_routes;
+    std::unordered_map<std::string_view, const Route*> m_routes;
 };
 
 // Shared by the handlers.
 Reply JsonReply(const std::string& json);
 Reply BadRequest(const char* why);
 Reply Forbidden();
+// {"error":"denied"}: the chip operations' and the mail steps' answer to a wrong credential.
+Reply Denied();
 Reply PlainInt(int64_t v);
 // Trimmed nickname, or nullopt when it is empty, longer than 16 characters, not UTF-8 or has control
 // characters.

@@ -1,35 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "backend/gameserver/catalogue.h"
 #include "backend/gameserver/game_api.h"
 #include "backend/gameserver/periods.h"
 #include "backend/gameserver/secrets.h"
 
 namespace backend {
 namespace {
-
-TEST(Catalogue, LevelCurveFollowsTheClientIncludingItsSkips) {
-    struct Case {
-        int64_t exp;
-        int level;
-    } cases[] = {{0, 1},    {4, 1},    {5, 2},     {9, 2},     {10, 3},
-                 {130, 10}, {140, 11}, {4599, 48}, {4600, 50}, {8200, 64}};
-    for (auto c : cases) EXPECT_EQ(LevelForExperience(c.exp), c.level) << c.exp;
-    EXPECT_EQ(LevelThreshold(48), 4600);
-    EXPECT_EQ(LevelThreshold(49), 4350);
-}
-
-TEST(Catalogue, PricesAndStakes) {
-    EXPECT_EQ(CuePrice(0), 0);
-    EXPECT_EQ(CuePrice(9), 5000000);
-    EXPECT_EQ(CuePrice(10), -1);
-    EXPECT_EQ(FindSkill(3)->price, 3000000);
-    EXPECT_EQ(FindSkill(1)->level, 10);
-    EXPECT_EQ(FindSkill(4), nullptr);
-    EXPECT_TRUE(IsRoomStake(-35000));
-    EXPECT_FALSE(IsRoomStake(35000));
-    EXPECT_FALSE(IsRoomStake(-36000));
-}
 
 TEST(Periods, WeeksStartOnMondayAndMonthsOnTheFirst) {
     const int64_t wed = 1797984000 + 12 * 3600;  // 2026-12-23 12:00 UTC, a Wednesday

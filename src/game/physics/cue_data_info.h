@@ -1,9 +1,12 @@
-// The cue catalogue: ten cues with their price and their spin, power and time stats. The cue rig, the
-// shot clock and the shop read it; the shop keeps iStat and bPurchased current.
+// The cue catalogue: ten cues with their price and their spin, power and time stats, as the shared
+// catalogue holds them, plus the player's state of each. The cue rig, the shot clock and the shop read
+// it; the shop keeps iStat and bPurchased current, the language files name and dec.
 #pragma once
 
 #include <array>
 #include <string>
+
+#include "game/core/catalogue.h"
 
 struct CueData {
     std::string name;
@@ -22,7 +25,7 @@ struct CueData {
 
 class CueDataInfo {
 public:
-    static constexpr int kCount = 10;
+    static constexpr int kCount = catalogue::kCueCount;
     static std::array<CueData, kCount> cues;
 
     // Names and descriptions in the current language: "CUE_1".."CUE_10" and "CUE_1_DEC"..

@@ -14,29 +14,26 @@ protected:
 };
 }  // namespace
 
-TEST_F(CueDataInfoTest, CatalogueAsShipped) {
-    struct Expect {
-        int price, spin, power, time;
-    };
-    const Expect rows[CueDataInfo::kCount] = {
-        {0, 5, 5, 0},      {50000, 5, 4, 5},  {100000, 6, 5, 2},  {200000, 5, 6, 3},  {300000, 7, 5, 4},
-        {500000, 6, 6, 5}, {800000, 8, 7, 5}, {1000000, 8, 8, 8}, {3000000, 8, 9, 8}, {5000000, 10, 10, 10},
-    };
+// The numbers themselves are pinned by the catalogue's own test; here: every row is taken over whole.
+TEST_F(CueDataInfoTest, RowsMirrorTheCatalogue) {
     for (int i = 0; i < CueDataInfo::kCount; ++i) {
         const CueData& c = CueDataInfo::cues[i];
+        const catalogue::CueRow& r = catalogue::kCues[i];
         SCOPED_TRACE(i);
         EXPECT_EQ(c.iIndex, i);
-        EXPECT_EQ(c.iPrice, rows[i].price);
-        EXPECT_EQ(c.iSpin, rows[i].spin);
-        EXPECT_EQ(c.iPower, rows[i].power);
-        EXPECT_EQ(c.iTime, rows[i].time);
+        EXPECT_EQ(c.name, r.name);
+        EXPECT_EQ(c.dec, r.dec);
+        EXPECT_EQ(c.iPrice, r.iPrice);
+        EXPECT_EQ(c.iSpin, r.iSpin);
+        EXPECT_EQ(c.iPower, r.iPower);
+        EXPECT_EQ(c.iTime, r.iTime);
         EXPECT_EQ(c.iEnergy + c.iExp + c.iType, 0);
         // Only the basic cue is owned and in use from the start.
         EXPECT_EQ(c.bPurchased, i == 0);
         EXPECT_EQ(c.iStat, i == 0 ? 2 : 0);
     }
     EXPECT_EQ(CueDataInfo::cues[0].name, "일반큐");
-    EXPECT_EQ(CueDataInfo::cues[9].dec, "최고급 큐");
+    EXPECT_EQ(CueDataInfo::cues[9].iPrice, 5000000);
 }
 
 TEST_F(CueDataInfoTest, SetNameUsesTheOneBasedKeys) {

@@ -1,16 +1,16 @@
-// The experience curve: the total experience at which a player of a level moves on.
+// The experience curve as the game names it; the curve itself is the shared catalogue's, so the
+// level the client shows is the level the server stores.
 #pragma once
 
 #include <cstdint>
 
+#include "game/core/catalogue.h"
+
 class Grade {
 public:
-    // Not increasing everywhere (48 -> 4600 but 49 -> 4350, 60 -> 8200 but 61 -> 6900): the level
-    // search skips 49 and 61..63.
-    static int64_t GetGrade(int64_t level);
+    // The total experience at which a player of `level` moves on (see catalogue::GetGrade).
+    static int64_t GetGrade(int64_t level) { return catalogue::GetGrade(level); }
 
-    // The level reached from `level` with `exp` total experience: steps up at least once, then while
-    // the experience reaches the next threshold. Closed form past level 73, so any experience the
-    // server sends ends at once.
-    static int LevelAfter(int level, int64_t exp);
+    // The level reached from `level` with `exp` total experience (see catalogue::LevelAfter).
+    static int LevelAfter(int level, int64_t exp) { return catalogue::LevelAfter(level, exp); }
 };

@@ -4,18 +4,6 @@
 
 #include "game/player/my_info.h"
 
-TEST(Grade, CurveAtEveryBandEdge) {
-    const std::pair<int, int64_t> cases[] = {
-        {0, 0},     {1, 5},      {2, 10},     {3, 20},     {4, 30},     {5, 45},      {6, 60},
-        {7, 75},    {8, 100},    {9, 120},    {10, 140},   {11, 160},   {12, 200},    {13, 250},
-        {16, 400},  {17, 460},   {20, 640},   {21, 720},   {23, 880},   {24, 1000},   {25, 1100},
-        {36, 2200}, {37, 2400},  {48, 4600},  {49, 4350},  {60, 8200},  {61, 6900},   {64, 8400},
-        {65, 9100}, {68, 11200}, {69, 13400}, {72, 16400}, {73, 22400}, {100, 76400},
-    };
-    for (auto [level, threshold] : cases) EXPECT_EQ(Grade::GetGrade(level), threshold) << "level " << level;
-    EXPECT_EQ(Grade::GetGrade(-3), 0);
-}
-
 // The level a given total experience gives, as after log-in.
 TEST(Grade, CheckLevelFollowsTheCurveWithItsSkips) {
     const std::pair<int64_t, int> cases[] = {

@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "game/core/catalogue.h"
 #include "game/player/grade.h"
 
 namespace {
@@ -35,7 +36,7 @@ bool MyInfo::SetExp(int iMedal) {
 }
 
 void MyInfo::CheckLevel() {
-    Info.iLevel = Info.iExp >= Grade::GetGrade(1) ? Grade::LevelAfter(1, Info.iExp) : 1;
+    Info.iLevel = catalogue::LevelForExperience(Info.iExp);
 }
 
 void MyInfo::SetRecord(int iIndex, int iTotal, int iWin, int iMiss, int iHighrun, int iBankshot,
@@ -79,12 +80,12 @@ void MyInfo::PurchasedSkill(int i) {
 
 void MyInfo::CheckAllItemsCue() {
     for (int i = 0; i < 32; ++i) Info.bPurchasedCue[i] = GetBit(itemCue, i);
-    Info.bPurchasedCue[0] = true;
+    Info.bPurchasedCue[catalogue::kFreeCue] = true;
 }
 
 void MyInfo::CheckAllItemsSkill() {
     for (int i = 0; i < 32; ++i) Info.bPurchasedSkill[i] = GetBit(itemSkill, i);
-    Info.bPurchasedSkill[0] = true;
+    Info.bPurchasedSkill[catalogue::kFreeSkill] = true;
 }
 
 uint32_t MyInfo::SetBit(uint32_t value, int position, int bit) {

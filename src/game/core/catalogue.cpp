@@ -1,15 +1,31 @@
-#include "game/player/grade.h"
+#include "game/core/catalogue.h"
 
 #include <algorithm>
 #include <climits>
-#include <cstdint>
+
+namespace catalogue {
 
 namespace {
 constexpr int64_t kLow[] = {0, 5, 10, 20, 30, 45, 60, 75, 100, 120, 140, 160, 200};
 constexpr int64_t kLinearFrom = 73;  // 2000 * L - 123600 from here on, increasing
 }  // namespace
 
-int64_t Grade::GetGrade(int64_t L) {
+int64_t CuePrice(int cue) {
+    return cue >= 0 && cue < kCueCount ? kCues[static_cast<size_t>(cue)].iPrice : -1;
+}
+
+const SkillRow* FindSkill(int skill) {
+    return skill >= 0 && skill < kSkillCount ? &kSkills[static_cast<size_t>(skill)] : nullptr;
+}
+
+bool IsRoomStake(int64_t chips) {
+    for (const auto& row : kRooms)
+        for (const RoomRow& room : row)
+            if (chips == room.iChip) return true;
+    return false;
+}
+
+int64_t GetGrade(int64_t L) {
     if (L < 0) return 0;
     if (L <= 12) return kLow[L];
     if (L <= 16) return 50 * L - 400;
@@ -26,7 +42,7 @@ int64_t Grade::GetGrade(int64_t L) {
     return 2000 * std::min<int64_t>(L, int64_t{1} << 40) - 123600;
 }
 
-int Grade::LevelAfter(int level, int64_t exp) {
+int LevelAfter(int level, int64_t exp) {
     int64_t L = level;
     do {
         ++L;
@@ -39,3 +55,9 @@ int Grade::LevelAfter(int level, int64_t exp) {
     } while (exp >= GetGrade(L));
     return static_cast<int>(std::min<int64_t>(L, INT_MAX));
 }
+
+int LevelForExperience(int64_t exp) {
+    return exp >= GetGrade(1) ? LevelAfter(1, exp) : 1;
+}
+
+}  // namespace catalogue

@@ -1,0 +1,150 @@
+// The route table: every path the game client posts to, its handler, and who may call it. The account
+// check runs here once, before the handler; a handler of an account operation gets the account.
+#include "backend/gameserver/json_out.h"
+#include "backend/gameserver/secrets.h"
+
+namespace backend {
+
+namespace {
+
+// The answers to a wrong credential, as each operation has always given them.
+Reply StatsZero() {
+    return Answer(Json{{"stats", 0}});
+}
+Reply StatsRefused() {
+    return Answer(Json{{"stats", -1}});
+}
+Reply ErrorOne() {
+    return Answer(Json{{"error", 1}});
+}
+
+constexpr const char* kIdxAndMember = "idx and member_id";
+
+}  // namespace
+
+Reply Denied() {
+    return Answer(Json{{"error", "denied"}});
+}
+
+// clang-format off
+const std::pair<std::string_view, GameApi::Route> GameApi::kRoutes[] = {
+    {"/check_server",          {&GameApi::CheckServer,        Access::Open,            nullptr,      ""}},
+    {"/check_version",         {&GameApi::CheckVersion,       Access::Open,            nullptr,      ""}},
+    {"/checkid",               {&GameApi::CheckId,            Access::Account,         StatsZero,    kIdxAndMember}},
+    {"/signup",                {&GameApi::SignUp,             Access::Open,            nullptr,      ""}},
+    {"/check_email",           {&GameApi::CheckEmail,         Access::Open,            nullptr,      ""}},
+    {"/send_email",            {&GameApi::SendEmail,          Access::AccountOrTicket, Denied,       "email"}},
+    {"/check_code",            {&GameApi::CheckCode,          Access::AccountOrTicket, Denied,       "email and code"}},
+    {"/signupGoogle",          {&GameApi::SignUpGoogle,       Access::Open,            nullptr,      ""}},
+    {"/signupApple",           {&GameApi::SignUpApple,        Access::Open,            nullptr,      ""}},
+    {"/checkgoogleidSign",     {&GameApi::LinkGoogle,         Access::Account,         StatsRefused, kIdxAndMember}},
+    {"/checkappleidSign",      {&GameApi::LinkApple,          Access::Account,         StatsRefused, kIdxAndMember}},
+    {"/delete_user",           {&GameApi::DeleteUser,         Access::Account,         Forbidden,    kIdxAndMember}},
+    {"/getalldata",            {&GameApi::GetAllData,         Access::Account,         ErrorOne,     kIdxAndMember}},
+    {"/changeName",            {&GameApi::ChangeName,         Access::Account,         Forbidden,    kIdxAndMember}},
+    {"/changePicture",         {&GameApi::ChangePicture,      Access::Account,         Forbidden,    kIdxAndMember}},
+    {"/setMission",            {&GameApi::SetMission,         Access::Account,         ErrorOne,     kIdxAndMember}},
+    {"/chip_update",           {&GameApi::ChipUpdate,         Access::Account,         Denied,       kIdxAndMember}},
+    {"/refresh_chip",          {&GameApi::RefreshChip,        Access::Account,         Denied,       kIdxAndMember}},
+    {"/purchased_cue",         {&GameApi::PurchaseCue,        Access::Account,         Denied,       kIdxAndMember}},
+    {"/purchased_skill",       {&GameApi::PurchaseSkill,      Access::Account,         Denied,       kIdxAndMember}},
+    {"/changeCue",             {&GameApi::ChangeCue,          Access::Account,         Forbidden,    kIdxAndMember}},
+    {"/update_result",         {&GameApi::UpdateResult,       Access::Account,         Denied,       kIdxAndMember}},
+    {"/penalty_chip",          {&GameApi::PenaltyChip,        Access::Member,          Forbidden,    "idx, chip and member_id"}},
+    {"/set_user_gamemode",     {&GameApi::SetUserGameMode,    Access::Open,            nullptr,      ""}},
+    {"/modify_user_gamemode",  {&GameApi::ModifyUserGameMode, Access::Open,            nullptr,      ""}},
+    {"/get_user_gamemode",     {&GameApi::GetUserGameMode,    Access::Open,            nullptr,      ""}},
+    {"/leaderboard",           {&GameApi::LeaderBoard,        Access::Open,            nullptr,      ""}},
+    {"/my_ranking",            {&GameApi::MyRanking,          Access::Account,         Forbidden,    kIdxAndMember}},
+    {"/get_rankday",           {&GameApi::GetRankDay,         Access::Open,            nullptr,      ""}},
+};
+// clang-format on
+
+void GameApi::IndexRoutes() {
+    for (const auto& [path, route] : kRoutes) m_routes.emplace(path, &route);
+}
+
+bool GameApi::Knows(std::string_view path) const {
+    return m_routes.count(path) > 0;
+}
+
+std::vector<std::pair<std::string_view, Access>> GameApi::Operations() const {
+    std::vector<std::pair<std::string_view, Access>> out;
+    for (const auto& [path, route] : kRoutes) out.emplace_back(path, route.access);
+    return out;
+}
+
+Reply GameApi::Handle(std::string_view path, const Form& form) {
+    auto it = m_routes.find(path);
+    if (it == m_routes.end()) return Reply{404, "{\"error\":\"not found\"}", "application/json"};
+    const Route& route = *it->second;
+    Caller caller;
+    if (auto refused = Admit(route, form, &caller)) return *refused;
+    return (this->*route.handler)(form, caller);
+}
+
+std::optional<Reply> GameApi::Admit(const Route& route, const Form& f, Caller* caller) {
+    Auth auth = Auth::Ok;
+    switch (route.access) {
+        case Access::Open:
+            return std::nullopt;
+        case Access::Account:
+            auth = Authenticate(f, &caller->account);
+            break;
+        case Access::AccountOrTicket: {
+            // A ticket is bound to an address: the address comes first.
+            const std::string* raw = f.Find("email");
+            if (!raw) return BadRequest(route.need);
+            auto email = CleanEmail(*raw);
+            if (!email) return BadRequest("email");
+            caller->email = *email;
+            auth = AuthenticateOrTicket(f, caller->email, &caller->account, &caller->byTicket);
+            if (auth == Auth::Missing) return BadRequest(kIdxAndMember);
+            break;
+        }
+        case Access::Member:
+            auth = ByMemberId(f, &caller->account);
+            break;
+    }
+    if (auth == Auth::Missing) return BadRequest(route.need);
+    if (auth == Auth::Denied) return route.refusal();
+    return std::nullopt;
+}
+
+GameApi::Auth GameApi::Authenticate(const Form& f, Account* out) {
+    auto idx = f.Int("idx");
+    const std::string* memberId = f.Find("member_id");
+    if (!idx || !memberId) return Auth::Missing;
+    if (memberId->empty() || *idx <= 0) return Auth::Denied;
+    auto account = m_storage.GetAccount(*idx);
+    if (!account || !ConstantTimeEquals(account->memberId, *memberId)) return Auth::Denied;
+    *out = std::move(*account);
+    return Auth::Ok;
+}
+
+GameApi::Auth GameApi::AuthenticateOrTicket(const Form& f, const std::string& email, Account* out,
+                                            bool* byTicket) {
+    *byTicket = false;
+    Auth auth = Authenticate(f, out);
+    if (auth != Auth::Denied) return auth;
+    auto idx = f.Int("idx");
+    const std::string* ticket = f.Find("member_id");
+    if (!idx || !ticket || ticket->empty()) return Auth::Denied;
+    if (!m_storage.TicketValid(Sha256Hex(*ticket), *idx, email, Now())) return Auth::Denied;
+    auto account = m_storage.GetAccount(*idx);
+    if (!account) return Auth::Denied;
+    *out = std::move(*account);
+    *byTicket = true;
+    return Auth::Ok;
+}
+
+GameApi::Auth GameApi::ByMemberId(const Form& f, Account* out) {
+    const std::string* memberId = f.Find("member_id");
+    if (!memberId) return Auth::Missing;
+    auto account = memberId->empty() ? std::nullopt : m_storage.FindByMemberId(*memberId);
+    if (!account) return Auth::Denied;
+    *out = std::move(*account);
+    return Auth::Ok;
+}
+
+}  // namespace backend
