@@ -1,18 +1,18 @@
 // Player counts per room level, and the ranking boards.
 #include "backend/gameserver/json_out.h"
 #include "backend/gameserver/periods.h"
+#include "game/core/lobby_names.h"
 
 namespace backend {
 
 namespace {
 
 bool KnownMode(const std::string& mode) {
-    return mode == "user_3ball_0" || mode == "user_3ball_1" || mode == "user_4ball_0" ||
-           mode == "user_4ball_1";
+    return lobby::IndexOf(lobby::kPresenceModes, mode) >= 0;
 }
 
 bool KnownField(const std::string& field) {
-    return field.size() == 1 && field[0] >= 'a' && field[0] <= 'e';
+    return lobby::IndexOf(lobby::kPresenceFields, field) >= 0;
 }
 
 // Every member a text integer: the client parses these from JSON strings.
@@ -70,7 +70,7 @@ Reply GameApi::GetUserGameMode(const Form& f, const Caller&) {
     if (!mode || !KnownMode(*mode)) return BadRequest("mode");
     auto counts = m_storage.GetPresence(*mode);
     Json j;
-    for (const char* field : {"a", "b", "c", "d", "e"}) j[field] = std::to_string(counts[field]);
+    for (const char* field : lobby::kPresenceFields) j[field] = std::to_string(counts[field]);
     return Answer(j);
 }
 
@@ -78,13 +78,8 @@ bool GameApi::Board(const Form& f, int* mode, BoardPeriod* period) {
     const std::string* m = f.Find("mode");
     auto type = f.Int("type");
     if (!m || !type) return false;
-    if (*m == "record_3_ball") {
-        *mode = 0;
-    } else if (*m == "record_4_ball") {
-        *mode = 1;
-    } else {
-        return false;
-    }
+    *mode = lobby::IndexOf(lobby::kBoardModes, *m);
+    if (*mode < 0) return false;
     switch (*type) {
         case 0:
             *period = BoardPeriod{};

@@ -7,6 +7,8 @@
 #include <climits>
 #include <string>
 
+#include "game/core/lobby_names.h"
+
 namespace catalogue {
 namespace {
 
@@ -96,6 +98,18 @@ TEST(Catalogue, AbsurdExperienceEndsAtOnceWithoutOverflow) {
     EXPECT_LT(exp, GetGrade(level));
     EXPECT_GE(exp, GetGrade(level - 1));
     EXPECT_EQ(LevelForExperience(INT64_MAX), INT_MAX);
+}
+
+// Keys of the server's stored counters and boards: a rename would lose them.
+TEST(Catalogue, LobbyNamesAsStored) {
+    EXPECT_EQ(std::string(lobby::kPresenceModes[0]), "user_3ball_0");
+    EXPECT_EQ(std::string(lobby::kPresenceModes[3]), "user_4ball_1");
+    EXPECT_EQ(std::string(lobby::kPresenceFields[4]), "e");
+    EXPECT_EQ(std::string(lobby::kBoardModes[1]), "record_4_ball");
+    EXPECT_EQ(lobby::IndexOf(lobby::kPresenceModes, "user_4ball_0"), 2);
+    EXPECT_EQ(lobby::IndexOf(lobby::kBoardModes, "record_3_ball"), 0);
+    for (const char* unknown : {"", "user_5ball_0", "f", "record_3_ball "})
+        EXPECT_EQ(lobby::IndexOf(lobby::kPresenceFields, unknown), -1) << unknown;
 }
 
 }  // namespace

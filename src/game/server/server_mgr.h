@@ -18,6 +18,7 @@
 
 #include "engine/core/event.h"
 #include "engine/core/singleton.h"
+#include "game/core/lobby_names.h"
 #include "game/server/login_info.h"
 #include "game/server/reply_reader.h"
 #include "game/server/server_form.h"
@@ -40,10 +41,10 @@ public:
     // unchanged) otherwise.
     static bool SetHostUrl(const std::string& url);
 
-    static inline const std::array<const char*, 4> strCMode = {"user_3ball_0", "user_3ball_1", "user_4ball_0",
-                                                               "user_4ball_1"};
-    static inline const std::array<const char*, 5> strCField = {"a", "b", "c", "d", "e"};
-    static inline const std::array<const char*, 2> strLeaderMode = {"record_3_ball", "record_4_ball"};
+    // The lobby's counter and board names, as the game server knows them.
+    static constexpr const auto& strCMode = lobby::kPresenceModes;
+    static constexpr const auto& strCField = lobby::kPresenceFields;
+    static constexpr const auto& strLeaderMode = lobby::kBoardModes;
 
     // Runs after "/delete_user" succeeded: the log-in screen installs its log-out (which reloads the
     // menu scene). Without it only Logout() runs.
