@@ -20,6 +20,17 @@ struct CueRow {
     int iTime;   // turn time limit: iTime + 20 seconds
 };
 
+// What a cue's stats mean at the table.
+constexpr float SpinScale(int iSpin) {
+    return static_cast<float>(iSpin) * 0.016f;
+}
+constexpr float FullPower(int iPower) {
+    return static_cast<float>(iPower + 4);
+}
+constexpr int TurnSeconds(int iTime) {
+    return iTime + 20;
+}
+
 inline constexpr int kCueCount = 10;
 // Everyone owns cue 0 from the start and plays with it; it is never sold.
 inline constexpr int kFreeCue = 0;

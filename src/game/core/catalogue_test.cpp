@@ -29,6 +29,12 @@ TEST(Catalogue, CuesAsShipped) {
         EXPECT_EQ(c.iTime, rows[i].time);
         EXPECT_EQ(CuePrice(i), rows[i].price);
     }
+    // What the stats mean at the table: full-power strength, spin scale, seconds a turn.
+    const int power[kCueCount] = {9, 8, 9, 10, 9, 10, 11, 12, 13, 14};
+    for (int i = 0; i < kCueCount; ++i) EXPECT_EQ(FullPower(kCues[i].iPower), power[i]) << i;
+    EXPECT_FLOAT_EQ(SpinScale(kCues[0].iSpin), 0.08f);
+    EXPECT_FLOAT_EQ(SpinScale(kCues[9].iSpin), 0.16f);
+    EXPECT_EQ(TurnSeconds(kCues[1].iTime), 25);
     EXPECT_EQ(kCues[kFreeCue].iPrice, 0);
     EXPECT_EQ(std::string(kCues[0].name), "일반큐");
     EXPECT_EQ(std::string(kCues[9].dec), "최고급 큐");

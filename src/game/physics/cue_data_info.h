@@ -14,9 +14,9 @@ struct CueData {
     int iStat = 0;  // 0 not owned, 1 owned, 2 in use
     int iPrice = 0;
     bool bPurchased = false;
-    int iSpin = 0;   // spin offset scale: iSpin * 0.016
-    int iPower = 0;  // stroke strength at full power: iPower + 4
-    int iTime = 0;   // turn time limit: iTime + 20 seconds
+    int iSpin = 0;   // spin offset scale: catalogue::SpinScale
+    int iPower = 0;  // stroke strength at full power: catalogue::FullPower
+    int iTime = 0;   // turn time limit: catalogue::TurnSeconds
     int iEnergy = 0;
     int iExp = 0;
     int iType = 0;

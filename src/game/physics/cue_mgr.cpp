@@ -1,5 +1,6 @@
 #include "game/physics/cue_mgr.h"
 
+#include "game/core/catalogue.h"
 #include "game/physics/cue_data_info.h"
 
 using engine::Vector3;
@@ -32,8 +33,8 @@ void CueMgr::SetCue(int iCue) {
     m_iIndex = iCue;
     if (iCue >= 0 && iCue < CueDataInfo::kCount) {
         const CueData& d = CueDataInfo::cues[static_cast<size_t>(iCue)];
-        m_fSpin = d.iSpin * 16 * 0.001f;
-        m_fPower = static_cast<float>(d.iPower + 4);
+        m_fSpin = catalogue::SpinScale(d.iSpin);
+        m_fPower = catalogue::FullPower(d.iPower);
     }
     const CueFit f = Fit(iCue);
     if (!f.fitted) return;
