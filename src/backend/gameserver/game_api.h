@@ -1,6 +1,7 @@
 // The game's server operations: one handler per path, each taking the posted form and answering in
 // exactly the form the game client reads (JSON members as numbers, floats or text integers, or a
-// plain integer body).
+// plain integer body). The route table (routes.cpp) says who may call each one; the caller's
+// credential is checked there, before the handler looks at the rest of the form.
 #pragma once
 
 #include <cstdint>
