@@ -82,9 +82,13 @@ std::optional<std::string> Resources::LoadText(const std::string& path) {
     return s.str();
 }
 
-void Resources::RegisterPrefab(const std::string& path, PrefabFactory f) { Prefabs()[path] = std::move(f); }
+void Resources::RegisterPrefab(const std::string& path, PrefabFactory f) {
+    Prefabs()[path] = std::move(f);
+}
 
-bool Resources::HasPrefab(const std::string& path) { return Prefabs().count(path) > 0; }
+bool Resources::HasPrefab(const std::string& path) {
+    return Prefabs().count(path) > 0;
+}
 
 GameObject* Resources::Instantiate(const std::string& path, Transform* parent) {
     auto it = Prefabs().find(path);
@@ -96,7 +100,9 @@ GameObject* Resources::Instantiate(const std::string& path, Transform* parent) {
     return it->second(parent);
 }
 
-void Resources::ReportMissing(const std::string& path) { spdlog::warn("resource not found: {}", path); }
+void Resources::ReportMissing(const std::string& path) {
+    spdlog::warn("resource not found: {}", path);
+}
 
 std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>>& Resources::Cache() {
     static std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> c;

@@ -11,9 +11,9 @@ namespace {
 
 struct Case {
     const char* name;
-    Vector3 v, w;        // ball velocity and spin at the start of the solve
-    Vector3 normal;      // cloth or cushion
-    float separation;    // negative: pressed in
+    Vector3 v, w;      // ball velocity and spin at the start of the solve
+    Vector3 normal;    // cloth or cushion
+    float separation;  // negative: pressed in
     float friction, restitution, rolling;
     Vector3 warmFriction;  // last step's friction impulse
     float warmNormal;
@@ -50,8 +50,16 @@ TEST(LoneContact, LandsWhereTheIterationsLand) {
     const Case cases[] = {
         {"sliding, no spin", {3, g, 0}, {}, up, 0, 0.2f, 0, 0.01f, {}, 0},
         {"rolling", {2, g, 1}, {1 / 0.027f, 0, -2 / 0.027f}, up, 0, 0.2f, 0, 0.01f, {0, 0, 0}, 0.2f},
-        {"rolling, slightly off", {2, g, 1}, {1.01f / 0.027f, 0.5f, -2 / 0.027f}, up, -5e-7f, 0.2f, 0, 0.01f,
-         {0.001f, 0, 0}, 0.2f},
+        {"rolling, slightly off",
+         {2, g, 1},
+         {1.01f / 0.027f, 0.5f, -2 / 0.027f},
+         up,
+         -5e-7f,
+         0.2f,
+         0,
+         0.01f,
+         {0.001f, 0, 0},
+         0.2f},
         {"spinning on the spot", {0, g, 0}, {0, 40, 0}, up, 0, 0.2f, 0, 0.01f, {}, 0.2f},
         {"draw spin, sliding", {4, g, 0}, {0, 0, 3 / 0.027f}, up, 0, 0.2f, 0, 0.01f, {-0.01f, 0, 0}, 0.2f},
         {"landing from a jump", {1, -3, 0}, {}, up, 0, 0.2f, 0.5f, 0.01f, {}, 0},

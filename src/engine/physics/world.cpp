@@ -447,8 +447,14 @@ void PhysicsWorld::FindContactsOnce(float dt, bool& woke) {
         m_probes.clear();
         for (Collider* c : m_spheres)
             if (c->Solid())
-                m_probes.push_back({c, c->m_body, {}, c->m_sphere.radius + c->m_contactOffset, 0,
-                                    m_layerCollides[c->m_layer], 1u << c->m_layer, 0});
+                m_probes.push_back({c,
+                                    c->m_body,
+                                    {},
+                                    c->m_sphere.radius + c->m_contactOffset,
+                                    0,
+                                    m_layerCollides[c->m_layer],
+                                    1u << c->m_layer,
+                                    0});
         m_probeVersion = m_shapeVersion;
     }
     for (Probe& p : m_probes) {
