@@ -1,6 +1,7 @@
 // A ball's only contact is solved on its own, in closed form: it must land where the iterations land.
 #include <gtest/gtest.h>
 
+#include <span>
 #include <vector>
 
 #include "engine/physics/contact_solver.h"
@@ -27,6 +28,15 @@ SolverBody Ball(Vector3 v, Vector3 w) {
     b.invMass = {invMass, invMass, invMass};
     b.invInertia = {invInertia, invInertia, invInertia};
     return b;
+}
+
+// The contact search counts each body's live contacts as it finds them; here they are counted afterwards.
+void CountContacts(std::span<const Contact> contacts, std::span<SolverBody> bodies) {
+    for (const Contact& c : contacts) {
+        if (c.dormant) continue;
+        ++bodies[c.bodyA].contacts;
+        if (c.bodyB != 0) ++bodies[c.bodyB].contacts;
+    }
 }
 
 Contact Touch(const Case& k) {
