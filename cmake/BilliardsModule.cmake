@@ -16,6 +16,7 @@ function(billiards_module)
     else()
       list(APPEND srcs ${f})
     endif()
+    billiards_asset_dirs(${f})
   endforeach()
   if(srcs)
     add_library(${M_NAME} STATIC ${srcs})
@@ -35,6 +36,15 @@ function(billiards_module)
   foreach(f ${fuzzers})
     billiards_fuzz_target(${M_NAME} ${f})
   endforeach()
+endfunction()
+
+# The asset folders as defines, on the one source file that names them only.
+function(billiards_asset_dirs file)
+  file(STRINGS ${file} uses REGEX "BILLIARDS_(SOURCE|GENERATED)_ASSET_DIR" LIMIT_COUNT 1)
+  if(uses)
+    set_property(SOURCE ${file} APPEND PROPERTY COMPILE_DEFINITIONS
+      BILLIARDS_SOURCE_ASSET_DIR="${BILLIARDS_ASSET_DIR}" BILLIARDS_GENERATED_ASSET_DIR="${BILLIARDS_ART_DIR}")
+  endif()
 endfunction()
 
 # Each *_fuzz.cpp defines LLVMFuzzerTestOneInput. With clang and -DFUZZ=ON it becomes a libFuzzer

@@ -37,10 +37,17 @@ std::filesystem::path Resources::Root() {
         r = e;
     } else if (auto beside = ExecutableDir() / "assets"; std::filesystem::is_directory(beside)) {
         r = beside;
+    } else if (auto installed = ExecutableDir().parent_path() / "share" / "billiards" / "assets";
+               std::filesystem::is_directory(installed)) {
+        r = installed;
     } else {
-        r = BILLIARDS_SOURCE_ASSET_DIR;
+        r = SourceRoot();
     }
     return r;
+}
+
+std::filesystem::path Resources::SourceRoot() {
+    return BILLIARDS_SOURCE_ASSET_DIR;
 }
 
 void Resources::SetRoot(const std::filesystem::path& p) {
