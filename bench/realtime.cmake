@@ -1,5 +1,4 @@
 # Load benchmark of billiards-realtime, with a bare ENet relay measured in the same run.
-find_library(ENET_LIBRARY NAMES enet REQUIRED)
 billiards_bench(NAME realtime_echo SOURCE realtime_echo.cpp DEPS ${ENET_LIBRARY})
 billiards_bench(NAME realtime_load SOURCE realtime_load.cpp DEPS engine_net)
 if(TARGET bench_realtime_load)

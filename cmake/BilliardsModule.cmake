@@ -1,6 +1,7 @@
 # billiards_module(NAME <lib> DIR <folder> DEPS <libs...>)
-# Builds every .cpp in DIR (tests excepted) into a static library, and every *_test.cpp into one
-# GoogleTest program <lib>_tests that CTest runs. New files are picked up at the next build.
+# Builds every .cpp in DIR (tests excepted) into a static library (a module of headers only becomes an
+# interface library), and every *_test.cpp into one GoogleTest program <lib>_tests that CTest runs. New
+# files are picked up at the next build.
 function(billiards_module)
   cmake_parse_arguments(M "" "NAME" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB_RECURSE all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -15,10 +16,17 @@ function(billiards_module)
     else()
       list(APPEND srcs ${f})
     endif()
+    billiards_asset_dirs(${f})
   endforeach()
-  add_library(${M_NAME} STATIC ${srcs})
-  target_include_directories(${M_NAME} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(${M_NAME} PUBLIC ${M_DEPS})
+  if(srcs)
+    add_library(${M_NAME} STATIC ${srcs})
+    target_include_directories(${M_NAME} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${M_NAME} PUBLIC ${M_DEPS})
+  else()  # headers only
+    add_library(${M_NAME} INTERFACE)
+    target_include_directories(${M_NAME} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${M_NAME} INTERFACE ${M_DEPS})
+  endif()
   if(tests)
     add_executable(${M_NAME}_tests ${tests})
     target_link_libraries(${M_NAME}_tests PRIVATE ${M_NAME} ${M_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
@@ -28,6 +36,15 @@ function(billiards_module)
   foreach(f ${fuzzers})
     billiards_fuzz_target(${M_NAME} ${f})
   endforeach()
+endfunction()
+
+# The asset folders as defines, on the one source file that names them only.
+function(billiards_asset_dirs file)
+  file(STRINGS ${file} uses REGEX "BILLIARDS_(SOURCE|GENERATED)_ASSET_DIR" LIMIT_COUNT 1)
+  if(uses)
+    set_property(SOURCE ${file} APPEND PROPERTY COMPILE_DEFINITIONS
+      BILLIARDS_SOURCE_ASSET_DIR="${BILLIARDS_ASSET_DIR}" BILLIARDS_GENERATED_ASSET_DIR="${BILLIARDS_ART_DIR}")
+  endif()
 endfunction()
 
 # Each *_fuzz.cpp defines LLVMFuzzerTestOneInput. With clang and -DFUZZ=ON it becomes a libFuzzer

@@ -1,4 +1,3 @@
-find_package(CLI11 REQUIRED)
 add_executable(billiards-sim
   ${CMAKE_CURRENT_LIST_DIR}/sim_main.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sim_report.cpp

@@ -30,7 +30,8 @@ std::vector<engine::Vector2> ParsePairs(const std::string& text, const std::stri
     std::string item;
     while (std::getline(all, item, ';')) {
         const auto comma = item.find(',');
-        if (comma == std::string::npos) throw std::invalid_argument(what + ": \"" + item + "\" is not two numbers x,y");
+        if (comma == std::string::npos)
+            throw std::invalid_argument(what + ": \"" + item + "\" is not two numbers x,y");
         try {
             std::size_t a = 0, b = 0;
             const std::string xs = item.substr(0, comma), zs = item.substr(comma + 1);

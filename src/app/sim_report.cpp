@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "game/core/table_geometry.h"
+
 using engine::Vector2;
 using engine::Vector3;
 
 namespace {
 
-constexpr float kBallRadius = 0.02706f * 8;
+constexpr float kBallRadius = TableGeometry::kBallRadius * 8;
 constexpr float kRad = 3.14159265f / 180;
 const Vector2 kOff{100, 0};
 
@@ -236,7 +238,8 @@ bool PrintTuningReport(TableSim& sim, bool verbose, bool quick) {
         ShotSpec firm = IntoCushion(0, 30, 0);
         ShotResult r = rep.Play(firm, true);
         float lift = 0;
-        for (const TraceSample& s : r.trace) lift = std::max(lift, s.balls[0].position.y - 0.7572526f);
+        for (const TraceSample& s : r.trace)
+            lift = std::max(lift, s.balls[0].position.y - TableGeometry::kBallY);
         rep.Add("firm head-on hit (30/s): highest lift off the cloth", lift, -kInf, 0.002);
     }
 

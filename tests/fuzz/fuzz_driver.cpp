@@ -27,10 +27,14 @@ int main(int argc, char** argv) {
     std::vector<std::vector<uint8_t>> corpus;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a.rfind("-runs=", 0) == 0) runs = std::atol(a.c_str() + 6);
-        else if (a.rfind("-seed=", 0) == 0) seed = std::strtoull(a.c_str() + 6, nullptr, 10);
-        else if (a.rfind("-max_len=", 0) == 0) maxLen = std::strtoull(a.c_str() + 9, nullptr, 10);
-        else if (a.rfind("-", 0) == 0) continue;  // libFuzzer flags we do not know
+        if (a.rfind("-runs=", 0) == 0)
+            runs = std::atol(a.c_str() + 6);
+        else if (a.rfind("-seed=", 0) == 0)
+            seed = std::strtoull(a.c_str() + 6, nullptr, 10);
+        else if (a.rfind("-max_len=", 0) == 0)
+            maxLen = std::strtoull(a.c_str() + 9, nullptr, 10);
+        else if (a.rfind("-", 0) == 0)
+            continue;  // libFuzzer flags we do not know
         else if (std::filesystem::is_directory(a)) {
             for (auto& e : std::filesystem::directory_iterator(a))
                 if (e.is_regular_file()) corpus.push_back(ReadFile(e.path()));
@@ -55,7 +59,9 @@ int main(int argc, char** argv) {
                         if (!buf.empty()) buf[rng() % buf.size()] = static_cast<uint8_t>(rng());
                         break;
                     case 2:
-                        if (buf.size() < maxLen) buf.insert(buf.begin() + static_cast<long>(rng() % (buf.size() + 1)), static_cast<uint8_t>(rng()));
+                        if (buf.size() < maxLen)
+                            buf.insert(buf.begin() + static_cast<long>(rng() % (buf.size() + 1)),
+                                       static_cast<uint8_t>(rng()));
                         break;
                     case 3:
                         if (!buf.empty()) buf.erase(buf.begin() + static_cast<long>(rng() % buf.size()));

@@ -34,10 +34,10 @@ public:
     // Runs frames until pred holds or maxFrames have passed; returns whether it held.
     bool RunUntil(const std::function<bool()>& pred, int maxFrames = 100000, float frameTime = 1.0f / 60.0f);
 
-    Event<> onInput;       // start of the frame: poll devices, network, HTTP completions
-    Event<> onFixedStep;   // after each fixed step's FixedUpdate
-    Event<> onRender;      // after LateUpdate
-    Event<> onFrameEnd;    // after everything else in the frame
+    Event<> onInput;      // start of the frame: poll devices, network, HTTP completions
+    Event<> onFixedStep;  // after each fixed step's FixedUpdate
+    Event<> onRender;     // after LateUpdate
+    Event<> onFrameEnd;   // after everything else in the frame
 
     int targetFrameRate = -1;
     void Quit() { m_quit = true; }

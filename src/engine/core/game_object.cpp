@@ -19,9 +19,13 @@ std::vector<Ref<Component>> g_componentQueue;
 
 // ---- Component ----
 
-Component::~Component() { RoutineScheduler::StopAll(this); }
+Component::~Component() {
+    RoutineScheduler::StopAll(this);
+}
 
-Transform& Component::transform() const { return m_gameObject->transform(); }
+Transform& Component::transform() const {
+    return m_gameObject->transform();
+}
 
 bool Component::isActiveAndEnabled() const {
     return m_enabled && !m_destroying && m_gameObject->activeInHierarchy();
@@ -31,7 +35,8 @@ void Component::SetEnabled(bool e) {
     if (m_enabled == e) return;
     m_enabled = e;
     SceneGeneration::Bump();
-    if (m_awoken || m_gameObject->activeInHierarchy()) m_gameObject->DeliverActivation(this, m_gameObject->activeInHierarchy());
+    if (m_awoken || m_gameObject->activeInHierarchy())
+        m_gameObject->DeliverActivation(this, m_gameObject->activeInHierarchy());
 }
 
 RoutineId Component::StartRoutine(Routine r) {
@@ -155,7 +160,9 @@ void GameObject::OnParentChanged() {
     if (!ActivationBatch::Open()) RefreshActivation();
 }
 
-int GameObject::RootIndex() const { return m_scene ? m_scene->RootIndexOf(this) : 0; }
+int GameObject::RootIndex() const {
+    return m_scene ? m_scene->RootIndexOf(this) : 0;
+}
 
 // ---- destruction ----
 
@@ -197,7 +204,9 @@ void Lifecycle::Teardown(GameObject* go) {
     go->m_destroying = true;
 }
 
-void DestroyImmediate(GameObject* go) { Lifecycle::DestroyNow(go); }
+void DestroyImmediate(GameObject* go) {
+    Lifecycle::DestroyNow(go);
+}
 
 void Lifecycle::DestroyNow(GameObject* go) {
     if (!go || go->IsDestroying()) return;
@@ -266,7 +275,9 @@ void ProcessPendingDestroys() {
     }
 }
 
-void DontDestroyOnLoad(GameObject* go) { Lifecycle::MakePersistent(go); }
+void DontDestroyOnLoad(GameObject* go) {
+    Lifecycle::MakePersistent(go);
+}
 
 void Lifecycle::MakePersistent(GameObject* go) {
     if (!go) return;

@@ -23,7 +23,9 @@ Vector3 Vector3::Project(Vector3 v, Vector3 n) {
     return n * (Dot(v, n) / d);
 }
 
-Vector3 Vector3::ProjectOnPlane(Vector3 v, Vector3 n) { return v - Project(v, n); }
+Vector3 Vector3::ProjectOnPlane(Vector3 v, Vector3 n) {
+    return v - Project(v, n);
+}
 
 float Vector3::Angle(Vector3 from, Vector3 to) {
     float d = std::sqrt(from.SqrMagnitude() * to.SqrMagnitude());
@@ -181,26 +183,45 @@ Matrix4 Matrix4::TRS(Vector3 t, Quaternion q, Vector3 s) {
     Vector3 cx = q * Vector3{s.x, 0, 0};
     Vector3 cy = q * Vector3{0, s.y, 0};
     Vector3 cz = q * Vector3{0, 0, s.z};
-    r.m[0][0] = cx.x; r.m[0][1] = cx.y; r.m[0][2] = cx.z; r.m[0][3] = 0;
-    r.m[1][0] = cy.x; r.m[1][1] = cy.y; r.m[1][2] = cy.z; r.m[1][3] = 0;
-    r.m[2][0] = cz.x; r.m[2][1] = cz.y; r.m[2][2] = cz.z; r.m[2][3] = 0;
-    r.m[3][0] = t.x;  r.m[3][1] = t.y;  r.m[3][2] = t.z;  r.m[3][3] = 1;
+    r.m[0][0] = cx.x;
+    r.m[0][1] = cx.y;
+    r.m[0][2] = cx.z;
+    r.m[0][3] = 0;
+    r.m[1][0] = cy.x;
+    r.m[1][1] = cy.y;
+    r.m[1][2] = cy.z;
+    r.m[1][3] = 0;
+    r.m[2][0] = cz.x;
+    r.m[2][1] = cz.y;
+    r.m[2][2] = cz.z;
+    r.m[2][3] = 0;
+    r.m[3][0] = t.x;
+    r.m[3][1] = t.y;
+    r.m[3][2] = t.z;
+    r.m[3][3] = 1;
     return r;
 }
 
 Matrix4 Matrix4::Perspective(float fovYDeg, float aspect, float n, float f) {
     Matrix4 r;
     float c = 1.0f / std::tan(fovYDeg * Mathf::Deg2Rad * 0.5f);
-    r.m[0][0] = c / aspect; r.m[1][1] = c;
-    r.m[2][2] = -(f + n) / (f - n); r.m[2][3] = -1;
-    r.m[3][2] = -2 * f * n / (f - n); r.m[3][3] = 0;
+    r.m[0][0] = c / aspect;
+    r.m[1][1] = c;
+    r.m[2][2] = -(f + n) / (f - n);
+    r.m[2][3] = -1;
+    r.m[3][2] = -2 * f * n / (f - n);
+    r.m[3][3] = 0;
     return r;
 }
 
 Matrix4 Matrix4::Orthographic(float l, float rt, float b, float t, float n, float f) {
     Matrix4 r;
-    r.m[0][0] = 2 / (rt - l); r.m[1][1] = 2 / (t - b); r.m[2][2] = -2 / (f - n);
-    r.m[3][0] = -(rt + l) / (rt - l); r.m[3][1] = -(t + b) / (t - b); r.m[3][2] = -(f + n) / (f - n);
+    r.m[0][0] = 2 / (rt - l);
+    r.m[1][1] = 2 / (t - b);
+    r.m[2][2] = -2 / (f - n);
+    r.m[3][0] = -(rt + l) / (rt - l);
+    r.m[3][1] = -(t + b) / (t - b);
+    r.m[3][2] = -(f + n) / (f - n);
     return r;
 }
 

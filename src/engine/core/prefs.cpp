@@ -100,9 +100,15 @@ std::string Prefs::GetString(const std::string& key, const std::string& def) {
     return v && v->is_string() ? v->get<std::string>() : def;
 }
 
-void Prefs::SetInt(const std::string& key, int v) { Put(key, "int", v); }
-void Prefs::SetFloat(const std::string& key, float v) { Put(key, "float", v); }
-void Prefs::SetString(const std::string& key, const std::string& v) { Put(key, "string", v); }
+void Prefs::SetInt(const std::string& key, int v) {
+    Put(key, "int", v);
+}
+void Prefs::SetFloat(const std::string& key, float v) {
+    Put(key, "float", v);
+}
+void Prefs::SetString(const std::string& key, const std::string& v) {
+    Put(key, "string", v);
+}
 
 bool Prefs::HasKey(const std::string& key) {
     Load();
@@ -139,7 +145,8 @@ void Prefs::SetPath(const std::filesystem::path& p) {
 std::filesystem::path Prefs::UserDataDir() {
     if (const char* d = std::getenv("BILLIARDS_DATA_DIR"); d && *d) return d;
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::filesystem::path(x) / "billiards";
-    if (const char* h = std::getenv("HOME"); h && *h) return std::filesystem::path(h) / ".local/share/billiards";
+    if (const char* h = std::getenv("HOME"); h && *h)
+        return std::filesystem::path(h) / ".local/share/billiards";
     return std::filesystem::temp_directory_path() / "billiards";
 }
 

@@ -37,9 +37,7 @@ TEST_F(PrefsTest, ValuesSurviveAReloadWithTheirTypes) {
 
 TEST_F(PrefsTest, CorruptFileReadsAsEmptyAndIsKept) {
     for (const char* bad : {"{not json", "[1,2,3]", "{\"k\": 5}", ""}) {
-        {
-            std::ofstream(dir / "prefs.json") << bad;
-        }
+        { std::ofstream(dir / "prefs.json") << bad; }
         Prefs::SetPath(dir / "prefs.json");
         EXPECT_FALSE(Prefs::HasKey("k")) << bad;
         Prefs::SetInt("k", 1);  // still writable afterwards

@@ -37,10 +37,17 @@ std::filesystem::path Resources::Root() {
         r = e;
     } else if (auto beside = ExecutableDir() / "assets"; std::filesystem::is_directory(beside)) {
         r = beside;
+    } else if (auto installed = ExecutableDir().parent_path() / "share" / "billiards" / "assets";
+               std::filesystem::is_directory(installed)) {
+        r = installed;
     } else {
-        r = BILLIARDS_SOURCE_ASSET_DIR;
+        r = SourceRoot();
     }
     return r;
+}
+
+std::filesystem::path Resources::SourceRoot() {
+    return BILLIARDS_SOURCE_ASSET_DIR;
 }
 
 void Resources::SetRoot(const std::filesystem::path& p) {
@@ -82,9 +89,13 @@ std::optional<std::string> Resources::LoadText(const std::string& path) {
     return s.str();
 }
 
-void Resources::RegisterPrefab(const std::string& path, PrefabFactory f) { Prefabs()[path] = std::move(f); }
+void Resources::RegisterPrefab(const std::string& path, PrefabFactory f) {
+    Prefabs()[path] = std::move(f);
+}
 
-bool Resources::HasPrefab(const std::string& path) { return Prefabs().count(path) > 0; }
+bool Resources::HasPrefab(const std::string& path) {
+    return Prefabs().count(path) > 0;
+}
 
 GameObject* Resources::Instantiate(const std::string& path, Transform* parent) {
     auto it = Prefabs().find(path);
@@ -96,7 +107,9 @@ GameObject* Resources::Instantiate(const std::string& path, Transform* parent) {
     return it->second(parent);
 }
 
-void Resources::ReportMissing(const std::string& path) { spdlog::warn("resource not found: {}", path); }
+void Resources::ReportMissing(const std::string& path) {
+    spdlog::warn("resource not found: {}", path);
+}
 
 std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>>& Resources::Cache() {
     static std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> c;

@@ -27,8 +27,12 @@ class Resources {
 public:
     using PrefabFactory = std::function<GameObject*(Transform* parent)>;
 
-    // The asset folder: BILLIARDS_ASSETS, else assets/ beside the program, else the source tree's.
+    // The asset folder: BILLIARDS_ASSETS, else assets/ beside the program, else share/billiards/assets of
+    // the folder the program is installed in (bin/ beside share/), else the source tree's.
     static std::filesystem::path Root();
+    // The source tree's asset folder this program was built from: what the tests read the shipped
+    // assets from.
+    static std::filesystem::path SourceRoot();
     static void SetRoot(const std::filesystem::path& p);
 
     // The file for an asset path, trying the path as given and then with each extension.

@@ -49,7 +49,9 @@ std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
     return m_handle;
 }
 
-void detail::SetWait(Routine::Handle h, RoutineWait w) { h.promise().wait = std::move(w); }
+void detail::SetWait(Routine::Handle h, RoutineWait w) {
+    h.promise().wait = std::move(w);
+}
 
 void WaitSeconds::await_suspend(Routine::Handle h) const {
     RoutineWait w;

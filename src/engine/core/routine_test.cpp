@@ -1,8 +1,9 @@
+#include "engine/core/routine.h"
+
 #include <string>
 #include <vector>
 
 #include "engine/core/game_object.h"
-#include "engine/core/routine.h"
 #include "engine/core/test_support.h"
 
 using namespace engine;

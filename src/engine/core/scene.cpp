@@ -180,7 +180,9 @@ void Scene::LateUpdate() {
 
 // ---- ActivationBatch ----
 
-ActivationBatch::ActivationBatch() { ++s_depth; }
+ActivationBatch::ActivationBatch() {
+    ++s_depth;
+}
 
 ActivationBatch::~ActivationBatch() {
     if (--s_depth > 0) return;
@@ -207,9 +209,13 @@ void ActivationBatch::Defer(GameObject* go) {
 
 // ---- SceneManager ----
 
-void SceneManager::Register(const std::string& name, Builder b) { s_builders[name] = std::move(b); }
+void SceneManager::Register(const std::string& name, Builder b) {
+    s_builders[name] = std::move(b);
+}
 
-bool SceneManager::IsRegistered(const std::string& name) { return s_builders.count(name) > 0; }
+bool SceneManager::IsRegistered(const std::string& name) {
+    return s_builders.count(name) > 0;
+}
 
 Scene& SceneManager::PersistentScene() {
     if (!s_persistent) {
@@ -230,7 +236,9 @@ Scene* SceneManager::GetActiveScene() {
     return s_active;
 }
 
-void SceneManager::SetActiveScene(Scene* s) { s_active = s; }
+void SceneManager::SetActiveScene(Scene* s) {
+    s_active = s;
+}
 
 Scene* SceneManager::GetSceneByName(const std::string& name) {
     for (auto& s : s_scenes)

@@ -120,13 +120,17 @@ TEST(SceneryChange, TakesEffectAtTheNextStep) {
         {"cloth disabled", [](Table& t) { t.cloth->SetEnabled(false); }, true},
         {"cloth made a trigger", [](Table& t) { t.cloth->SetTrigger(true); }, true},
         {"cloth's layer ignored", [](Table& t) { t.world.IgnoreLayerCollision(8, 9); }, true},
-        {"cloth moved to another layer", [](Table& t) {
+        {"cloth moved to another layer",
+         [](Table& t) {
              t.world.IgnoreLayerCollision(8, 3);
              t.cloth->SetLayer(3);
-         }, true},
-        {"cloth made frictionless", [](Table& t) {
+         },
+         true},
+        {"cloth made frictionless",
+         [](Table& t) {
              t.cloth->SetMaterial({.dynamicFriction = 0, .frictionCombine = CombineMode::Minimum});
-         }, false},
+         },
+         false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

@@ -104,14 +104,32 @@ TEST_F(PhysicsComponents, EveryWayOfMovingTheTransformBetweenStepsReachesTheBody
         std::function<void(Transform&)> move;
     };
     const std::vector<Case> cases = {
-        {"local position", [](Transform& t) { t.SetLocalPosition({1, kBallY, 1}); }},
-        {"world position", [](Transform& t) { t.SetPosition(t.position() + Vector3{-1, 0, 2}); }},
-        {"translate", [](Transform& t) { t.Translate({0.5f, 0, 0}); }},
+        {"local position",
+         [](Transform& t) {
+             t.SetLocalPosition({1, kBallY, 1});
+         }},
+        {"world position",
+         [](Transform& t) {
+             t.SetPosition(t.position() + Vector3{-1, 0, 2});
+         }},
+        {"translate",
+         [](Transform& t) {
+             t.Translate({0.5f, 0, 0});
+         }},
         {"local rotation", [](Transform& t) { t.SetLocalRotation(Quaternion::Euler(0, 40, 0)); }},
         {"world rotation", [](Transform& t) { t.SetRotation(Quaternion::Euler(30, 0, 0)); }},
-        {"euler angles", [](Transform& t) { t.SetLocalEulerAngles({0, 0, 50}); }},
-        {"rotate", [](Transform& t) { t.Rotate({0, 25, 0}); }},
-        {"scale", [](Transform& t) { t.SetLocalScale({6, 6, 6}); }},
+        {"euler angles",
+         [](Transform& t) {
+             t.SetLocalEulerAngles({0, 0, 50});
+         }},
+        {"rotate",
+         [](Transform& t) {
+             t.Rotate({0, 25, 0});
+         }},
+        {"scale",
+         [](Transform& t) {
+             t.SetLocalScale({6, 6, 6});
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

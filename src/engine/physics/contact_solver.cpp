@@ -126,18 +126,6 @@ void TangentBasis(Vector3 n, Vector3& t1, Vector3& t2) {
 
 }  // namespace
 
-void PrepareContacts(std::span<Contact> contacts, std::span<const SolverBody> bodies,
-                     const SolverSettings& s) {
-    const float invDt = 1.0f / s.dt;
-    for (Contact& c : contacts)
-        if (!c.dormant) PrepareContact(c, bodies[c.bodyA], bodies[c.bodyB], s, invDt);
-}
-
-void WarmStart(std::span<const Contact> contacts, std::span<SolverBody> bodies) {
-    for (const Contact& c : contacts)
-        if (!c.dormant) WarmStartContact(c, bodies[c.bodyA], bodies[c.bodyB]);
-}
-
 // Preparing never reads the velocities that warm starting changes, so one pass does both.
 void PrepareAndWarmStart(std::span<Contact> contacts, std::span<SolverBody> bodies, const SolverSettings& s) {
     const float invDt = 1.0f / s.dt;
@@ -147,14 +135,6 @@ void PrepareAndWarmStart(std::span<Contact> contacts, std::span<SolverBody> bodi
         SolverBody& b = bodies[c.bodyB];
         PrepareContact(c, a, b, s, invDt);
         WarmStartContact(c, a, b);
-    }
-}
-
-void CountContacts(std::span<const Contact> contacts, std::span<SolverBody> bodies) {
-    for (const Contact& c : contacts) {
-        if (c.dormant) continue;
-        ++bodies[c.bodyA].contacts;
-        if (c.bodyB != 0) ++bodies[c.bodyB].contacts;
     }
 }
 

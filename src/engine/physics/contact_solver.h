@@ -76,13 +76,9 @@ struct SolverSettings {
     float tolerance = 1e-5f;  // stop once no constraint changes a velocity by more than this
 };
 
-void PrepareContacts(std::span<Contact> contacts, std::span<const SolverBody> bodies,
-                     const SolverSettings& s);
-void WarmStart(std::span<const Contact> contacts, std::span<SolverBody> bodies);
-// Both of the above in one pass, as a step uses them.
+// Masses, tangents and targets of each contact, and the impulses it starts from applied (warm start).
 void PrepareAndWarmStart(std::span<Contact> contacts, std::span<SolverBody> bodies, const SolverSettings& s);
-// How many live contacts each body takes part in (the contact search counts them as it goes).
-void CountContacts(std::span<const Contact> contacts, std::span<SolverBody> bodies);
+// Needs each body's count of live contacts (SolverBody::contacts, which the contact search keeps).
 // A ball whose only contact is with scenery (one on the cloth, touching nothing else) has nothing to
 // share its impulses with: its contact is solved exactly, on its own, instead of in the iterations: masses,
 // normal then friction (exact for a single contact through the centre of an isotropic ball), rolling

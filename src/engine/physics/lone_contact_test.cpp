@@ -1,6 +1,7 @@
 // A ball's only contact is solved on its own, in closed form: it must land where the iterations land.
 #include <gtest/gtest.h>
 
+#include <span>
 #include <vector>
 
 #include "engine/physics/contact_solver.h"
@@ -11,9 +12,9 @@ namespace {
 
 struct Case {
     const char* name;
-    Vector3 v, w;        // ball velocity and spin at the start of the solve
-    Vector3 normal;      // cloth or cushion
-    float separation;    // negative: pressed in
+    Vector3 v, w;      // ball velocity and spin at the start of the solve
+    Vector3 normal;    // cloth or cushion
+    float separation;  // negative: pressed in
     float friction, restitution, rolling;
     Vector3 warmFriction;  // last step's friction impulse
     float warmNormal;
@@ -27,6 +28,15 @@ SolverBody Ball(Vector3 v, Vector3 w) {
     b.invMass = {invMass, invMass, invMass};
     b.invInertia = {invInertia, invInertia, invInertia};
     return b;
+}
+
+// The contact search counts each body's live contacts as it finds them; here they are counted afterwards.
+void CountContacts(std::span<const Contact> contacts, std::span<SolverBody> bodies) {
+    for (const Contact& c : contacts) {
+        if (c.dormant) continue;
+        ++bodies[c.bodyA].contacts;
+        if (c.bodyB != 0) ++bodies[c.bodyB].contacts;
+    }
 }
 
 Contact Touch(const Case& k) {
@@ -50,8 +60,16 @@ TEST(LoneContact, LandsWhereTheIterationsLand) {
     const Case cases[] = {
         {"sliding, no spin", {3, g, 0}, {}, up, 0, 0.2f, 0, 0.01f, {}, 0},
         {"rolling", {2, g, 1}, {1 / 0.027f, 0, -2 / 0.027f}, up, 0, 0.2f, 0, 0.01f, {0, 0, 0}, 0.2f},
-        {"rolling, slightly off", {2, g, 1}, {1.01f / 0.027f, 0.5f, -2 / 0.027f}, up, -5e-7f, 0.2f, 0, 0.01f,
-         {0.001f, 0, 0}, 0.2f},
+        {"rolling, slightly off",
+         {2, g, 1},
+         {1.01f / 0.027f, 0.5f, -2 / 0.027f},
+         up,
+         -5e-7f,
+         0.2f,
+         0,
+         0.01f,
+         {0.001f, 0, 0},
+         0.2f},
         {"spinning on the spot", {0, g, 0}, {0, 40, 0}, up, 0, 0.2f, 0, 0.01f, {}, 0.2f},
         {"draw spin, sliding", {4, g, 0}, {0, 0, 3 / 0.027f}, up, 0, 0.2f, 0, 0.01f, {-0.01f, 0, 0}, 0.2f},
         {"landing from a jump", {1, -3, 0}, {}, up, 0, 0.2f, 0.5f, 0.01f, {}, 0},

@@ -5,16 +5,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/physics/contact_detection.h"
-#include "engine/physics/queries.h"
 #include "engine/physics/rolling_resistance.h"
+#include "engine/physics/shape_dispatch.h"
 
 namespace engine::physics {
 
 namespace {
-
-// How far a ball may wander before it looks again for the scenery near it.
-constexpr float kNearbySlack = 1.0f;
 
 Vector3 Mask(Vector3 v, std::uint8_t constraints, std::uint8_t xBit) {
     if (constraints & xBit) v.x = 0;
@@ -25,64 +21,6 @@ Vector3 Mask(Vector3 v, std::uint8_t constraints, std::uint8_t xBit) {
 
 bool Finite(Vector3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-// Plain comparisons: the library's fmax and fmin are calls.
-float Max(float a, float b) {
-    return a > b ? a : b;
-}
-float Min(float a, float b) {
-    return a < b ? a : b;
-}
-
-// Ordered as the pairs are found (sphere by sphere), so that sorting is mostly a check. A static partner
-// always comes second; two spheres go lower id first.
-std::uint64_t PairKey(const Collider* sphere, const Collider* other) {
-    std::uint64_t x = sphere->Id(), y = other->Id();
-    return other->GetBody() && y < x ? (y << 32) | x : (x << 32) | y;
-}
-
-ContactGeometry Closest(const Sphere& s, const Collider& other) {
-    switch (other.Type()) {
-        case ShapeType::Sphere:
-            return SphereVsSphere(s, other.GetSphere());
-        case ShapeType::Plane:
-            return SphereVsPlane(s, other.GetPlane());
-        case ShapeType::Box:
-        default:
-            return SphereVsBox(s, other.GetBox());
-    }
-}
-
-bool Sweep(const Collider& target, Vector3 origin, float radius, Vector3 dir, float maxDistance,
-           ShapeHit& hit) {
-    switch (target.Type()) {
-        case ShapeType::Sphere:
-            return SweepSphere(target.GetSphere(), origin, radius, dir, maxDistance, hit);
-        case ShapeType::Plane:
-            return SweepPlane(target.GetPlane(), origin, radius, dir, maxDistance, hit);
-        case ShapeType::Box:
-        default:
-            return SweepBox(target.GetBox(), origin, radius, dir, maxDistance, hit);
-    }
-}
-
-bool Ray(const Collider& target, Vector3 origin, Vector3 dir, float maxDistance, ShapeHit& hit) {
-    switch (target.Type()) {
-        case ShapeType::Sphere:
-            return RaySphere(target.GetSphere(), origin, dir, maxDistance, hit);
-        case ShapeType::Plane:
-            return RayPlane(target.GetPlane(), origin, dir, maxDistance, hit);
-        case ShapeType::Box:
-        default:
-            return RayBox(target.GetBox(), origin, dir, maxDistance, hit);
-    }
-}
-
-// Whether a point lies farther than the margin outside a box's bounds.
-bool Outside(Vector3 p, Vector3 lo, Vector3 hi, float margin) {
-    return p.x < lo.x - margin || p.x > hi.x + margin || p.y < lo.y - margin || p.y > hi.y + margin ||
-           p.z < lo.z - margin || p.z > hi.z + margin;
 }
 
 // Neither side can move this step: static, kinematic or asleep.
@@ -113,6 +51,9 @@ void PhysicsWorld::SetSettings(const WorldSettings& s) {
     if (s.velocityIterations < 1 || s.velocityIterations > 255)
         fail("velocity iterations must be within 1..255, got " + std::to_string(s.velocityIterations));
     m_settings = s;
+    m_solverSettings.bounceThreshold = s.bounceThreshold;
+    m_solverSettings.velocityIterations = s.velocityIterations;
+    m_solverSettings.positionIterations = s.solverIterations;
 }
 
 bool PhysicsWorld::Owns(const Body* body) const {
@@ -314,184 +255,6 @@ bool PhysicsWorld::Wake(const Body* mover, Body* sleeper, float dt) {
     return true;
 }
 
-// The list is rebuilt every step over the same storage; a reused slot is cleared of what would carry over.
-[[gnu::always_inline]] inline Contact& PhysicsWorld::NextContact() {
-    if (m_contactCount == m_contacts.size()) {
-        ++m_contactCount;
-        return m_contacts.emplace_back();
-    }
-    Contact& c = m_contacts[m_contactCount++];
-    c.normalImpulse = 0;
-    c.frictionImpulse = {};
-    c.tangentsFor = {};
-    c.toi = -1;
-    c.touching = c.reported = c.dormant = c.ended = c.matched = false;
-    return c;
-}
-
-// The part of a contact both kinds of pair share: geometry (braced along the normal where the two will
-// meet when they close within the step), the pair's key, roles and bodies.
-[[gnu::always_inline]] inline Contact& PhysicsWorld::AddContact(const Probe& a, Collider* b,
-                                                                ContactGeometry g, Vector3 rel, float touch,
-                                                                float dt) {
-    Contact& c = NextContact();
-    c.normal = g.normal;
-    c.point = g.point;
-    c.separation = g.separation;
-    if (g.separation > touch) {
-        const float reach = rel.Magnitude() * dt;
-        ShapeHit hit;
-        if (reach > 0 && Sweep(*b, a.centre, a.collider->m_sphere.radius, rel / (reach / dt), reach, hit)) {
-            c.toi = hit.distance / reach;
-            c.normal = hit.normal;
-            c.point = hit.point;
-            c.separation = Vector3::Dot(hit.normal, a.centre - hit.point) - a.collider->m_sphere.radius;
-        }
-    }
-    ++m_solverBodies[a.solverIndex].contacts;
-    c.key = PairKey(a.collider, b);
-    c.colliderA = a.collider;
-    c.colliderB = b;
-    c.bodyA = a.solverIndex;
-    c.radiusA = a.collider->m_sphere.radius;
-    c.touchDistance = touch;
-    c.maxDepenetration = a.body->m_maxDepenetrationVelocity;
-    return c;
-}
-
-void PhysicsWorld::TryScenery(const Probe& a, const NearbyScenery& s, float dt) {
-    const Sphere sa{a.centre, a.collider->m_sphere.radius};
-    const ContactGeometry g = s.plane ? SphereVsPlane(sa, s.collider->m_plane) : Closest(sa, *s.collider);
-    // A touching pair (a ball on the cloth) is kept whatever the speed: no root for its reach.
-    const Vector3 rel = m_solverBodies[a.solverIndex].v;
-    if (g.separation > s.touch && g.separation > s.touch + rel.Magnitude() * dt) return;
-    Contact& c = AddContact(a, s.collider, g, rel, s.touch, dt);
-    c.bodyB = 0;
-    c.radiusB = s.collider->m_type == ShapeType::Sphere ? s.collider->m_sphere.radius : 0;
-    c.friction = s.friction;
-    c.restitution = s.restitution;
-    c.rollingFriction = s.rollingFriction;
-}
-
-// a moves; b may not.
-void PhysicsWorld::TryPair(const Probe& a, const Probe& b, float dt) {
-    const Collider* cb = b.collider;
-    const ContactGeometry g =
-        SphereVsSphere({a.centre, a.collider->m_sphere.radius}, {b.centre, cb->m_sphere.radius});
-    const Vector3 rel = m_solverBodies[a.solverIndex].v - m_solverBodies[b.solverIndex].v;
-    const float touch = a.collider->m_contactOffset + cb->m_contactOffset;
-    if (g.separation > touch && g.separation > touch + rel.Magnitude() * dt) return;
-    Contact& c = AddContact(a, b.collider, g, rel, touch, dt);
-    c.bodyB = b.solverIndex;
-    if (b.solverIndex != 0) ++m_solverBodies[b.solverIndex].contacts;
-    c.radiusB = cb->m_sphere.radius;
-    c.friction = CombinedFriction(a.collider->m_material, cb->m_material);
-    c.restitution = CombinedBounciness(a.collider->m_material, cb->m_material);
-    c.rollingFriction = 0;
-    if (!b.body->m_kinematic)
-        c.maxDepenetration = Min(c.maxDepenetration, b.body->m_maxDepenetrationVelocity);
-}
-
-// The solid scenery within reach of a sphere that moves less than the slack from here: so that a ball checks
-// the cushion in front of it, not every rail of the table, on every step.
-void PhysicsWorld::FindNearbyScenery(Collider* a) {
-    const Vector3 c = a->m_body->m_position;
-    const std::uint32_t meets = m_layerCollides[a->m_layer];
-    a->m_nearby.clear();
-    for (Collider* s : m_statics) {
-        if (!s->Solid() || !(meets & (1u << s->m_layer))) continue;
-        NearbyScenery e{s,
-                        CombinedFriction(a->m_material, s->m_material),
-                        CombinedBounciness(a->m_material, s->m_material),
-                        CombinedRollingFriction(a->m_material, s->m_material),
-                        a->m_contactOffset + s->m_contactOffset,
-                        {},
-                        {},
-                        s->m_type == ShapeType::Plane};
-        if (!e.plane) {
-            const float widen = a->m_sphere.radius + e.touch;
-            e.lo = s->m_boundsMin - Vector3{widen, widen, widen};
-            e.hi = s->m_boundsMax + Vector3{widen, widen, widen};
-            if (Outside(c, e.lo, e.hi, kNearbySlack)) continue;
-        }
-        a->m_nearby.push_back(e);
-    }
-    a->m_nearbyCentre = c;
-    a->m_nearbyVersion = m_shapeVersion;
-}
-
-// Every moving sphere against the scenery and against every other sphere, pairs in a fixed order. A cheap
-// bound on how far a pair can close in the step rejects most of them before any exact geometry.
-void PhysicsWorld::FindContacts(float dt) {
-    if (m_awake.empty()) {  // a table at rest: nothing can close on anything, nothing can wake
-        m_contactCount = 0;
-        m_contacts.clear();
-        return;
-    }
-    bool woke = false;
-    do {
-        woke = false;
-        FindContactsOnce(dt, woke);
-    } while (woke);  // a woken ball moves too: the pairs are looked at again with it
-    m_contacts.resize(m_contactCount);
-    auto byKey = [](const Contact& x, const Contact& y) { return x.key < y.key; };
-    if (!std::is_sorted(m_contacts.begin(), m_contacts.end(), byKey))
-        std::sort(m_contacts.begin(), m_contacts.end(), byKey);
-}
-
-void PhysicsWorld::FindContactsOnce(float dt, bool& woke) {
-    m_contactCount = 0;
-    for (int i = 1; i < m_solverCount; ++i) m_solverBodies[i].contacts = 0;
-    // What a probe knows of its sphere changes only with the shapes; where its body is, every step.
-    if (m_probeVersion != m_shapeVersion) {
-        m_probes.clear();
-        for (Collider* c : m_spheres)
-            if (c->Solid())
-                m_probes.push_back({c, c->m_body, {}, c->m_sphere.radius + c->m_contactOffset, 0,
-                                    m_layerCollides[c->m_layer], 1u << c->m_layer, 0});
-        m_probeVersion = m_shapeVersion;
-    }
-    for (Probe& p : m_probes) {
-        p.centre = p.body->m_position;
-        p.solverIndex = p.body->m_solverIndex;
-        p.reach = m_solverBodies[p.solverIndex].reach;
-    }
-    const std::size_t n = m_probes.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const Probe& a = m_probes[i];
-        if (a.solverIndex != 0) {
-            Collider* ac = a.collider;
-            const Vector3 moved = a.centre - ac->m_nearbyCentre;
-            if (ac->m_nearbyVersion != m_shapeVersion ||
-                Max(std::fabs(moved.x), Max(std::fabs(moved.y), std::fabs(moved.z))) + a.reach > kNearbySlack)
-                FindNearbyScenery(ac);
-            for (const NearbyScenery& s : ac->m_nearby) {
-                if (!s.plane && Outside(a.centre, s.lo, s.hi, a.reach)) continue;
-                TryScenery(a, s, dt);
-            }
-        }
-        for (std::size_t j = i + 1; j < n; ++j) {
-            const Probe& b = m_probes[j];
-            // All tests at once, without a branch each: most pairs fail one, and which one varies.
-            const float lim = a.bound + a.reach + b.bound + b.reach;
-            const bool near = ((a.centre - b.centre).SqrMagnitude() <= lim * lim) &
-                              ((a.solverIndex | b.solverIndex) != 0) & (a.body != b.body) &
-                              ((a.meets & b.layerBit) != 0);
-            if (!near) continue;
-            const bool aMoves = a.solverIndex != 0;
-            if (aMoves != (b.solverIndex != 0) &&
-                Wake(aMoves ? a.body : b.body, aMoves ? b.body : a.body, dt)) {
-                woke = true;
-                continue;
-            }
-            if (aMoves)
-                TryPair(a, b, dt);
-            else
-                TryPair(b, a, dt);
-        }
-    }
-}
-
 inline bool PhysicsWorld::StaysAsleep(const Contact& c) const {
     auto asleep = [](const Collider* x) { return x->GetBody() && x->GetBody()->IsSleeping(); };
     return c.colliderA->Solid() && c.colliderB->Solid() && Still(c.colliderA) && Still(c.colliderB) &&
@@ -674,11 +437,8 @@ void PhysicsWorld::Step(float dt) {
     FindContacts(dt);
     MergeWithPrevious();
 
-    SolverSettings ss;
+    SolverSettings& ss = m_solverSettings;
     ss.dt = dt;
-    ss.bounceThreshold = m_settings.bounceThreshold;
-    ss.velocityIterations = m_settings.velocityIterations;
-    ss.positionIterations = m_settings.solverIterations;
     const std::span<SolverBody> bodies(m_solverBodies.data(), m_solverCount);
     const std::size_t coupled = SolveLoneContacts(m_contacts, bodies, ss);
     m_stats.velocityIterations = m_stats.positionIterations = 0;
@@ -718,7 +478,8 @@ std::optional<RaycastHit> PhysicsWorld::SphereCast(Vector3 origin, float radius,
     for (const auto& c : m_colliders) {
         if (!c->Enabled() || (c->IsTrigger() && !hitTriggers) || !(layerMask & (1u << c->Layer()))) continue;
         ShapeHit h;
-        bool hit = radius > 0 ? Sweep(*c, origin, radius, dir, limit, h) : Ray(*c, origin, dir, limit, h);
+        bool hit = radius > 0 ? SweepCollider(*c, origin, radius, dir, limit, h)
+                              : RayCollider(*c, origin, dir, limit, h);
         if (!hit || (best && h.distance >= best->distance)) continue;
         best = RaycastHit{c.get(), c->GetBody(), h.point, h.normal, h.distance};
         limit = h.distance;

@@ -116,6 +116,8 @@ private:
 
     void AddSolverBody(Body* b, float dt);
     bool Wake(const Body* mover, Body* sleeper, float dt);
+
+    // The contact search (contact_search.cpp).
     void FindContacts(float dt);
     // A solid sphere as the contact search sees it in one pass.
     struct Probe {
@@ -133,6 +135,7 @@ private:
     Contact& AddContact(const Probe& a, Collider* b, ContactGeometry g, Vector3 rel, float touch, float dt);
     void FindNearbyScenery(Collider* a);
     Contact& NextContact();
+
     void MergeWithPrevious();
     bool StaysAsleep(const Contact& c) const;
     void IntegrateAndSleep(float dt);
@@ -140,6 +143,7 @@ private:
     void Dispatch();
 
     WorldSettings m_settings;
+    SolverSettings m_solverSettings;  // from the world settings; only the step length changes per step
     std::vector<std::unique_ptr<Body>> m_bodies;         // in creation order
     std::vector<std::unique_ptr<Collider>> m_colliders;  // in creation (id) order
     std::vector<Collider*> m_statics;                    // colliders without a body

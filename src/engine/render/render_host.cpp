@@ -10,7 +10,6 @@
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "engine/input/sdl_input.h"
-#include "engine/render/demo/table_view.h"
 #include "engine/render/font.h"
 #include "engine/render/screen.h"
 #include "engine/render/text_mesh.h"
@@ -187,8 +186,8 @@ int RunScreenshot(const std::string& path, int frames, int width, int height, co
         }
         SceneManager::LoadScene(scene);
     } else if (SceneManager::sceneCount() == 0) {
-        demo::RegisterTableViewScene();
-        SceneManager::LoadScene("TableView");
+        std::fprintf(stderr, "screenshot: no scene to draw\n");
+        return 1;
     }
     // Process time counts the renderer's threads too, so it shows the work even on a busy machine.
     std::clock_t cpuStart = 0;

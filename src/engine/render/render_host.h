@@ -86,7 +86,8 @@ private:
 
 // Renders `frames` frames into a hidden width x height window, writes the last one to `path` as PNG and
 // prints the mean frame time. Shows `scene` when given (a registered scene name), else whatever scene is
-// loaded, else the practice table view. Returns 0 on success, 1 with a message on stderr otherwise.
+// loaded; with neither there is nothing to draw, which is an error. Returns 0 on success, 1 with a message on
+// stderr otherwise.
 // With `showFrameTime` the picture carries the frame time readout of --fps.
 // For `billiards --screenshot FILE.png --frames N`.
 int RunScreenshot(const std::string& path, int frames, int width = 1600, int height = 720,

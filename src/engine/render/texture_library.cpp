@@ -23,9 +23,7 @@ std::string TextureLibrary::ResolveImage(const std::string& resourcePath) {
 #ifdef BILLIARDS_GENERATED_ASSET_DIR
     folders.emplace_back(BILLIARDS_GENERATED_ASSET_DIR);
 #endif
-#ifdef BILLIARDS_SOURCE_ASSET_DIR
-    folders.emplace_back(BILLIARDS_SOURCE_ASSET_DIR);
-#endif
+    folders.push_back(Resources::SourceRoot().string());
     fs::path rel(resourcePath);
     if (!rel.has_extension()) rel += ".png";
     std::error_code ec;

@@ -17,6 +17,7 @@
 #include "engine/core/math.h"
 #include "engine/core/singleton.h"
 #include "engine/core/transform.h"
+#include "game/core/table_geometry.h"
 #include "game/match/ball_body.h"
 #include "game/match/mission_stage_data.h"
 #include "game/match/rules.h"
@@ -31,7 +32,7 @@ public:
     using Vector3 = engine::Vector3;
     using GameObject = engine::GameObject;
 
-    static constexpr float kBallY = 0.7572526f;
+    static constexpr float kBallY = TableGeometry::kBallY;
 
     GameManager();
 

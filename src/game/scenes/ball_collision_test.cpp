@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/time.h"
+#include "game/core/table_geometry.h"
 #include "game/scenes/table_test_support.h"
 
 using engine::Vector3;
@@ -234,7 +235,7 @@ TEST_F(BallTest, ACrashedBallReturnsToTheCentreSpotOrBesideIt) {
         EXPECT_FALSE(ball[2]->body()->IsKinematic());
         const Vector3 p = ball[2]->Position();
         EXPECT_FLOAT_EQ(p.x, c.expectedX);
-        EXPECT_FLOAT_EQ(p.y, 0.7572526f);
+        EXPECT_FLOAT_EQ(p.y, TableGeometry::kBallY);
         EXPECT_FLOAT_EQ(p.z, 0);
     }
 }

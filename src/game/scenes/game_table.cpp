@@ -5,12 +5,12 @@
 #include "engine/physics/collider_components.h"
 #include "engine/physics/physics_scene.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/render/demo/table_view.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/trail_renderer.h"
+#include "game/core/table_geometry.h"
 #include "game/match/game_manager.h"
 #include "game/match/global.h"
 #include "game/match/table_world.h"
@@ -19,21 +19,16 @@
 #include "game/physics/set_table.h"
 #include "game/physics/shadow_follow.h"
 #include "game/physics/table_refs.h"
+#include "game/scenes/table_builder.h"
 #include "game/scenes/table_sound_link.h"
 
 using engine::GameObject;
 using engine::Scene;
 using engine::Transform;
 using engine::Vector3;
-using M = engine::demo::TableMeasures;
+using M = TableGeometry;
 
 namespace {
-
-constexpr float kHalfLength = 10.0f;
-constexpr float kHalfWidth = 5.0f;
-constexpr float kCushionDepth = 0.45f;  // from the nose to the rail
-constexpr float kCushionTall = 0.5f;    // collider height above the nose
-constexpr float kRailWidth = 1.15f;
 
 // Boxes of one kind share an object, so that the tag and layer are the kind's.
 GameObject* Scenery(Scene& scene, Transform* table, const std::string& name, const std::string& tag,
@@ -63,26 +58,27 @@ void BuildColliders(Scene& scene, Transform* table, const TableTuning& tuning, f
     refs->cloth = plane->collider();
 
     const float nose = clothY + tuning.noseHeight * 2 * tuning.ballRadius * 8;
-    const float cy = nose + kCushionTall * 0.5f;
-    const float outerX = kHalfLength + kCushionDepth, outerZ = kHalfWidth + kCushionDepth;
+    const float cy = nose + M::kCushionTall * 0.5f;
+    const float outerX = M::kHalfLength + M::kCushionWidth, outerZ = M::kHalfWidth + M::kCushionWidth;
     GameObject* longs = Scenery(scene, table, "Cushions long", "Cushion", TableLayers::kCusion);
     for (int side : {-1, 1})
-        refs->cushions.push_back(AddBox(longs, {0, cy, side * (kHalfWidth + kCushionDepth * 0.5f)},
-                                        {2 * outerX, kCushionTall, kCushionDepth}, tuning.cushion));
+        refs->cushions.push_back(AddBox(longs, {0, cy, side * (M::kHalfWidth + M::kCushionWidth * 0.5f)},
+                                        {2 * outerX, M::kCushionTall, M::kCushionWidth}, tuning.cushion));
     GameObject* shorts = Scenery(scene, table, "Cushions short", "Cushion2", TableLayers::kCusion);
     for (int side : {-1, 1})
-        refs->cushions.push_back(AddBox(shorts, {side * (kHalfLength + kCushionDepth * 0.5f), cy, 0},
-                                        {kCushionDepth, kCushionTall, 2 * kHalfWidth}, tuning.cushion));
+        refs->cushions.push_back(AddBox(shorts, {side * (M::kHalfLength + M::kCushionWidth * 0.5f), cy, 0},
+                                        {M::kCushionWidth, M::kCushionTall, 2 * M::kHalfWidth},
+                                        tuning.cushion));
     // Rails: the wooden frame around the cushions, for balls that jump.
     const float railTop = clothY + M::kRailHeight, railH = 0.6f;
     const float ry = railTop - railH * 0.5f;
-    const float fullX = outerX + kRailWidth;
+    const float fullX = outerX + M::kRailWidth;
     GameObject* rails = Scenery(scene, table, "Rails", "Rail", TableLayers::kRail);
     for (int side : {-1, 1}) {
-        refs->rails.push_back(AddBox(rails, {0, ry, side * (outerZ + kRailWidth * 0.5f)},
-                                     {2 * fullX, railH, kRailWidth}, tuning.rail));
-        refs->rails.push_back(AddBox(rails, {side * (outerX + kRailWidth * 0.5f), ry, 0},
-                                     {kRailWidth, railH, 2 * outerZ}, tuning.rail));
+        refs->rails.push_back(AddBox(rails, {0, ry, side * (outerZ + M::kRailWidth * 0.5f)},
+                                     {2 * fullX, railH, M::kRailWidth}, tuning.rail));
+        refs->rails.push_back(AddBox(rails, {side * (outerX + M::kRailWidth * 0.5f), ry, 0},
+                                     {M::kRailWidth, railH, 2 * outerZ}, tuning.rail));
     }
 }
 
@@ -101,7 +97,7 @@ BallCollision* BuildBall(Scene& scene, int type, const GameTableOptions& options
     const float scale = M::BallScale(options.fourBall);
     if (!existed) {
         const float x[4] = {-5, -5, 5, -5}, z[4] = {-1.25f, 0, 0, 0};
-        ball->transform().SetPosition({x[type], GameManager::kBallY, z[type] + (type == 3 ? 2.5f : 0)});
+        ball->transform().SetPosition({x[type], M::kBallY, z[type] + (type == 3 ? 2.5f : 0)});
         ball->transform().SetLocalScale({scale, scale, scale});
     }
     engine::MeshRenderer* mesh = nullptr;
@@ -165,18 +161,17 @@ BallCollision* BuildBall(Scene& scene, int type, const GameTableOptions& options
 }  // namespace
 
 GameManager* BuildGameTable(Scene& scene, const GameTableOptions& options) {
-    const float clothY = GameManager::kBallY - options.tuning.ballRadius * M::BallScale(options.fourBall);
+    const float clothY = M::kBallY - options.tuning.ballRadius * M::BallScale(options.fourBall);
     // Bodies take the world's sleep threshold when they are made: the table's settings come first.
     engine::physics::PhysicsScene::Get().Configure(TableWorldSettings());
 
-    if (options.visuals)
-        engine::demo::BuildTableView(scene, {.skin = options.skin, .fourBall = options.fourBall});
+    if (options.visuals) BuildTableLook(scene, {.skin = options.skin, .fourBall = options.fourBall});
     GameObject* table = FindOrCreate(scene, "Table");
     GameObject* cloth = table->transform().Find("Cloth") ? &table->transform().Find("Cloth")->gameObject()
                                                          : scene.CreateObject("Cloth", &table->transform());
     if (!options.visuals) {
         // Where the look would put it: the top face at local y 0.5.
-        const float cx = kHalfLength + kCushionDepth, cz = kHalfWidth + kCushionDepth;
+        const float cx = M::kHalfLength + M::kCushionWidth, cz = M::kHalfWidth + M::kCushionWidth;
         cloth->transform().SetLocalPosition({0, clothY - 0.15f, 0});
         cloth->transform().SetLocalScale({2 * cx, 0.3f, 2 * cz});
     }

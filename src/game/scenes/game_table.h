@@ -1,8 +1,9 @@
-// The "Game" scene's table: the look of the table (the practice table view), its static colliders, the
+// The "Game" scene's table: the look of the table (table_builder.h), its static colliders, the
 // four balls with their bodies, shadows and trails, the camera rig and the match controller.
 //
-// Measures: the cloth between the cushion noses is 20 x 10 (x -10..10, z -5..5); ball centres rest at
-// y = 0.7572526, the cloth's top one ball radius lower; long cushions (z = +-5) are tagged "Cushion",
+// Measures (game/core/table_geometry.h): the cloth between the cushion noses is 20 x 10 (x -10..10,
+// z -5..5); ball centres rest at TableGeometry::kBallY, the cloth's top one ball radius lower; long
+// cushions (z = +-5) are tagged "Cushion",
 // short ones (x = +-10) "Cushion2"; balls "Ball"; layers "ball" and "cusion".
 #pragma once
 

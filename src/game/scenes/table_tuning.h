@@ -5,10 +5,11 @@
 #pragma once
 
 #include "engine/physics/material.h"
+#include "game/core/table_geometry.h"
 
 struct TableTuning {
-    float ballRadius = 0.02706f;  // collider radius at ball scale 1
-    float mass = 0.165f;          // full power with the default cue (impulse 9) starts the ball at 55/s
+    float ballRadius = TableGeometry::kBallRadius;  // collider radius at ball scale 1
+    float mass = 0.165f;  // full power with the default cue (impulse 9) starts the ball at 55/s
     float drag = 0.01f;
     float angularDrag = 0.02f;
     // Sliding friction with the ball's resting 0.05 averages to 0.0525; the nap slows a rolling ball evenly

@@ -22,7 +22,7 @@ protected:
         auto d = std::make_unique<SilentAudioDevice>();
         device = d.get();
         AudioDevice::Install(std::move(d));
-        Resources::SetRoot(BILLIARDS_SOURCE_ASSET_DIR);
+        Resources::SetRoot(Resources::SourceRoot());
         GameObject::Create("GlobalSound")->AddComponent<GlobalSound>();
 
         RectTransform* track = Element("Exp", {}, {300, 20});

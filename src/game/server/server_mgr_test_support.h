@@ -7,6 +7,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -14,8 +15,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <unistd.h>
 
 #include "engine/core/prefs.h"
 #include "engine/core/test_support.h"
@@ -34,8 +33,8 @@ class ServerMgrTestBase : public engine::EngineTest {
 protected:
     // Call from SetUp (through ASSERT_NO_FATAL_FAILURE when more follows).
     void StartServerMgr(const std::string& hostUrl, const std::string& prefsName) {
-        prefsFile = std::filesystem::temp_directory_path() /
-                    (prefsName + "_" + std::to_string(::getpid()) + ".json");
+        prefsFile =
+            std::filesystem::temp_directory_path() / (prefsName + "_" + std::to_string(::getpid()) + ".json");
         std::filesystem::remove(prefsFile);
         engine::Prefs::SetPath(prefsFile);
         global::Reset();

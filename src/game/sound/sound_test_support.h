@@ -17,7 +17,7 @@ protected:
         auto d = std::make_unique<engine::SilentAudioDevice>();
         m_device = d.get();
         engine::AudioDevice::Install(std::move(d));
-        engine::Resources::SetRoot(BILLIARDS_SOURCE_ASSET_DIR);
+        engine::Resources::SetRoot(engine::Resources::SourceRoot());
         GameSetting::current = GameSetting{};
     }
     void TearDown() override {

@@ -17,7 +17,7 @@ protected:
         auto d = std::make_unique<engine::SilentAudioDevice>();
         device = d.get();
         engine::AudioDevice::Install(std::move(d));
-        engine::Resources::SetRoot(BILLIARDS_SOURCE_ASSET_DIR);
+        engine::Resources::SetRoot(engine::Resources::SourceRoot());
         engine::GameObject::Create("GlobalSound")->AddComponent<GlobalSound>();
     }
     void TearDown() override {

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "engine/core/time.h"
-#include "game/uimotion/color_target.h"
 #include "engine/ui/rect_transform.h"
+#include "game/uimotion/color_target.h"
 
 using namespace engine;
 
@@ -16,7 +16,9 @@ int MyAction::CheckTag(int iTag) {
     return v;
 }
 
-void MyAction::AddDic(GameObject* g, int iTag, RoutineId r) { m_gameObject[g][iTag] = r; }
+void MyAction::AddDic(GameObject* g, int iTag, RoutineId r) {
+    m_gameObject[g][iTag] = r;
+}
 
 void MyAction::RemoveKey(GameObject* g, int iTag, RoutineId r) {
     auto it = m_gameObject.find(g);
@@ -39,8 +41,12 @@ void MyAction::StopAction(int iTag, GameObject* g) {
     if (it->second.empty()) m_gameObject.erase(it);
 }
 
-void MyAction::StopAllAction() { m_gameObject.clear(); }
-void MyAction::OnlyClear() { m_gameObject.clear(); }
+void MyAction::StopAllAction() {
+    m_gameObject.clear();
+}
+void MyAction::OnlyClear() {
+    m_gameObject.clear();
+}
 
 float MyAction::bounceTime(float x) {
     if (x < 0.36363637f) return 7.5625f * x * x;
@@ -158,23 +164,23 @@ int MyAction::JumpBy(GameObject* g, float x, float y, float z, float h, float fT
     return Begin(g, {Kind::JumpBy, {x, y, z}, h, fTime, fDelay, iTag, e, std::move(f)});
 }
 
-int MyAction::RotateTo(GameObject* g, float x, float y, float z, float fTime, float fDelay, int iTag, EaseAct e,
-                       onCompleteDele f) {
+int MyAction::RotateTo(GameObject* g, float x, float y, float z, float fTime, float fDelay, int iTag,
+                       EaseAct e, onCompleteDele f) {
     return Begin(g, {Kind::RotateTo, {x, y, z}, 0, fTime, fDelay, iTag, e, std::move(f)});
 }
 
-int MyAction::RotateBy(GameObject* g, float x, float y, float z, float fTime, float fDelay, int iTag, EaseAct e,
-                       onCompleteDele f) {
+int MyAction::RotateBy(GameObject* g, float x, float y, float z, float fTime, float fDelay, int iTag,
+                       EaseAct e, onCompleteDele f) {
     return Begin(g, {Kind::RotateBy, {x, y, z}, 0, fTime, fDelay, iTag, e, std::move(f)});
 }
 
-int MyAction::ScaleTo(GameObject* g, float x, float y, float z, float fTime, float fDelay, int iTag, EaseAct e,
-                      onCompleteDele f) {
+int MyAction::ScaleTo(GameObject* g, float x, float y, float z, float fTime, float fDelay, int iTag,
+                      EaseAct e, onCompleteDele f) {
     return Begin(g, {Kind::ScaleTo, {x, y, z}, 0, fTime, fDelay, iTag, e, std::move(f)});
 }
 
-int MyAction::ScaleBy(GameObject* g, float x, float y, float z, float fTime, float fDelay, int iTag, EaseAct e,
-                      onCompleteDele f) {
+int MyAction::ScaleBy(GameObject* g, float x, float y, float z, float fTime, float fDelay, int iTag,
+                      EaseAct e, onCompleteDele f) {
     return Begin(g, {Kind::ScaleBy, {x, y, z}, 0, fTime, fDelay, iTag, e, std::move(f)});
 }
 
@@ -244,8 +250,10 @@ Routine MyAction::Run(GameObject* key, Spec s, std::shared_ptr<RoutineId> self) 
             for (int i = 0; i < 3; ++i) {
                 start[i] = std::fmod(cur[i], 360.0f);
                 float d = s.v[i] - start[i];
-                if (d > 180) d -= 360;
-                else if (d < -180) d += 360;
+                if (d > 180)
+                    d -= 360;
+                else if (d < -180)
+                    d += 360;
                 change[i] = d;
             }
             break;

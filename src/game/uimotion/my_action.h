@@ -68,10 +68,10 @@ public:
                 EaseAct easeType = EaseAct::none, onCompleteDele FuncComplete = nullptr);
     int ScaleBy(GameObject* g, float x, float y, float z, float fTime, float fDelay = 0, int iTag = 0,
                 EaseAct easeType = EaseAct::none, onCompleteDele FuncComplete = nullptr);
-    int TintTo(GameObject* g, float r, float gr, float b, float a, float fTime, float fDelay = 0, int iTag = 0,
-               EaseAct easeType = EaseAct::none, onCompleteDele FuncComplete = nullptr);
-    int TintBy(GameObject* g, float r, float gr, float b, float a, float fTime, float fDelay = 0, int iTag = 0,
-               EaseAct easeType = EaseAct::none, onCompleteDele FuncComplete = nullptr);
+    int TintTo(GameObject* g, float r, float gr, float b, float a, float fTime, float fDelay = 0,
+               int iTag = 0, EaseAct easeType = EaseAct::none, onCompleteDele FuncComplete = nullptr);
+    int TintBy(GameObject* g, float r, float gr, float b, float a, float fTime, float fDelay = 0,
+               int iTag = 0, EaseAct easeType = EaseAct::none, onCompleteDele FuncComplete = nullptr);
     int FadeTo(GameObject* g, float opacity, float fTime, float fDelay = 0, int iTag = 0,
                EaseAct easeType = EaseAct::none, onCompleteDele FuncComplete = nullptr);
     int FadeBy(GameObject* g, float opacity, float fTime, float fDelay = 0, int iTag = 0,
@@ -95,7 +95,19 @@ public:
     static void RemoveKey(GameObject* g, int iTag, engine::RoutineId r = 0);
 
 private:
-    enum class Kind { MoveTo, MoveBy, JumpBy, RotateTo, RotateBy, ScaleTo, ScaleBy, TintTo, TintBy, FadeTo, FadeBy };
+    enum class Kind {
+        MoveTo,
+        MoveBy,
+        JumpBy,
+        RotateTo,
+        RotateBy,
+        ScaleTo,
+        ScaleBy,
+        TintTo,
+        TintBy,
+        FadeTo,
+        FadeBy
+    };
     struct Spec {
         Kind kind;
         engine::Vector3 v;

@@ -42,7 +42,9 @@ TEST(EaseCurves, MatchTheirFormulas) {
         float t, want;
     };
     constexpr double pi = 3.14159265358979;
-    auto elasticOut = [](double t) { return std::pow(2, -10 * t) * std::sin((t - 0.1125) * 2 * pi / 0.45) + 1; };
+    auto elasticOut = [](double t) {
+        return std::pow(2, -10 * t) * std::sin((t - 0.1125) * 2 * pi / 0.45) + 1;
+    };
     const Case cases[] = {
         {EaseAct::none, 0.3f, 0.3f},
         {EaseAct::EaseSineOut, 0.5f, float(std::sin(0.25 * pi))},
@@ -102,8 +104,10 @@ TEST_F(Actions, MoveReachesTargetWithProgressCallbacks) {
     int tag = host->MoveTo(target, 10, 0, 0, 0.5f, 0.1f, 0, EaseAct::none,
                            [&](float p, int, GameObject* g, bool done) {
                                EXPECT_EQ(g, target);
-                               if (done) completed = true;
-                               else progress.push_back(p);
+                               if (done)
+                                   completed = true;
+                               else
+                                   progress.push_back(p);
                            });
     EXPECT_LT(tag, 0);
     EXPECT_EQ(MyAction::m_gameObject[target].count(tag), 1u);
@@ -237,7 +241,8 @@ TEST_F(Actions, TintAndFadePickTheirColourPart) {
     auto* tm = label->AddComponent<TextMesh>();
     int done = 0;
     host->FadeTo(label, 0, 0.2f, 0, 0, EaseAct::none, [&](float, int, GameObject*, bool c) { done += c; });
-    host->TintTo(label, 0, 0, 0, 1, 0.2f, 0, 0, EaseAct::none, [&](float, int, GameObject*, bool c) { done += c; });
+    host->TintTo(label, 0, 0, 0, 1, 0.2f, 0, 0, EaseAct::none,
+                 [&](float, int, GameObject*, bool c) { done += c; });
     app.RunSeconds(0.3f, dt);
     EXPECT_EQ(done, 2);
     EXPECT_EQ(tm->color, (Color{1, 1, 1, 0}));

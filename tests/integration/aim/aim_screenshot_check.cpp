@@ -13,13 +13,14 @@
 #include "engine/render/bitmap.h"
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
+#include "game/core/table_geometry.h"
 
 using namespace engine;
 
 namespace {
 
-constexpr float kBallY = 0.7572526f;
-constexpr float kBallR = 0.02706f * 8;
+constexpr float kBallY = TableGeometry::kBallY;
+constexpr float kBallR = TableGeometry::kBallRadius * 8;
 constexpr int kW = 1600, kH = 720;
 constexpr float kUi = kH / 1080.0f;  // canvas units to pixels
 

@@ -1,4 +1,4 @@
-// render_demo: opens the practice table view in a window, or writes a screenshot of it.
+// render_demo: opens the game's practice table (its look alone) in a window, or writes a screenshot of it.
 //   render_demo [--screenshot FILE.png --frames N] [--size WxH] [--skin N] [--fourball] [--closeup]
 //               [--effects] [--fps]
 #include <cmath>
@@ -9,19 +9,20 @@
 
 #include "engine/core/application.h"
 #include "engine/core/scene.h"
-#include "engine/render/demo/table_view.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_host.h"
 #include "engine/render/text_mesh.h"
 #include "engine/render/trail_renderer.h"
+#include "game/core/table_geometry.h"
+#include "game/scenes/table_builder.h"
 
 namespace {
 
 // The effects of a stroke around the practice balls: the aim line, a trail, a spark burst, a caption.
 void AddEffects(engine::Scene& scene) {
     using namespace engine;
-    const float y = demo::TableMeasures::kBallY;
+    const float y = TableGeometry::kBallY;
     GameObject* aim = scene.CreateObject("Aim line");
     auto* line = aim->AddComponent<LineRenderer>();
     line->SetPositions({{-5, y, -1.25f}, {5, y, 0}});
@@ -45,7 +46,7 @@ void AddEffects(engine::Scene& scene) {
         void Update() override {
             t += 1.0f / 60.0f;
             transform().SetPosition(
-                {-6 + 4 * std::cos(t * 2), demo::TableMeasures::kBallY, 2 + 1.5f * std::sin(t * 3)});
+                {-6 + 4 * std::cos(t * 2), TableGeometry::kBallY, 2 + 1.5f * std::sin(t * 3)});
         }
     };
     mover->AddComponent<Orbit>();
@@ -73,7 +74,7 @@ void AddEffects(engine::Scene& scene) {
 int main(int argc, char** argv) {
     std::string shot;
     int frames = 3, w = 1600, h = 720;
-    engine::demo::TableViewOptions view;
+    TableLookOptions view;
     bool fps = false, effects = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -101,7 +102,7 @@ int main(int argc, char** argv) {
     }
     engine::Application app;
     engine::SceneManager::Register("TableView", [view, &effects](engine::Scene& s) {
-        engine::demo::BuildTableView(s, view);
+        BuildTableLook(s, view);
         if (effects) AddEffects(s);
     });
     if (!shot.empty()) return engine::RunScreenshot(shot, frames, w, h, "TableView", fps);

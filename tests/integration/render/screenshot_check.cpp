@@ -1,5 +1,6 @@
-// screenshot_check FILE.png: checks a 1600x720 screenshot of the practice table view. The ball spots
-// are projected with the same camera the view builds, so the check follows the scene, not fixed pixels.
+// screenshot_check FILE.png: checks a 1600x720 screenshot of the game's practice table, its look alone. The
+// ball spots are projected with the same camera the view builds, so the check follows the scene, not fixed
+// pixels.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -10,9 +11,10 @@
 #include "engine/core/scene.h"
 #include "engine/render/bitmap.h"
 #include "engine/render/camera.h"
-#include "engine/render/demo/table_view.h"
 #include "engine/render/screen.h"
 #include "engine/render/texture_library.h"
+#include "game/core/table_geometry.h"
+#include "game/scenes/table_builder.h"
 
 using namespace engine;
 
@@ -85,7 +87,7 @@ int main(int argc, char** argv) {
     }
 
     Application app;
-    demo::RegisterTableViewScene();
+    SceneManager::Register("TableView", [](Scene& s) { BuildTableLook(s); });
     SceneManager::LoadScene("TableView");
     app.Frame(0);
     Screen::SetSize(shot.width, shot.height);
@@ -99,7 +101,7 @@ int main(int argc, char** argv) {
         Vector3 s = cam->WorldToScreenPoint(world);
         return Vector2{s.x, shot.height - 1 - s.y};
     };
-    using M = demo::TableMeasures;
+    using M = TableGeometry;
     const float clothY = M::ClothY(false), radius = M::kBallRadius * M::BallScale(false);
 
     // Cloth at the table's centre: the blue of skin 1, with the hue of its texture.

@@ -1,4 +1,4 @@
-#include "engine/render/demo/table_view.h"
+#include "game/scenes/table_builder.h"
 
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
@@ -6,12 +6,13 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/screen.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/core/table_geometry.h"
 
-namespace engine::demo {
+using namespace engine;
 
 namespace {
 
-using M = TableMeasures;
+using M = TableGeometry;
 
 GameObject* Box(Scene& scene, Transform* parent, const std::string& name, Vector3 min, Vector3 max,
                 std::shared_ptr<Material> material) {
@@ -146,7 +147,7 @@ void BuildBall(Scene& scene, int number, Vector3 position, float scale, int skin
 
 }  // namespace
 
-void BuildTableView(Scene& scene, const TableViewOptions& options) {
+void BuildTableLook(Scene& scene, const TableLookOptions& options) {
     int skin = Mathf::Clamp(options.skin, 1, 4);
     float clothY = M::ClothY(options.fourBall);
     GameObject* table = scene.CreateObject("Table");
@@ -257,9 +258,3 @@ void BuildTableView(Scene& scene, const TableViewOptions& options) {
     cam->farClipPlane = 100;
     cam->backgroundColor = Color::Bytes(24, 22, 22);
 }
-
-void RegisterTableViewScene(const TableViewOptions& options) {
-    SceneManager::Register("TableView", [options](Scene& s) { BuildTableView(s, options); });
-}
-
-}  // namespace engine::demo
