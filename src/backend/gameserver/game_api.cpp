@@ -146,6 +146,8 @@ GameApi::GameApi(ApiSettings settings, Storage& storage, Mailer& mailer, std::fu
         {"/my_ranking", &GameApi::MyRanking},
         {"/get_rankday", &GameApi::GetRankDay},
     };
+    // Only a development server answers this: the client's local test sign-ins ask before they are used.
+    if (m_settings.dev) m_routes.emplace("/check_dev", &GameApi::CheckDev);
 }
 
 bool GameApi::Knows(std::string_view path) const {

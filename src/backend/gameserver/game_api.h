@@ -49,6 +49,7 @@ private:
     Reply CheckServer(const Form& f);
     Reply CheckVersion(const Form& f);
     Reply CheckId(const Form& f);
+    Reply CheckDev(const Form& f);
     // Accounts and log-in.
     Reply SignUp(const Form& f);
     Reply CheckEmail(const Form& f);
