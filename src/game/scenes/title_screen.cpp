@@ -13,6 +13,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "game/localization/change_language.h"
 #include "game/localization/notice_logout.h"
 #include "game/localization/popup_code.h"
 #include "game/localization/popup_email.h"
@@ -43,8 +44,22 @@ const Color kInk = Color::Bytes(236, 240, 241);
 const Color kDark = Color::Bytes(30, 40, 52);
 const Color kGold = Color::Bytes(255, 204, 51);
 
-std::string T(const std::string& key) {
-    return global::GetValue(key);
+// A caption: fixed text, or a key of the language files shown in the current language (the labels
+// are built before the localisation service wakes, and follow a language switch).
+struct Caption {
+    Caption(const char* t) : text(t) {}
+    Caption(std::string t) : text(std::move(t)) {}
+    static Caption Key(const char* key) {
+        Caption c("");
+        c.key = key;
+        return c;
+    }
+    std::string text;
+    std::string key;
+};
+
+Caption K(const char* key) {
+    return Caption::Key(key);
 }
 
 RectTransform* Node(const std::string& name, Transform* parent, Vector2 pos, Vector2 size,
@@ -71,11 +86,16 @@ Image* Panel(const std::string& name, Transform* parent, Vector2 pos, Vector2 si
     return img;
 }
 
-Text* Label(const std::string& name, Transform* parent, Vector2 pos, Vector2 size, const std::string& s,
+Text* Label(const std::string& name, Transform* parent, Vector2 pos, Vector2 size, const Caption& s,
             int fontSize, TextAnchor align = TextAnchor::MiddleCenter, Color c = kInk,
             Vector2 anchor = {0.5f, 0.5f}) {
     auto* t = Node(name, parent, pos, size, anchor)->gameObject().AddComponent<Text>();
-    t->text = s;
+    t->text = s.key.empty() ? s.text : s.key;
+    if (!s.key.empty()) {
+        auto* lang = t->gameObject().AddComponent<ChangeLanguage>();
+        lang->m_strKeyCode = s.key;
+        lang->m_txt = t;
+    }
     t->fontSize = fontSize;
     t->alignment = align;
     t->color = c;
@@ -83,7 +103,7 @@ Text* Label(const std::string& name, Transform* parent, Vector2 pos, Vector2 siz
     return t;
 }
 
-Button* Btn(const std::string& name, Transform* parent, Vector2 pos, Vector2 size, const std::string& caption,
+Button* Btn(const std::string& name, Transform* parent, Vector2 pos, Vector2 size, const Caption& caption,
             const std::string& sprite = "image/ui/button", int fontSize = 26, Color captionColour = kInk) {
     Image* img = Picture(name, parent, pos, size, sprite);
     img->type = Image::Type::Sliced;
@@ -98,7 +118,7 @@ Button* Btn(const std::string& name, Transform* parent, Vector2 pos, Vector2 siz
 }
 
 InputField* Field(const std::string& name, Transform* parent, Vector2 pos, Vector2 size,
-                  InputField::ContentType type, const std::string& hint) {
+                  InputField::ContentType type, const Caption& hint) {
     Image* back = Picture(name, parent, pos, size, "", Color::Bytes(245, 247, 250));
     back->raycastTarget = true;
     auto* field = back->gameObject().AddComponent<InputField>();
@@ -119,8 +139,9 @@ InputField* Field(const std::string& name, Transform* parent, Vector2 pos, Vecto
 }
 
 // An object whose components are wired before they wake; the caller activates it.
-RectTransform* Dormant(const std::string& name, Transform* parent, Vector2 pos, Vector2 size) {
-    RectTransform* rt = Node(name, parent, pos, size);
+RectTransform* Dormant(const std::string& name, Transform* parent) {
+    RectTransform* rt = Node(name, parent, {}, {});
+    rt->Stretch();
     rt->gameObject().SetActive(false);
     return rt;
 }
@@ -143,16 +164,24 @@ Title* BuildBackdrop(Transform* canvas) {
     Image* vignette = Picture("Rim", r, {}, {}, "image/fx/glow", Color{0.02f, 0.04f, 0.10f, 0.55f});
     vignette->rectTransform()->Stretch();
     Image* band =
-        Picture("Band", r, {0, 40}, {1400, 300}, "image/ui/panel", Color{0.03f, 0.06f, 0.14f, 0.55f});
+        Picture("Band", r, {0, 245}, {1300, 180}, "image/ui/panel", Color{0.03f, 0.06f, 0.14f, 0.6f});
     band->type = Image::Type::Sliced;
     band->border = {36, 36, 36, 36};
 
-    Label("Logo", r, {0, 110}, {1200, 150}, T("TITLE_LOGO"), 112, TextAnchor::MiddleCenter, kGold)->bold =
+    Label("Logo", r, {0, 268}, {1200, 110}, K("TITLE_LOGO"), 88, TextAnchor::MiddleCenter, kGold)->bold =
         true;
-    Label("Sub", r, {0, 10}, {1200, 60}, T("TITLE_SUB"), 34, TextAnchor::MiddleCenter, kInk);
-    const char* balls[] = {"image/ball/ball_white", "image/ball/ball_red", "image/ball/ball_yellow"};
-    for (int i = 0; i < 3; ++i)
-        Picture("Ball", r, {-90.0f + 90.0f * i, -80}, {64, 64}, balls[i])->preserveAspect = true;
+    Label("Sub", r, {0, 196}, {1200, 44}, K("TITLE_SUB"), 30, TextAnchor::MiddleCenter, kInk);
+    // The game's three balls resting on the cloth.
+    const Color balls[] = {Color::Bytes(250, 250, 245), Color::Bytes(215, 30, 35),
+                           Color::Bytes(250, 200, 40)};
+    const Vector2 spots[] = {{-560, -60}, {560, 40}, {620, -150}};
+    for (int i = 0; i < 3; ++i) {
+        const Vector2 at = spots[i];
+        Picture("Shadow", r, {at.x + 12, at.y - 16}, {130, 130}, "image/fx/particle", Color{0, 0, 0, 0.8f});
+        // Soft discs stacked until the middle is solid; a highlight on top.
+        for (int k = 0; k < 4; ++k) Picture("Ball", r, at, {118, 118}, "image/fx/particle", balls[i]);
+        Picture("Shine", r, {at.x - 16, at.y + 18}, {44, 44}, "image/fx/particle", Color{1, 1, 1, 0.85f});
+    }
 
     GameObject* holder = GameObject::Create("Title", r);
     holder->SetActive(false);
@@ -198,6 +227,7 @@ struct Dialogs {
     Popup_Notice* notice = nullptr;
     std::array<Button*, 4> methods{};
     Button* exitButton = nullptr;
+    Text* outbox = nullptr;
 };
 
 void BuildChooser(Transform* root, Dialogs& d) {
@@ -205,14 +235,15 @@ void BuildChooser(Transform* root, Dialogs& d) {
     chooser->Stretch();
     Shade(&chooser->transform(), 0.35f);
     Transform* c =
-        &Panel("Panel", &chooser->transform(), {0, -60}, {620, 440}, "image/ui/popup")->transform();
-    Label("Caption", c, {0, 170}, {560, 50}, T("LOGIN_CHOOSE"), 30, TextAnchor::MiddleCenter, kGold)->bold =
+        &Panel("Panel", &chooser->transform(), {0, -35}, {820, 300}, "image/ui/popup")->transform();
+    Label("Caption", c, {0, 100}, {760, 50}, K("LOGIN_CHOOSE"), 30, TextAnchor::MiddleCenter, kGold)->bold =
         true;
     const char* keys[] = {"LOGIN_APPLE", "LOGIN_GOOGLE", "LOGIN_EMAIL", "LOGIN_GUEST"};
     const char* sprites[] = {"image/ui/button_gray", "image/ui/button_blue", "image/ui/button",
                              "image/ui/button"};
     for (int i = 0; i < 4; ++i)
-        d.methods[i] = Btn(keys[i], c, {0, 95.0f - 80.0f * i}, {480, 66}, T(keys[i]), sprites[i], 26);
+        d.methods[i] = Btn(keys[i], c, {i % 2 ? 185.0f : -185.0f, i < 2 ? 15.0f : -80.0f}, {350, 72},
+                           Caption::Key(keys[i]), sprites[i], 26);
     d.chooser = &chooser->gameObject();
     d.guest = &d.methods[LoginMgr::kGuest]->gameObject();
 }
@@ -221,7 +252,7 @@ void BuildAccountPanel(Transform* root, Dialogs& d) {
     // Beside the chooser when the settings open it: the region of online play and the account itself.
     RectTransform* select = Node("Select", root, {0, 250}, {900, 120});
     Transform* s = &Panel("Panel", &select->transform(), {}, {900, 120}, "image/ui/panel")->transform();
-    Label("Region", s, {-330, 0}, {200, 50}, T("SERVER_TITLE"), 26, TextAnchor::MiddleLeft, kGold);
+    Label("Region", s, {-330, 0}, {200, 50}, K("SERVER_TITLE"), 26, TextAnchor::MiddleLeft, kGold);
     GameObject* selector = GameObject::Create("ServerSelect", s);
     selector->SetActive(false);
     auto* selRt = selector->AddComponent<RectTransform>();
@@ -236,54 +267,52 @@ void BuildAccountPanel(Transform* root, Dialogs& d) {
     ss->m_txtServer = ss->m_btnCenter->gameObject().GetComponentInChildren<Text>(true);
     selector->SetActive(true);
     Button* del =
-        Btn("DeleteAccount", s, {290, 0}, {240, 60}, T("DELETE_ACCOUNT_BTN"), "image/ui/button_gray", 22);
+        Btn("DeleteAccount", s, {290, 0}, {240, 60}, K("DELETE_ACCOUNT_BTN"), "image/ui/button_gray", 22);
     del->gameObject().AddComponent<DeleteAccount>()->m_btn = del;
     d.select = &select->gameObject();
 }
 
 void BuildLoginDialog(Transform* root, Dialogs& d) {
-    RectTransform* l = Dormant("Popup_Login", root, {0, -60}, {620, 300});
+    RectTransform* l = Dormant("Popup_Login", root);
     Shade(&l->transform(), 0.35f);
-    Transform* p = &Panel("Panel", &l->transform(), {}, {560, 260}, "image/ui/popup")->transform();
-    Label("Caption", p, {0, 70}, {500, 50}, T("EMAIL_TITLE"), 30, TextAnchor::MiddleCenter, kGold)->bold =
+    Transform* p = &Panel("Panel", &l->transform(), {0, -50}, {560, 260}, "image/ui/popup")->transform();
+    Label("Caption", p, {0, 70}, {500, 50}, K("EMAIL_TITLE"), 30, TextAnchor::MiddleCenter, kGold)->bold =
         true;
     auto* login = l->gameObject().AddComponent<Popup_Login>();
-    login->m_btnNew = Btn("New", p, {-125, -30}, {220, 70}, T("NEW_ACCOUNT"), "image/ui/button", 24);
-    login->m_btnLogin = Btn("Login", p, {125, -30}, {220, 70}, T("SIGN_IN"), "image/ui/button_blue", 24);
+    login->m_btnNew = Btn("New", p, {-125, -30}, {220, 70}, K("NEW_ACCOUNT"), "image/ui/button", 24);
+    login->m_btnLogin = Btn("Login", p, {125, -30}, {220, 70}, K("SIGN_IN"), "image/ui/button_blue", 24);
     l->gameObject().SetActive(true);
     d.login = login;
 }
 
 void BuildEmailDialog(Transform* root, Dialogs& d) {
-    RectTransform* h = Dormant("Popup_Email", root, {0, -60}, {700, 360});
+    RectTransform* h = Dormant("Popup_Email", root);
     Shade(&h->transform(), 0.35f);
-    Transform* p = &Panel("Panel", &h->transform(), {}, {680, 340}, "image/ui/popup")->transform();
-    Label("Caption", p, {0, 125}, {600, 44}, T("EMAIL_TITLE"), 30, TextAnchor::MiddleCenter, kGold)->bold =
+    Transform* p = &Panel("Panel", &h->transform(), {0, -50}, {680, 340}, "image/ui/popup")->transform();
+    Label("Caption", p, {0, 125}, {600, 44}, K("EMAIL_TITLE"), 30, TextAnchor::MiddleCenter, kGold)->bold =
         true;
     auto* email = h->gameObject().AddComponent<Popup_Email>();
     email->m_txt = Label("Text", p, {0, 70}, {600, 60}, "", 22);
     email->m_input =
-        Field("Field", p, {-80, 0}, {440, 60}, InputField::ContentType::EmailAddress, T("EMAIL_HINT"));
-    email->m_btn = Btn("Send", p, {225, 0}, {150, 60}, T("SEND"), "image/ui/button", 24);
+        Field("Field", p, {-80, 0}, {440, 60}, InputField::ContentType::EmailAddress, K("EMAIL_HINT"));
+    email->m_btn = Btn("Send", p, {225, 0}, {150, 60}, K("SEND"), "image/ui/button", 24);
     // With the local game server the mail is a file on this computer: say where to read it.
     if (!LoginMgr::s_outboxDir.empty()) {
-        std::string info = T("EMAIL_OUTBOX");
-        const auto at = info.find("{0}");
-        if (at != std::string::npos) info.replace(at, 3, LoginMgr::s_outboxDir);
-        Text* outbox = Label("Outbox", p, {0, -95}, {620, 90}, info, 18, TextAnchor::MiddleCenter,
-                             Color::Bytes(190, 215, 255));
-        outbox->horizontalOverflow = Text::Overflow::Wrap;
+        // The log-in flow writes the text, with the folder, each time the dialog opens.
+        d.outbox = Label("Outbox", p, {0, -100}, {620, 90}, "", 18, TextAnchor::MiddleCenter,
+                         Color::Bytes(190, 215, 255));
+        d.outbox->horizontalOverflow = Text::Overflow::Wrap;
     }
     h->gameObject().SetActive(true);
     d.email = email;
 }
 
 void BuildKeypad(Transform* root, Dialogs& d) {
-    RectTransform* h = Dormant("Popup_Code", root, {0, -40}, {640, 520});
+    RectTransform* h = Dormant("Popup_Code", root);
     Shade(&h->transform(), 0.35f);
-    Transform* p = &Panel("Panel", &h->transform(), {}, {600, 500}, "image/ui/popup")->transform();
+    Transform* p = &Panel("Panel", &h->transform(), {0, -20}, {600, 500}, "image/ui/popup")->transform();
     auto* code = h->gameObject().AddComponent<Popup_Code>();
-    Label("Caption", p, {0, 210}, {540, 44}, T("CODE_TITLE"), 30, TextAnchor::MiddleCenter, kGold)->bold =
+    Label("Caption", p, {0, 210}, {540, 44}, K("CODE_TITLE"), 30, TextAnchor::MiddleCenter, kGold)->bold =
         true;
     code->m_txt = Label("Info", p, {0, 160}, {560, 60}, "", 19);
     for (int i = 0; i < 6; ++i) {
@@ -299,9 +328,9 @@ void BuildKeypad(Transform* root, Dialogs& d) {
                                 "image/ui/button_blue", 30);
     }
     code->m_btnNum[Popup_Code::kDelete] =
-        Btn("Delete", p, {-130, 10.0f - 66 * 3}, {120, 58}, T("DELETE"), "image/ui/button_gray", 22);
+        Btn("Delete", p, {-130, 10.0f - 66 * 3}, {120, 58}, K("DELETE"), "image/ui/button_gray", 22);
     code->m_btnNum[Popup_Code::kSend] =
-        Btn("Send", p, {130, 10.0f - 66 * 3}, {120, 58}, T("SEND"), "image/ui/button", 22);
+        Btn("Send", p, {130, 10.0f - 66 * 3}, {120, 58}, K("SEND"), "image/ui/button", 22);
     h->gameObject().SetActive(true);
     d.code = code;
 }
@@ -311,17 +340,17 @@ void BuildNamePanel(Transform* root, Dialogs& d) {
     h->Stretch();
     Shade(&h->transform(), 0.35f);
     Transform* p = &Panel("Panel", &h->transform(), {0, -40}, {620, 300}, "image/ui/popup")->transform();
-    Label("Caption", p, {0, 90}, {560, 50}, T("NICKNAME_TITLE"), 30, TextAnchor::MiddleCenter, kGold)->bold =
+    Label("Caption", p, {0, 90}, {560, 50}, K("NICKNAME_TITLE"), 30, TextAnchor::MiddleCenter, kGold)->bold =
         true;
     d.nameField =
-        Field("Field", p, {0, 10}, {460, 64}, InputField::ContentType::Standard, T("NICKNAME_HINT"));
+        Field("Field", p, {0, 10}, {460, 64}, InputField::ContentType::Standard, K("NICKNAME_HINT"));
     d.nameField->characterLimit = 16;
-    d.nameOk = Btn("Ok", p, {0, -90}, {220, 64}, T("OK"), "image/ui/button", 26);
+    d.nameOk = Btn("Ok", p, {0, -90}, {220, 64}, K("OK"), "image/ui/button", 26);
     d.name = &h->gameObject();
 }
 
 void BuildNotices(Transform* root, Dialogs& d) {
-    RectTransform* n = Dormant("Popup_Notice", root, {}, {});
+    RectTransform* n = Dormant("Popup_Notice", root);
     n->Stretch();
     RectTransform* popup = Node("Popup", &n->transform(), {}, {});
     popup->Stretch();
@@ -331,11 +360,11 @@ void BuildNotices(Transform* root, Dialogs& d) {
     notice->m_popup = &popup->gameObject();
     notice->m_txt = Label("Text", p, {0, 35}, {560, 150}, "", 26);
     notice->m_txt->horizontalOverflow = Text::Overflow::Wrap;
-    notice->m_btn = Btn("Ok", p, {0, -85}, {200, 60}, T("OK"), "image/ui/button_blue", 24);
+    notice->m_btn = Btn("Ok", p, {0, -85}, {200, 60}, K("OK"), "image/ui/button_blue", 24);
     n->gameObject().SetActive(true);
     d.notice = notice;
 
-    RectTransform* c = Dormant("Notice_logout", root, {}, {});
+    RectTransform* c = Dormant("Notice_logout", root);
     c->Stretch();
     RectTransform* cp = Node("Popup", &c->transform(), {}, {});
     cp->Stretch();
@@ -345,9 +374,9 @@ void BuildNotices(Transform* root, Dialogs& d) {
     confirm->m_popup = &cp->gameObject();
     confirm->m_txt = Label("Text", q, {0, 40}, {560, 160}, "", 24);
     confirm->m_txt->horizontalOverflow = Text::Overflow::Wrap;
-    confirm->m_btn = {Btn("Yes", q, {-110, -95}, {190, 60}, T("YES"), "image/ui/button", 24),
-                      Btn("No", q, {110, -95}, {190, 60}, T("NO"), "image/ui/button_gray", 24),
-                      Btn("Ok", q, {0, -95}, {200, 60}, T("OK"), "image/ui/button_blue", 24)};
+    confirm->m_btn = {Btn("Yes", q, {-110, -95}, {190, 60}, K("YES"), "image/ui/button", 24),
+                      Btn("No", q, {110, -95}, {190, 60}, K("NO"), "image/ui/button_gray", 24),
+                      Btn("Ok", q, {0, -95}, {200, 60}, K("OK"), "image/ui/button_blue", 24)};
     c->gameObject().SetActive(true);
 }
 
@@ -378,7 +407,7 @@ LoginMgr* BuildTitleScreen(engine::Transform* canvas) {
     BuildEmailDialog(root, d);
     BuildKeypad(root, d);
     BuildNamePanel(root, d);
-    d.exitButton = Btn("Close", root, {-90, -60}, {140, 60}, T("CLOSE"), "image/ui/button_gray", 22);
+    d.exitButton = Btn("Close", root, {-90, -60}, {140, 60}, K("CLOSE"), "image/ui/button_gray", 22);
     auto* exitRt = d.exitButton->gameObject().GetComponent<Image>()->rectTransform();
     exitRt->anchorMin = exitRt->anchorMax = {1, 1};
     d.exit = &d.exitButton->gameObject();
@@ -401,6 +430,7 @@ LoginMgr* BuildTitleScreen(engine::Transform* canvas) {
     mgr->m_inputName = d.nameField;
     mgr->m_Select = d.select;
     mgr->m_btnGuest = d.guest;
+    mgr->m_txtOutbox = d.outbox;
     for (int i = 0; i < 4; ++i) d.methods[i]->onClick.Subscribe([mgr, i] { mgr->ClickMenuBtn(i); });
     d.exitButton->onClick.Subscribe([mgr] { mgr->ClickExit(0); });
     d.nameOk->onClick.Subscribe([mgr] { mgr->ClickName(); });

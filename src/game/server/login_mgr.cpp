@@ -306,6 +306,12 @@ void LoginMgr::OpenEmailPopup(int iType) {
         m_pEmail->SetType(iType);
         m_pEmail->SetEmail();
     }
+    if (m_txtOutbox && !s_outboxDir.empty()) {
+        std::string info = global::GetValue("EMAIL_OUTBOX");
+        const auto at = info.find("{0}");
+        if (at != std::string::npos) info.replace(at, 3, s_outboxDir);
+        m_txtOutbox->text = info;
+    }
     Show(m_btnExit, true);
     m_iOpenType = 2;
 }

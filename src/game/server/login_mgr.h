@@ -12,6 +12,7 @@
 #include "engine/core/routine.h"
 #include "engine/core/singleton.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/text.h"
 
 class Popup_Login;
 class Popup_Email;
@@ -41,6 +42,7 @@ public:
     engine::InputField* m_inputName = nullptr;
     engine::GameObject* m_Select = nullptr;
     engine::GameObject* m_btnGuest = nullptr;
+    engine::Text* m_txtOutbox = nullptr;  // where the local server leaves the code mails (optional)
 
     bool m_bChangeLogin = false;
     bool m_bMixAccount = false;
