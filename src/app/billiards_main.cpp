@@ -129,16 +129,17 @@ int main(int argc, char** argv) {
                    "the local game server sends its code mails through this SMTP server (smtp://host:port); "
                    "by default it leaves them as files in the user data folder");
     cli.add_option(
-        "--dev-signin", devSignIn,
-        "test identity NAME for the Google and Apple sign-ins (only against a game server run with "
-        "--dev, as the local one is)");
+           "--dev-signin", devSignIn,
+           "test identity [NAME] (default \"player\") for the Google and Apple sign-ins; only honoured by a "
+           "game server run with --dev, as the local one is")
+        ->expected(0, 1);
     CLI11_PARSE(cli, argc, argv);
     if (!mail.empty() && mail.rfind("smtp://", 0) != 0 && mail.rfind("smtps://", 0) != 0) {
         std::fprintf(stderr, "billiards: --mail takes smtp://host:port or smtps://host:port, not \"%s\"\n",
                      mail.c_str());
         return 2;
     }
-    DevSignIn::s_name = devSignIn;
+    if (cli.count("--dev-signin") > 0) DevSignIn::s_name = devSignIn.empty() ? "player" : devSignIn;
 
     int width = 0, height = 0;
     if (std::sscanf(size.c_str(), "%dx%d", &width, &height) != 2 || width < 1 || height < 1) {
