@@ -1,5 +1,6 @@
 // Pictures of the title screen through the real renderer, played against the game's own back end:
-// the title during the start-up checks, the chooser, the e-mail dialog and the code keypad half typed.
+// the title during the start-up checks, the chooser, the e-mail dialog, the code keypad half typed and
+// the first nickname.
 // Each picture is checked for being drawn (not one flat colour).
 //   title_shots OUT_DIR [--lang en|kr] [--width W --height H]
 #include <cmath>
@@ -101,7 +102,12 @@ int main(int argc, char** argv) {
     w.mgr()->m_pEmail->m_input->SetText("player@carom.kr");
     shoot("email");
     step(w.Press("Send") && w.RunUntil([&] { return w.Visible("Popup_Code"); }), "no keypad");
-    for (char c : w.LastCode().substr(0, 4)) w.Press("Key " + std::string(1, c));
+    const std::string code = w.LastCode();
+    for (char c : code.substr(0, 4)) w.Press("Key " + std::string(1, c));
     shoot("keypad");
+    w.TypeCode(code.substr(4));
+    step(w.RunUntil([&] { return w.Visible("NamePanel"); }), "no nickname panel");
+    w.CloseNotice();
+    shoot("nickname");
     return failures == 0 ? 0 : 1;
 }
