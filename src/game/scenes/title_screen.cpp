@@ -228,6 +228,7 @@ struct Dialogs {
     std::array<Button*, 4> methods{};
     Button* exitButton = nullptr;
     Text* outbox = nullptr;
+    Button* logout = nullptr;
 };
 
 void BuildChooser(Transform* root, Dialogs& d) {
@@ -250,24 +251,25 @@ void BuildChooser(Transform* root, Dialogs& d) {
 
 void BuildAccountPanel(Transform* root, Dialogs& d) {
     // Beside the chooser when the settings open it: the region of online play and the account itself.
-    RectTransform* select = Node("Select", root, {0, 250}, {900, 120});
-    Transform* s = &Panel("Panel", &select->transform(), {}, {900, 120}, "image/ui/panel")->transform();
-    Label("Region", s, {-330, 0}, {200, 50}, K("SERVER_TITLE"), 26, TextAnchor::MiddleLeft, kGold);
+    RectTransform* select = Node("Select", root, {0, 250}, {1140, 120});
+    Transform* s = &Panel("Panel", &select->transform(), {}, {1140, 120}, "image/ui/panel")->transform();
+    Label("Region", s, {-440, 0}, {200, 50}, K("SERVER_TITLE"), 26, TextAnchor::MiddleLeft, kGold);
     GameObject* selector = GameObject::Create("ServerSelect", s);
     selector->SetActive(false);
     auto* selRt = selector->AddComponent<RectTransform>();
-    selRt->anchoredPosition = {-60, 0};
+    selRt->anchoredPosition = {-150, 0};
     selRt->sizeDelta = {300, 60};
     auto* ss = selector->AddComponent<ServerSelect>();
-    ss->m_btnLeft = Btn("Left", &selector->transform(), {-120, 0}, {56, 56}, "<", "image/ui/button_blue", 28);
+    ss->m_btnLeft = Btn("Left", &selector->transform(), {-155, 0}, {56, 56}, "<", "image/ui/button_blue", 28);
     ss->m_btnRigth =
-        Btn("Right", &selector->transform(), {120, 0}, {56, 56}, ">", "image/ui/button_blue", 28);
+        Btn("Right", &selector->transform(), {155, 0}, {56, 56}, ">", "image/ui/button_blue", 28);
     ss->m_btnCenter =
-        Btn("Center", &selector->transform(), {0, 0}, {170, 56}, "", "image/ui/button_gray", 22);
+        Btn("Center", &selector->transform(), {0, 0}, {240, 56}, "", "image/ui/button_gray", 20);
     ss->m_txtServer = ss->m_btnCenter->gameObject().GetComponentInChildren<Text>(true);
     selector->SetActive(true);
+    d.logout = Btn("Logout", s, {175, 0}, {220, 60}, K("LOGOUT_BTN"), "image/ui/button_blue", 22);
     Button* del =
-        Btn("DeleteAccount", s, {290, 0}, {240, 60}, K("DELETE_ACCOUNT_BTN"), "image/ui/button_gray", 22);
+        Btn("DeleteAccount", s, {415, 0}, {240, 60}, K("DELETE_ACCOUNT_BTN"), "image/ui/button_gray", 22);
     del->gameObject().AddComponent<DeleteAccount>()->m_btn = del;
     d.select = &select->gameObject();
 }
@@ -434,6 +436,7 @@ LoginMgr* BuildTitleScreen(engine::Transform* canvas) {
     for (int i = 0; i < 4; ++i) d.methods[i]->onClick.Subscribe([mgr, i] { mgr->ClickMenuBtn(i); });
     d.exitButton->onClick.Subscribe([mgr] { mgr->ClickExit(0); });
     d.nameOk->onClick.Subscribe([mgr] { mgr->ClickName(); });
+    d.logout->onClick.Subscribe([mgr] { mgr->ClickLogoutGuestPopup(); });
     // Hidden before the first frame; the start-up sequence decides what shows.
     for (GameObject* go : {d.chooser, d.select, d.name, d.exit}) go->SetActive(false);
     d.login->gameObject().SetActive(false);

@@ -344,6 +344,34 @@ TEST_F(LoginFlows, GuestLinkedToGoogle) {
     EXPECT_EQ(server().m_login.idx, idx);
 }
 
+TEST_F(LoginFlows, SigningInToAnotherAccountFromTheSettingsLoadsThatAccount) {
+    DevSignIn::s_name = "owner";
+    ASSERT_NO_FATAL_FAILURE(ToChooser());
+    ASSERT_TRUE(w.Press("LOGIN_GOOGLE"));
+    ASSERT_NO_FATAL_FAILURE(EnterName("Googler"));
+    ASSERT_NO_FATAL_FAILURE(ToMenu());
+    const int32_t googleIdx = server().m_login.idx;
+    w.mgr()->LogOut();
+    ASSERT_TRUE(w.RunUntil([&] { return w.mgr() && w.mgr()->stage() == Stage::Choosing; }));
+
+    // A guest on this device, who then signs in to the Google account from the settings.
+    server().m_bLogout = false;
+    w.LoadMenu();
+    ASSERT_TRUE(w.Settled());
+    ASSERT_TRUE(w.Press("LOGIN_GUEST"));
+    ASSERT_NO_FATAL_FAILURE(EnterName("Guesty"));
+    ASSERT_NO_FATAL_FAILURE(ToMenu());
+    w.CloseNotice();
+    w.mgr()->ShowSelect();
+    EXPECT_TRUE(w.Visible("Select"));
+    EXPECT_TRUE(w.Visible("Logout"));
+    EXPECT_FALSE(w.Visible("LOGIN_GUEST"));
+    ASSERT_TRUE(w.Press("LOGIN_GOOGLE"));
+    ASSERT_TRUE(w.RunUntil([&] { return w.menus == 3; })) << w.Notice().value_or("");
+    EXPECT_EQ(server().m_login.idx, googleIdx);
+    EXPECT_EQ(MyInfo::current->Info.name, "Googler") << "the Google account's own data, not the guest's";
+}
+
 TEST_F(LoginFlows, EmailLogInToAGoogleAccountKeepsItAGoogleAccount) {
     DevSignIn::s_name = "mailer";
     ASSERT_NO_FATAL_FAILURE(ToChooser());

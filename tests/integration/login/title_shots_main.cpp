@@ -1,6 +1,6 @@
 // Pictures of the title screen through the real renderer, played against the game's own back end:
-// the title during the start-up checks, the chooser, the e-mail dialog, the code keypad half typed and
-// the first nickname.
+// the title during the start-up checks, the chooser, the e-mail dialog, the code keypad half typed, the
+// first nickname, and the chooser with the account panel as the settings open it.
 // Each picture is checked for being drawn (not one flat colour).
 //   title_shots OUT_DIR [--lang en|kr] [--width W --height H]
 #include <cmath>
@@ -109,5 +109,11 @@ int main(int argc, char** argv) {
     step(w.RunUntil([&] { return w.Visible("NamePanel"); }), "no nickname panel");
     w.CloseNotice();
     shoot("nickname");
+    // Signed in, the settings open the chooser again with the account panel.
+    w.mgr()->m_inputName->SetText("Sandbear");
+    step(w.Press("Ok") && w.RunUntil([&] { return w.mgr()->stage() == LoginMgr::Stage::Menu; }), "no menu");
+    w.CloseNotice();
+    w.mgr()->ShowSelect();
+    shoot("account");
     return failures == 0 ? 0 : 1;
 }
