@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/game_object.h"
+#include "engine/core/scene.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -388,7 +389,8 @@ LoginMgr* BuildTitleScreen(engine::Transform* canvas) {
     BuildBackdrop(canvas);
 
     // The log-in layer: a canvas of its own, drawn above the Menu scene's.
-    GameObject* layer = GameObject::Create("LoginCanvas");
+    // In the Menu scene itself, so it goes with the scene.
+    GameObject* layer = canvas->gameObject().scene()->CreateObject("LoginCanvas");
     layer->AddComponent<RectTransform>();
     auto* layerCanvas = layer->AddComponent<engine::Canvas>();
     layerCanvas->sortingOrder = 50;

@@ -145,6 +145,13 @@ bool LoginWorld::Visible(const std::string& name) const {
     return FindActive(name) != nullptr;
 }
 
+int LoginWorld::Count(const std::string& name) const {
+    int n = 0;
+    for (engine::Scene* s : engine::SceneManager::LoadedScenes())
+        for (auto& go : s->objects()) n += go->name == name;
+    return n;
+}
+
 std::optional<std::string> LoginWorld::Notice() const {
     Popup_Notice* n = Popup_Notice::Instance;
     if (!n || !n->Visible()) return std::nullopt;

@@ -40,6 +40,7 @@ public:
     // The active button whose object has this name, pressed as a click would.
     bool Press(const std::string& name);
     bool Visible(const std::string& name) const;
+    int Count(const std::string& name) const;  // objects of this name in the loaded scenes
     // The error or confirmation on screen, or nullopt when none shows.
     std::optional<std::string> Notice() const;
     void CloseNotice();

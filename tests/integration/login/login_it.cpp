@@ -92,6 +92,7 @@ TEST_F(LoginFlows, NewGuestNamesHimselfAndTheNextStartGoesStraightToTheMenu) {
     w.LoadMenu();
     EXPECT_EQ(w.mgr()->stage(), Stage::Menu);
     EXPECT_EQ(w.menus, 2);
+    EXPECT_EQ(w.Count("LoginMgr"), 1) << "the title screen goes with its scene";
 
     // The next start of the game: the stored guest goes through without the chooser.
     w.LoadMenu(/*fresh=*/true);
@@ -159,6 +160,23 @@ TEST_F(LoginFlows, EmailAccountConfirmedWithTheCodeFromTheOutbox) {
     EXPECT_FALSE(w.Visible("NamePanel")) << "the account has its nickname";
     EXPECT_EQ(server().m_login.idx, idx);
     EXPECT_EQ(MyInfo::current->Info.name, "Mailman");
+}
+
+TEST_F(LoginFlows, AGivenMailServerIsUsedInsteadOfTheOutbox) {
+    // Nothing listens on the discard port: the mail cannot go, and it is not left in the outbox either.
+    EmbeddedBackend::Options o;
+    o.mail = "smtp://127.0.0.1:9";
+    ASSERT_TRUE(w.StartBackend(o));
+    ASSERT_NO_FATAL_FAILURE(ToChooser());
+    ASSERT_TRUE(w.Press("LOGIN_EMAIL"));
+    ASSERT_TRUE(w.Press("New"));
+    ASSERT_TRUE(w.RunUntil([&] { return w.Visible("Popup_Email"); }));
+    w.mgr()->m_pEmail->m_input->SetText("player@carom.kr");
+    ASSERT_TRUE(w.Press("Send"));
+    ASSERT_TRUE(w.RunUntil([&] { return w.Notice().has_value(); }));
+    EXPECT_EQ(w.Notice(), global::GetValue("ERROR"));
+    EXPECT_TRUE(w.Visible("Popup_Email")) << "the player can try again";
+    EXPECT_EQ(w.LastCode(), "");
 }
 
 TEST_F(LoginFlows, CloseButtonWalksBackThroughTheDialogs) {
