@@ -45,7 +45,7 @@ bool EmbeddedBackend::Start(const Options& o) {
         m.mailer = backend::MakeMailer(o.mail.empty() ? "outbox:" + OutboxDir(o.dataDir).string() : o.mail,
                                        "noreply@billiards.invalid");
         backend::ApiSettings settings;
-        settings.dev = true;  // local play: Google and Apple ids as sent
+        settings.dev = o.dev;
         settings.maintenance = o.maintenance;
         settings.minVersion = o.minVersion;
         settings.codeInterval = o.mailInterval;

@@ -19,6 +19,7 @@ public:
         bool maintenance = false;  // for trying the start-up screens
         int64_t minVersion = 1;
         int64_t mailInterval = 60;  // at most one code mail per account in this many seconds
+        bool dev = true;            // local play: Google and Apple ids taken as sent
     };
 
     // Where the local server leaves its code mails when no SMTP server is given.

@@ -192,6 +192,16 @@ TEST_F(LoginFlows, CloseButtonWalksBackThroughTheDialogs) {
     EXPECT_FALSE(w.Visible("Popup_Login"));
     EXPECT_FALSE(w.Visible("Close"));
     EXPECT_TRUE(w.Visible("LoginPanel"));
+
+    // From the keypad back to the address.
+    ASSERT_TRUE(w.Press("LOGIN_EMAIL"));
+    ASSERT_TRUE(w.Press("New"));
+    ASSERT_NO_FATAL_FAILURE(SendAddress("back@carom.kr"));
+    EXPECT_EQ(w.mgr()->m_iOpenType, 3);
+    ASSERT_TRUE(w.Press("Close"));
+    EXPECT_TRUE(w.Visible("Popup_Email"));
+    EXPECT_FALSE(w.Visible("Popup_Code"));
+    EXPECT_EQ(w.mgr()->m_iOpenType, 1);
 }
 
 TEST_F(LoginFlows, GuestReplacesAnUnconfirmedEmailAccountWithoutALogOut) {
@@ -348,6 +358,22 @@ TEST_F(LoginFlows, GoogleAndAppleSignInsWithTheTestIdentity) {
         EXPECT_EQ(server().m_login.idx, idx);
         EXPECT_EQ(MyInfo::current->Info.name, std::string("Dev") + c.button[6]);
     }
+}
+
+TEST_F(LoginFlows, TestIdentitiesNeedADevelopmentServer) {
+    EmbeddedBackend::Options o;
+    o.dev = false;
+    ASSERT_TRUE(w.StartBackend(o));
+    DevSignIn::s_name = "tester";
+    ASSERT_NO_FATAL_FAILURE(ToChooser());
+    ASSERT_TRUE(w.Press("LOGIN_GOOGLE"));
+    ASSERT_TRUE(w.RunUntil([&] { return w.Notice().has_value(); }));
+    EXPECT_EQ(w.Notice(), "Error: Google Login =0");
+    w.CloseNotice();
+    ASSERT_TRUE(w.Press("LOGIN_APPLE"));
+    ASSERT_TRUE(w.RunUntil([&] { return w.Notice().has_value(); }));
+    EXPECT_EQ(w.Notice(), "Error: Apple Login");
+    EXPECT_EQ(server().m_login.iStat, LoginStat::None);
 }
 
 TEST_F(LoginFlows, GuestLinkedToGoogle) {
