@@ -31,6 +31,8 @@
 #include "game/player/my_info.h"
 #include "game/scenes/match_hud.h"
 #include "game/scenes/match_screen.h"
+#include "game/server/dev_sign_in.h"
+#include "game/server/login_mgr.h"
 #include "game/server/server_mgr.h"
 #include "game/sound/global_sound.h"
 
@@ -122,7 +124,22 @@ int main(int argc, char** argv) {
     cli.add_flag("--no-local-backend", noBackend,
                  "do not start the local game server and realtime service (without --server the game "
                  "then plays offline)");
+    std::string mail, devSignIn;
+    cli.add_option("--mail", mail,
+                   "the local game server sends its code mails through this SMTP server (smtp://host:port); "
+                   "by default it leaves them as files in the user data folder");
+    cli.add_option(
+           "--dev-signin", devSignIn,
+           "test identity [NAME] (default \"player\") for the Google and Apple sign-ins; only honoured by a "
+           "game server run with --dev, as the local one is")
+        ->expected(0, 1);
     CLI11_PARSE(cli, argc, argv);
+    if (!mail.empty() && mail.rfind("smtp://", 0) != 0 && mail.rfind("smtps://", 0) != 0) {
+        std::fprintf(stderr, "billiards: --mail takes smtp://host:port or smtps://host:port, not \"%s\"\n",
+                     mail.c_str());
+        return 2;
+    }
+    if (cli.count("--dev-signin") > 0) DevSignIn::s_name = devSignIn.empty() ? "player" : devSignIn;
 
     int width = 0, height = 0;
     if (std::sscanf(size.c_str(), "%dx%d", &width, &height) != 2 || width < 1 || height < 1) {
@@ -159,7 +176,9 @@ int main(int argc, char** argv) {
     if (server.empty() && !noBackend) {
         EmbeddedBackend::Options options;
         options.dataDir = engine::Prefs::UserDataDir() / "server";
+        options.mail = mail;
         if (backend.Start(options)) {
+            if (mail.empty()) LoginMgr::s_outboxDir = EmbeddedBackend::OutboxDir(options.dataDir).string();
             ServerMgr::SetHostUrl(backend.ServerUrl());
             if (realtime.empty()) realtime = backend.RealtimeAddress();
         }

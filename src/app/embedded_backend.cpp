@@ -42,10 +42,13 @@ bool EmbeddedBackend::Start(const Options& o) {
         ::chmod(o.dataDir.c_str(), 0700);
         const int threads = 2;
         m.storage = backend::OpenStorage("sqlite:" + (o.dataDir / "server.db").string(), threads + 2);
-        m.mailer =
-            backend::MakeMailer("outbox:" + (o.dataDir / "outbox").string(), "noreply@billiards.invalid");
+        m.mailer = backend::MakeMailer(o.mail.empty() ? "outbox:" + OutboxDir(o.dataDir).string() : o.mail,
+                                       "noreply@billiards.invalid");
         backend::ApiSettings settings;
-        settings.dev = true;  // local play: Google and Apple ids as sent
+        settings.dev = o.dev;
+        settings.maintenance = o.maintenance;
+        settings.minVersion = o.minVersion;
+        settings.codeInterval = o.mailInterval;
         m.api = std::make_unique<backend::GameApi>(settings, *m.storage, *m.mailer);
         backend::HttpOptions http;
         http.address = "127.0.0.1";

@@ -13,7 +13,19 @@ public:
         std::filesystem::path dataDir;  // server.db and outbox/ go here
         uint16_t httpPort = 0;          // 0: any free port
         uint16_t realtimePort = 5055;   // taken if free, else any free port
+        // "smtp://host:port" (or smtps://) sends the code mails; empty: one readable file per mail in
+        // OutboxDir(dataDir).
+        std::string mail;
+        bool maintenance = false;  // for trying the start-up screens
+        int64_t minVersion = 1;
+        int64_t mailInterval = 60;  // at most one code mail per account in this many seconds
+        bool dev = true;            // local play: Google and Apple ids taken as sent
     };
+
+    // Where the local server leaves its code mails when no SMTP server is given.
+    static std::filesystem::path OutboxDir(const std::filesystem::path& dataDir) {
+        return dataDir / "outbox";
+    }
 
     EmbeddedBackend();
     ~EmbeddedBackend();  // stops both services

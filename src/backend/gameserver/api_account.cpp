@@ -69,6 +69,10 @@ Reply GameApi::CheckVersion(const Form& f, const Caller&) {
     return PlainInt(*version >= m_settings.minVersion ? 1 : 0);
 }
 
+Reply GameApi::CheckDev(const Form&, const Caller&) {
+    return PlainInt(m_settings.dev ? 1 : 0);
+}
+
 Reply GameApi::CheckId(const Form&, const Caller& c) {
     Json j;
     j["stats"] = c.account.stat;
@@ -164,14 +168,17 @@ Reply GameApi::CheckCode(const Form& f, const Caller& c) {
     auto matches = [&](const CodeRow& row) {
         return typed.size() == 6 && ConstantTimeEquals(Sha256Hex(row.salt + typed), row.hash);
     };
-    Outcome o = m_storage.ConsumeEmailCode(a.idx, email, matches, true, Now());
+    // A ticket was issued for the account's own confirmed address: nothing about the account changes.
+    Outcome o = m_storage.ConsumeEmailCode(a.idx, email, matches, !c.byTicket, Now());
     if (o != Outcome::Ok) {
         j["status"] = 0;
         return Answer(j);
     }
+    auto after = m_storage.GetAccount(a.idx);
     j["status"] = 1;
     j["nickname"] = a.nickname;
     j["member_id"] = a.memberId;
+    j["stats"] = after ? after->stat : a.stat;
     return Answer(j);
 }
 
@@ -197,6 +204,8 @@ Reply GameApi::SignUpIdentity(const Form& f, Identity kind, const char* field) {
     n.memberId = NewMemberId();
     n.stat = kind == Identity::Google ? kStatGoogle : kStatApple;
     n.device = CleanDevice(f.Find("device"));
+    n.region = CleanRegion(f.Find("region"));
+    n.flag = FlagOf(n.region);
     (kind == Identity::Google ? n.googleId : n.appleId) = *id;
     try {
         j["idx"] = m_storage.CreateAccount(n, Now());

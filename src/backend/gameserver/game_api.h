@@ -77,6 +77,7 @@ private:
     Reply CheckServer(const Form& f, const Caller& c);
     Reply CheckVersion(const Form& f, const Caller& c);
     Reply CheckId(const Form& f, const Caller& c);
+    Reply CheckDev(const Form& f, const Caller& c);
     // Accounts and log-in.
     Reply SignUp(const Form& f, const Caller& c);
     Reply CheckEmail(const Form& f, const Caller& c);

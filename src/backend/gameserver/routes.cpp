@@ -62,6 +62,9 @@ const std::pair<std::string_view, GameApi::Route> GameApi::kRoutes[] = {
 
 void GameApi::IndexRoutes() {
     for (const auto& [path, route] : kRoutes) m_routes.emplace(path, &route);
+    // Only a development server answers this: the client's local test sign-ins ask before they are used.
+    static const Route kDevCheck{&GameApi::CheckDev, Access::Open, nullptr, ""};
+    if (m_settings.dev) m_routes.emplace("/check_dev", &kDevCheck);
 }
 
 bool GameApi::Knows(std::string_view path) const {

@@ -539,8 +539,11 @@ Outcome SqlStorage::ConsumeEmailCode(int64_t idx, const std::string& email,
         if (confirmAddress) {
             auto owner = s.Exec("SELECT idx FROM accounts WHERE email = $1 AND idx <> $2", {email, idx});
             if (!owner.empty()) return Outcome::Taken;
-            s.Exec("UPDATE accounts SET email = $1, stat = $2 WHERE idx = $3",
-                   {email, int64_t{kStatEmail}, idx});
+            // A Google or Apple account that adds an address stays signed in by its own service.
+            s.Exec(
+                "UPDATE accounts SET email = $1, stat = CASE WHEN stat IN ($2, $3) THEN stat ELSE $4 END "
+                "WHERE idx = $5",
+                {email, int64_t{kStatGoogle}, int64_t{kStatApple}, int64_t{kStatEmail}, idx});
         }
         // A used code is gone; keep its send time so the one-mail-a-minute rule still holds.
         s.Exec("UPDATE email_codes SET tries_left = 0, code_hash = '' WHERE idx = $1", {idx});

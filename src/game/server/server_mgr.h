@@ -80,6 +80,8 @@ public:
     void CheckVersion(Callback cb);
     void StartInspectLogin(Callback cb);
     void CheckID(Callback cb);
+    // 1 when the server is a development server (local test sign-ins are allowed), else 0.
+    void CheckDevServer(Callback cb);
     // Accounts and log-in.
     void SignUp(Callback cb);
     void CheckEmail(int iType, const std::string& email, Callback cb);
@@ -90,6 +92,8 @@ public:
     void CheckGoogleIDSign(const std::string& googleid, Callback cb);
     void CheckAppleIDSign(const std::string& appleid, Callback cb);
     void DeleteUser();
+    // Deletes the signed-in account without logging out: cb(1) when it is gone, cb(-1) otherwise.
+    void DeleteUser(Callback cb);
     // Account data.
     void GetAllData(Callback cb);
     void SetNickNameFirst(const std::string& name, Callback cb);

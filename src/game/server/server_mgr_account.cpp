@@ -49,6 +49,13 @@ void ServerMgr::StartInspectLogin(Callback cb) {
     }
 }
 
+void ServerMgr::CheckDevServer(Callback cb) {
+    // Any server that does not know the route (a production one) answers with a failure.
+    PostPlain("/check_dev", ServerForm(), kCheckTimeout, [cb](std::optional<int64_t> v) {
+        if (cb) cb(v && *v == 1 ? 1 : 0);
+    });
+}
+
 void ServerMgr::CheckID(Callback cb) {
     PostJson("/checkid", AccountForm(), [this, cb](const ReplyValue* root) {
         int result = -1;
@@ -158,7 +165,9 @@ void ServerMgr::SendCode(const std::string& code, CodeCallback cb) {
             return;
         }
         m_login.bLogin = true;
-        m_login.iStat = LoginStat::Email;
+        // A code typed for a Google or Apple account's address signs in to that account as it is.
+        const int64_t stat = (*root)["stats"].Number();
+        m_login.iStat = stat == LoginStat::Google || stat == LoginStat::Apple ? stat : LoginStat::Email;
         m_login.email = sent.email;
         m_login.idx = sent.idx;
         // A code typed against a log-in ticket: the reply carries the account's real member id.
@@ -172,8 +181,9 @@ void ServerMgr::SendCode(const std::string& code, CodeCallback cb) {
 
 void ServerMgr::SignIdentity(const char* path, const char* field, const std::string& id, int64_t stat,
                              Callback cb) {
+    CheckRegion();
     ServerForm f;
-    f.AddField("device", kDevice).AddField(field, id);
+    f.AddField("device", kDevice).AddField(field, id).AddField("region", global::myRegion);
     PostJson(path, std::move(f), [this, stat, cb](const ReplyValue* root) {
         if (Failed(root) || !root->Has("idx") || !root->Has("member_id")) {
             if (cb) cb(-1);
@@ -233,6 +243,12 @@ void ServerMgr::DeleteUser() {
         } else {
             Logout();
         }
+    });
+}
+
+void ServerMgr::DeleteUser(Callback cb) {
+    Post("/delete_user", AccountForm(), 0, [cb](bool ok, const std::string&) {
+        if (cb) cb(ok ? 1 : -1);
     });
 }
 

@@ -183,6 +183,29 @@ TEST_F(ServerMgrTest, SendCodeResults) {
     Settle();
     EXPECT_EQ(code, 2);
     EXPECT_EQ(mgr->m_login.memberid, "real");
+    // A ticket log-in to an account of another service keeps that account's state.
+    const std::pair<const char*, int64_t> states[] = {{R"("stats":4)", LoginStat::Google},
+                                                      {R"("stats":3)", LoginStat::Apple},
+                                                      {R"("stats":100)", LoginStat::Email},
+                                                      {R"("stats":"4")", LoginStat::Email}};
+    for (auto& [stats, expected] : states) {
+        Answer("/check_code", std::string(R"({"status":1,"nickname":"Kim",)") + stats + "}");
+        mgr->SendCode("123456", [&](int r, const std::string&) { code = r; });
+        Settle();
+        EXPECT_EQ(mgr->m_login.iStat, expected) << stats;
+    }
+}
+
+TEST_F(ServerMgrTest, GoogleAndAppleSignUpsCarryTheRegion) {
+    CountryPlugin::source = [] { return std::string("kr"); };
+    Answer("/signupGoogle", R"({"idx":8,"member_id":"g8"})");
+    Answer("/signupApple", R"({"idx":9,"member_id":"a9","nickname":"Lee"})");
+    EXPECT_EQ(Call([&](auto cb) { mgr->SignGoogleID("gid", cb); }), 1);
+    EXPECT_EQ(server->Bodies().back(), "device=Android&googleid=gid&region=kr");
+    EXPECT_EQ(mgr->m_login.iStat, LoginStat::Google);
+    EXPECT_EQ(Call([&](auto cb) { mgr->SignAppleID("aid", cb); }), 2);
+    EXPECT_EQ(server->Bodies().back(), "device=Android&appleid=aid&region=kr");
+    EXPECT_EQ(mgr->m_login.iStat, LoginStat::Apple);
 }
 
 TEST_F(ServerMgrTest, AccountDataFillsTheRecordAndAnEmptyNicknameGetsAGuestName) {

@@ -201,11 +201,60 @@ TEST_F(Api, GoogleAndAppleSignUpAndLinking) {
     EXPECT_EQ(c.Post("/checkappleidSign", Player{guest.idx, "x"}.With({{"appleid", aid}})).Json()["stats"],
               -1);
 
+    // The sign-up form's region gives the new account its flag.
+    const std::string kid = "k-" + std::to_string(::getpid()) + "-" + std::to_string(rand());
+    auto kr = c.Post("/signupApple", {{"device", "Android"}, {"appleid", kid}, {"region", "kr"}}).Json();
+    Player k{kr["idx"].get<int64_t>(), kr["member_id"].get<std::string>()};
+    EXPECT_EQ(User(k)["flag"], "kr");
+    EXPECT_EQ(User(k)["region"], "kr");
+
+    // A development server says so; the client's test sign-ins ask first.
+    auto dev = c.Post("/check_dev", {});
+    EXPECT_EQ(dev.status, 200);
+    EXPECT_EQ(dev.body, "1");
+
     // Without --dev and without a verifier the ids are refused.
     ServerProcess strict({}, s_server->db());
     Client sc(strict.port());
     EXPECT_FALSE(sc.Post("/signupGoogle", {{"device", "Android"}, {"googleid", gid}}).Json().contains("idx"));
     EXPECT_EQ(sc.Post("/checkgoogleidSign", guest.With({{"googleid", "other"}})).Json()["stats"], -1);
+    EXPECT_EQ(sc.Post("/check_dev", {}).status, 404) << "a production server knows no such route";
+}
+
+TEST_F(Api, AnEmailLogInLeavesAGoogleAccountAGoogleAccount) {
+    ServerProcess quick({"--dev", "--mail-interval", "0"}, s_server->db());
+    Client q(quick.port());
+    const std::string gid = "gm-" + std::to_string(::getpid()) + "-" + std::to_string(rand());
+    const std::string email = "google" + std::to_string(::getpid()) + "@example.com";
+    auto g = q.Post("/signupGoogle", {{"device", "Android"}, {"googleid", gid}}).Json();
+    Player owner{g["idx"].get<int64_t>(), g["member_id"].get<std::string>()};
+    // The Google account adds an address: still a Google account.
+    ASSERT_EQ(q.Post("/send_email", owner.With({{"email", email}})).Json()["stat"], 1);
+    auto added =
+        q.Post("/check_code", owner.With({{"email", email}, {"code", LatestCode(quick.outbox(), email)}}))
+            .Json();
+    EXPECT_EQ(added["status"], 1);
+    EXPECT_EQ(added["stats"], 4);
+    EXPECT_EQ(q.Post("/checkid", owner.Auth()).Json()["stats"], 4);
+
+    // Another device signs in with the address.
+    Player device{owner.idx, q.Post("/check_email", {{"newuser", "1"}, {"email", email}}).Json()["memberid"]};
+    ASSERT_EQ(q.Post("/send_email", device.With({{"email", email}})).Json()["stat"], 1);
+    auto in =
+        q.Post("/check_code", device.With({{"email", email}, {"code", LatestCode(quick.outbox(), email)}}))
+            .Json();
+    EXPECT_EQ(in["status"], 1);
+    EXPECT_EQ(in["stats"], 4);
+    EXPECT_EQ(q.Post("/checkid", owner.Auth()).Json()["stats"], 4);
+
+    // A guest that adds an address becomes an e-mail account.
+    Player guest = SignUpGuest(q);
+    const std::string other = "guestmail" + std::to_string(::getpid()) + "@example.com";
+    ASSERT_EQ(q.Post("/send_email", guest.With({{"email", other}})).Json()["stat"], 1);
+    EXPECT_EQ(
+        q.Post("/check_code", guest.With({{"email", other}, {"code", LatestCode(quick.outbox(), other)}}))
+            .Json()["stats"],
+        2);
 }
 
 TEST_F(Api, NicknamePictureAndMission) {

@@ -1,0 +1,20 @@
+// The Apple sign-in of the log-in chooser. There is no Apple sign-in service on this desktop, so
+// m_bService is false and the sign-in fails with the chooser's error, unless a development server
+// and --dev-signin supply a test identity.
+#pragma once
+
+#include <functional>
+
+#include "engine/core/singleton.h"
+
+class AppleLogin : public engine::Single<AppleLogin> {
+public:
+    // Installed while an AppleLogin exists; the chooser passes 0.
+    static inline std::function<void(int)> SignInApple;
+
+    bool m_bService = false;  // a sign-in service is present
+
+    void Awake() override;
+    void OnDestroy() override;
+    void SignIn(int iType);
+};

@@ -1,0 +1,17 @@
+#include "game/server/delete_account.h"
+
+#include "game/localization/notice_logout.h"
+#include "game/match/global.h"
+
+void DeleteAccount::Awake() {
+    if (m_btn) m_sub = m_btn->onClick.Subscribe([this] { OnClick(); });
+}
+
+void DeleteAccount::OnDestroy() {
+    if (m_btn) m_btn->onClick.Unsubscribe(m_sub);
+}
+
+void DeleteAccount::OnClick() {
+    if (Notice_logout::OnShow)
+        Notice_logout::OnShow(global::GetValue("DELETE_ACCOUNT"), Notice_logout::kDeleteAccount);
+}

@@ -1,0 +1,35 @@
+// The title screen's progress bar and status line. The log-in flow drives them through the two static
+// hooks, installed while a Title exists.
+//
+//   Title::progress(50);
+//   Title::msg(global::GetValue("GET_DATA"));
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/core/singleton.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+
+class Title : public engine::Single<Title> {
+public:
+    static constexpr float kBarTime = 0.3f;
+
+    static inline std::function<void(int)> progress;
+    static inline std::function<void(const std::string&)> msg;
+
+    engine::Slider* m_slider = nullptr;  // values are percentages
+    engine::Text* m_txt = nullptr;
+
+    void Awake() override;
+    void OnDestroy() override;
+    // Moves the bar from where it is to p over kBarTime, then sets exactly p.
+    void Progress(int p);
+    void Msg(const std::string& text);
+    float Value() const { return m_slider ? m_slider->value() : 0; }
+
+private:
+    engine::Routine Animate(float from, float to);
+    engine::RoutineId m_anim = 0;
+};
