@@ -25,7 +25,9 @@ namespace {
 const Color kOnline = Color::Bytes(64, 140, 230);
 const Color kMission = Color::Bytes(240, 150, 40);
 const Color kPractice = Color::Bytes(70, 185, 110);
-const Color kDark = Color::Bytes(16, 28, 40, 235);
+const Color kWhiteBall = Color::Bytes(248, 246, 240);
+const Color kYellowBall = Color::Bytes(255, 205, 40);
+const Color kRedBall = Color::Bytes(220, 30, 30);
 
 // A stretched panel of the menu (one of m_menu), hidden until shown.
 RectTransform* MenuPage(const std::string& name, Transform* parent) {
@@ -40,7 +42,7 @@ Button* ChoiceButton(const std::string& name, Transform* parent, Vector2 pos, Ve
     Image* shadow = Sliced(name + " shadow", parent, pos + Vector2{10, -14}, size + Vector2{8, 8},
                            "image/ui/panel", 36, Color{0, 0, 0, 0.45f});
     (void)shadow;
-    Button* b = Btn(name, parent, pos, size, "", "image/ui/panel");
+    Button* b = Btn(name, parent, pos, size, "", "image/ui/button_white");
     auto* img = b->gameObject().GetComponent<Image>();
     img->color = colour;
     Transform* t = &b->transform();
@@ -48,23 +50,22 @@ Button* ChoiceButton(const std::string& name, Transform* parent, Vector2 pos, Ve
     Caption("Title", t, {0, size.y / 2 - 80}, {size.x - 40, 90}, title, titleSize);
     Caption("Sub", t, {0, -size.y / 2 + 70}, {size.x - 60, 80}, sub, 30, TextAnchor::MiddleCenter,
             Color{1, 1, 1, 0.85f});
-    const char* pics[4] = {"image/ball/ball_white", "image/ball/ball_yellow", "image/ball/ball_red",
-                           "image/ball/ball_red"};
+    const Color pics[4] = {kWhiteBall, kYellowBall, kRedBall, kRedBall};
     const float r = std::min(size.x, size.y) * 0.2f;
     for (int k = 0; k < balls; ++k) {
         const float x = (k - (balls - 1) / 2.0f) * r * 1.25f;
         const float y = (k % 2 ? -r * 0.35f : r * 0.25f) - 10;
         Picture("Glow", t, {x, y}, {r * 1.6f, r * 1.6f}, "image/fx/glow", Color{1, 1, 1, 0.25f});
-        Picture("Ball", t, {x, y}, {r, r}, pics[k]);
+        Picture("Ball", t, {x, y}, {r, r}, "image/ui/ball", pics[k]);
     }
     return b;
 }
 
 // One half of a two-way choice: a heading and two choice buttons under it.
 RectTransform* Half(const std::string& name, Transform* parent, float x, const std::string& heading) {
-    RectTransform* half = Node(name, parent, {x, -30}, {1080, 760});
-    Panel("Back", &half->transform(), {}, {1080, 760}, "image/ui/panel", kDark);
-    Caption("Heading", &half->transform(), {0, 320}, {1000, 80}, heading, 56, TextAnchor::MiddleCenter, kGold);
+    RectTransform* half = Node(name, parent, {x, -30}, {1080, 700});
+    Panel("Back", &half->transform(), {}, {1080, 700}, "image/ui/panel", Color{0.75f, 0.85f, 0.95f, 0.55f});
+    Caption("Heading", &half->transform(), {0, 290}, {1000, 80}, heading, 56, TextAnchor::MiddleCenter, kGold);
     return half;
 }
 
@@ -72,7 +73,7 @@ RectTransform* Half(const std::string& name, Transform* parent, float x, const s
 RoomInfo* RoomCard(Transform* parent, int r, Vector2 pos) {
     static const Color kTiers[5] = {Color::Bytes(90, 160, 90), Color::Bytes(70, 130, 200), Color::Bytes(150, 90, 200),
                                     Color::Bytes(210, 110, 50), Color::Bytes(200, 160, 40)};
-    Button* b = Btn("Room" + std::to_string(r), parent, pos, {420, 640}, "", "image/ui/panel", 40, {0, 0.5f});
+    Button* b = Btn("Room" + std::to_string(r), parent, pos, {420, 640}, "", "image/ui/button_white", 40, {0, 0.5f});
     b->gameObject().GetComponent<Image>()->color = kTiers[r];
     b->onClick.Subscribe([r] {
         if (MenuMgr::Instance) MenuMgr::Instance->ClickSubMenuSelect(r);
@@ -88,7 +89,7 @@ RoomInfo* RoomCard(Transform* parent, int r, Vector2 pos) {
                    Label("Rules", t, {0, -40}, {360, 190}, "", 30),
                    Label("Players", t, {0, -245}, {380, 50}, "", 32, TextAnchor::MiddleCenter,
                          Color::Bytes(140, 240, 160))};
-    Picture("Dot", t, {-150, -245}, {22, 22}, "image/ball/ball_red", Color::Bytes(120, 255, 140));
+    Picture("Dot", t, {-150, -245}, {24, 24}, "image/ui/ball", Color::Bytes(120, 255, 140));
     return info;
 }
 
@@ -111,9 +112,9 @@ void BuildMainCards(MenuMgr& menu, Transform* panel, GameObject* actions) {
                            {"Practice", "MENU_PRACTICE", "MENU_PRACTICE_SUB", kPractice, 1871, 4}};
     for (int k = 0; k < 3; ++k) {
         const Card& c = cards[k];
-        RectTransform* holder = Node(c.name, &page->transform(), {c.x, MainMenuAction::kY}, {680, 780});
+        RectTransform* holder = Node(c.name, &page->transform(), {c.x, MainMenuAction::kY}, {560, 720});
         if (k == 0) holder->transform().SetLocalScale({0, 0, 1});
-        Button* b = ChoiceButton("Card", &holder->transform(), {}, {680, 780}, c.colour, c.title, c.sub, c.balls, 76);
+        Button* b = ChoiceButton("Card", &holder->transform(), {}, {560, 720}, c.colour, c.title, c.sub, c.balls, 72);
         b->onClick.Subscribe([k] {
             if (MenuMgr::Instance) MenuMgr::Instance->ClickTopMenu(k);
         });
@@ -132,8 +133,8 @@ void BuildOnline(MenuMgr& menu, Transform* panel, GameObject* actions) {
                                    headings[h]);
         for (int j = 0; j < 2; ++j) {
             const int i = h * 2 + j;  // 0 three-ball fight, 1 three-ball normal, 2 four-ball fight, 3 four-ball normal
-            Button* b = ChoiceButton(j == 0 ? "Fight" : "Normal", &half->transform(), {j == 0 ? -250.0f : 250.0f, -50},
-                                     {460, 560}, j == 0 ? Color::Bytes(220, 80, 70) : kOnline,
+            Button* b = ChoiceButton(j == 0 ? "Fight" : "Normal", &half->transform(), {j == 0 ? -250.0f : 250.0f, -40},
+                                     {460, 540}, j == 0 ? Color::Bytes(220, 80, 70) : kOnline,
                                      j == 0 ? "FIGHT_MODE" : "NORMAL_MODE", j == 0 ? "FIGHT_MODE_SUB" : "NORMAL_MODE_SUB",
                                      h == 0 ? 3 : 4, 56);
             b->onClick.Subscribe([i] {
@@ -177,8 +178,8 @@ void BuildPractice(MenuMgr& menu, Transform* panel, GameObject* actions) {
             Half(h == 0 ? "ThreeBall" : "FourBall", &page->transform(), h == 0 ? -3300.0f : -2000.0f, headings[h]);
         for (int j = 0; j < 2; ++j) {
             const int i = h * 2 + j;  // 0/2 one player, 1/3 two players
-            Button* b = ChoiceButton(j == 0 ? "Single" : "Double", &half->transform(), {j == 0 ? -250.0f : 250.0f, -50},
-                                     {460, 560}, j == 0 ? kPractice : Color::Bytes(40, 150, 150),
+            Button* b = ChoiceButton(j == 0 ? "Single" : "Double", &half->transform(), {j == 0 ? -250.0f : 250.0f, -40},
+                                     {460, 540}, j == 0 ? kPractice : Color::Bytes(40, 150, 150),
                                      j == 0 ? "ONE_PLAYER" : "TWO_PLAYERS", j == 0 ? "ONE_PLAYER_SUB" : "TWO_PLAYERS_SUB",
                                      h == 0 ? 3 : 4, 56);
             b->onClick.Subscribe([i] {
@@ -194,14 +195,14 @@ void BuildMissions(MenuMgr& menu, Transform* panel, GameObject* actions) {
     RectTransform* page = MenuPage("Mission", panel);
     menu.m_menu[MenuSelect::Mission] = &page->gameObject();
     RectTransform* contents = Node("Contents", &page->transform(), {3000, -30}, {2400, 900});
-    Caption("Heading", &contents->transform(), {0, 360}, {1600, 70}, "MISSION_TITLE", 56, TextAnchor::MiddleCenter,
+    Caption("Heading", &contents->transform(), {0, 320}, {1600, 70}, "MISSION_TITLE", 56, TextAnchor::MiddleCenter,
             kGold);
-    Caption("Hint", &contents->transform(), {0, -390}, {1800, 50}, "MISSION_HINT", 30, TextAnchor::MiddleCenter, kDim);
+    Caption("Hint", &contents->transform(), {0, -380}, {1800, 50}, "MISSION_HINT", 30, TextAnchor::MiddleCenter, kDim);
     Image* view = Picture("Viewport", &contents->transform(), {0, -10}, {2400, 680}, "", Color{0, 0, 0, 0.001f});
     view->raycastTarget = true;
     view->gameObject().AddComponent<RectMask2D>();
     RectTransform* content =
-        RectTransform::Create("Content", &view->transform(), {0, 300}, {2400, 600}, {0, 0.5f}, {0, 0.5f});
+        RectTransform::Create("Content", &view->transform(), {0, 0}, {2400, 600}, {0, 0.5f}, {0, 0.5f});
     content->gameObject().SetActive(false);
     auto* scroll = view->gameObject().AddComponent<ScrollRect>();
     scroll->content = content;
@@ -221,16 +222,15 @@ void BuildMissions(MenuMgr& menu, Transform* panel, GameObject* actions) {
         item->m_colors = {Color{0.35f, 0.4f, 0.5f, 0.35f}, Color::white(), Color::white(),
                           Color{1, 0.78f, 0.2f, 0.95f}, Color{0.45f, 0.95f, 0.55f, 0.55f}};
         item->m_shine = Picture("Shine", t, c, {330, 330}, "image/fx/glow", Color::white(), {0, 1});
-        Button* b = Btn("Ball", t, c, {230, 230}, "", "image/ball/ball_white", 40, {0, 1});
+        Button* b = Btn("Ball", t, c, {230, 230}, "", "image/ui/ball", 40, {0, 1});
         auto* ball = b->gameObject().GetComponent<Image>();
         ball->type = Image::Type::Simple;
         item->m_ball = ball;
         item->m_btn = b;
-        Picture("Spot", &b->transform(), {0, 0}, {130, 130}, "image/ui/knob", Color{1, 1, 1, 0.92f});
         item->m_txt = Label("Number", &b->transform(), {0, 2}, {200, 100}, "", 64);
         for (int k = 0; k < 3; ++k)
             item->m_life.push_back(
-                &Picture("Try", t, {c.x + (k - 1) * 48.0f, c.y + 150}, {38, 38}, "image/ball/ball_red", Color::white(),
+                &Picture("Try", t, {c.x + (k - 1) * 48.0f, c.y + 150}, {38, 38}, "image/ui/ball", kRedBall,
                          {0, 1})
                      ->gameObject());
         item->m_chipImg = Picture("Chip", t, {c.x - 80, c.y - 160}, {44, 44}, "image/ui/chip", Color::white(), {0, 1});
@@ -288,7 +288,7 @@ void BuildTopBar(MenuMgr& menu, Transform* panel) {
     Image* coin = Picture("Coin", &chips->transform(), {-140, 0}, {70, 70}, "image/ui/coin");
     coin->gameObject().AddComponent<ShakeIcon>();
     auto* chipMgr = chips->gameObject().AddComponent<ChipMgr>();
-    chipMgr->m_txtCoin = Label("Text", &chips->transform(), {30, 0}, {260, 70}, "0", 44, TextAnchor::MiddleRight, kGold);
+    chipMgr->m_txtCoin = Label("Text", &chips->transform(), {40, 0}, {240, 70}, "0", 44, TextAnchor::MiddleLeft, kGold);
     chips->gameObject().SetActive(true);
     RectTransform* rank = Node("Rank", t, {-1340, 0}, {240, 90}, {1, 0.5f});
     Sliced("Back", &rank->transform(), {}, {240, 90}, "image/ui/panel", 24, Color{0, 0, 0, 0.45f});
@@ -358,13 +358,12 @@ void BuildLoading(MenuMgr& menu, Transform* canvas) {
     RectTransform* root = Fill("Loading", canvas);
     root->gameObject().SetActive(false);
     Transform* t = &root->transform();
-    Image* shade = Picture("Back", t, {}, {4000, 2000}, "image/table/pool_land_1", Color::Bytes(40, 70, 60));
+    Image* shade = Picture("Back", t, {}, {4000, 2000}, "image/ui/menu_bg");
     shade->raycastTarget = true;
-    Picture("Dim", t, {}, {4000, 2000}, "", Color{0, 0, 0, 0.45f});
     Caption("Loading", t, {0, 220}, {1400, 120}, "LOADING", 96, TextAnchor::MiddleCenter, kGold);
     for (int k = 0; k < 3; ++k)
-        Picture("Ball", t, {(k - 1) * 120.0f, 60}, {90, 90},
-                k == 0 ? "image/ball/ball_white" : k == 1 ? "image/ball/ball_red" : "image/ball/ball_yellow");
+        Picture("Ball", t, {(k - 1) * 120.0f, 60}, {90, 90}, "image/ui/ball",
+                k == 0 ? kWhiteBall : k == 1 ? kRedBall : kYellowBall);
     RectTransform* balloon = Node("Balloon", t, {0, -220}, {1700, 220});
     Panel("Back", &balloon->transform(), {}, {1700, 220}, "image/ui/popup");
     Caption("Tip", &balloon->transform(), {0, 70}, {400, 50}, "TIP", 34, TextAnchor::MiddleCenter, kGold);

@@ -80,6 +80,10 @@ void OpenPending() {
     s_page.clear();
     if (page == "online")
         menu->ClickTopMenu(0);
+    else if (page.rfind("online:", 0) == 0) {
+        menu->OnTopMenu(0, true);
+        menu->ClickSubMenu(page.back() - '0');
+    }
     else if (page == "missions")
         menu->ClickTopMenu(1);
     else if (page == "practice")
@@ -104,8 +108,7 @@ void BuildMenu(Scene& scene) {
     Transform* root = &canvasGo->transform();
     canvasGo->SetActive(false);
 
-    Picture("Cloth", root, {}, {4000, 2000}, "image/table/pool_land_1", Color::Bytes(70, 120, 100));
-    Picture("Shade", root, {}, {4000, 2000}, "", Color{0.02f, 0.05f, 0.08f, 0.55f});
+    Picture("Backdrop", root, {}, {4000, 2000}, "image/ui/menu_bg");
 
     auto* menu = canvasGo->AddComponent<MenuMgr>();
     RectTransform* panel = Fill("MenuPanel", root);
@@ -147,7 +150,9 @@ const std::vector<std::string>& MenuPages() {
 
 bool OpenMenuPage(const std::string& page) {
     const auto& pages = MenuPages();
-    if (std::find(pages.begin(), pages.end(), page) == pages.end()) return false;
+    // "online:N" goes on to the rooms of rule choice N (0..3).
+    const bool rooms = page.size() == 8 && page.rfind("online:", 0) == 0 && page[7] >= '0' && page[7] <= '3';
+    if (!rooms && std::find(pages.begin(), pages.end(), page) == pages.end()) return false;
     s_page = page == "menu" || page == "title" ? "" : page;
     if (MenuMgr::Instance && MenuMgr::Instance->m_MenuPanel && MenuMgr::Instance->m_MenuPanel->activeSelf()) OpenPending();
     return true;

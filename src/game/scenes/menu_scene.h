@@ -11,5 +11,5 @@ void RegisterMenuScene();
 // The pages `billiards --open` can go straight to.
 const std::vector<std::string>& MenuPages();
 // Opens a page of the main menu once it shows ("menu" is the main menu itself, "title" the title screen
-// before the log-in hands over). False for a name that is no page.
+// before the log-in hands over; "online:N" the rooms of online rule N). False for a name that is no page.
 bool OpenMenuPage(const std::string& page);

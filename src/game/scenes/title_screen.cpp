@@ -143,7 +143,7 @@ LoginMgr* BuildTitleScreen(Transform* canvas) {
     RectTransform* root = Dormant("Title", canvas, {}, {0, 0});
     root->Stretch();
     Transform* t = &root->transform();
-    Picture("Back", t, {}, {4000, 2000}, "image/table/pool_land_1", Color::Bytes(60, 110, 90));
+    Picture("Back", t, {}, {4000, 2000}, "image/ui/menu_bg");
     Label("Logo", t, {0, 200}, {1600, 260}, "CAROM", 200, TextAnchor::MiddleCenter, kGold);
     Label("Sub", t, {0, 60}, {1600, 80}, "THREE-CUSHION  ·  FOUR-BALL", 48, TextAnchor::MiddleCenter, kInk);
     Image* track = Sliced("Bar", t, {0, -300}, {1200, 36}, "image/ui/bar_bg", 12);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "game/match/global.h"
+
 using engine::GameObject;
 using engine::RectTransform;
 
@@ -22,7 +24,8 @@ constexpr int kTagBase = 7100;  // tags of the menu's moves, one per object and 
 // Main menu cards.
 
 void MainMenuAction::Start() {
-    if (m_bShowOnStart) Show(0);
+    // Before the first match of the run the cards fly in; on a return the menu places them itself.
+    if (global::gameMode.iMenu == MenuMode::None) Show(0);
 }
 
 void MainMenuAction::Place(int k, float x, float y) {

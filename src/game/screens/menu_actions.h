@@ -15,7 +15,6 @@ public:
     static constexpr float kY = 8.7f;
     static constexpr float kSide = 898;
     std::array<engine::GameObject*, 3> m_Menu{};
-    bool m_bShowOnStart = false;  // the first menu of the run: cards fly in when started
 
     void Start() override;
     // t 0: the first entrance; t 1..3: back from top choice t - 1.

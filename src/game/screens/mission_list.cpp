@@ -120,7 +120,8 @@ void MissionScorll::Awake() {
         Make(k);
         if (k * m_width - 40 > m_ScrollWidth) break;
     }
-    m_iOldNum = 0;
+    // The first scroll update fills the rest of the view.
+    m_iOldNum = -1;
     m_made = true;
 }
 
