@@ -140,7 +140,8 @@ private:
 
 // The first frame that drew the table after a menu button asked for it (--fps).
 void ReportLoadTime() {
-    if (!MenuMgr::s_goGameStarted || !GameManager::Instance || engine::SceneManager::GetSceneByName("Menu")) return;
+    if (!MenuMgr::s_goGameStarted || !GameManager::Instance || engine::SceneManager::GetSceneByName("Menu"))
+        return;
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
                                                                 *MenuMgr::s_goGameStarted)
                           .count();
@@ -149,8 +150,8 @@ void ReportLoadTime() {
 }
 
 // --open with --screenshot: the game as in a window (hidden), the picture N frames after the page opened.
-int RunOpenScreenshot(engine::Application& app, OpenWatch& watch, const std::string& path, int frames, int width,
-                      int height, bool fps) {
+int RunOpenScreenshot(engine::Application& app, OpenWatch& watch, const std::string& path, int frames,
+                      int width, int height, bool fps) {
     engine::RenderHostOptions options = engine::RenderHostOptions::Offscreen(width, height);
     options.showFrameTime = fps;
     std::string error;
@@ -165,7 +166,8 @@ int RunOpenScreenshot(engine::Application& app, OpenWatch& watch, const std::str
         app.Frame(1.0f / 60.0f);
         watch.Watch();
         if (watch.failed()) {
-            std::fprintf(stderr, "billiards: cannot open %s: %s\n", watch.page().c_str(), watch.reason().c_str());
+            std::fprintf(stderr, "billiards: cannot open %s: %s\n", watch.page().c_str(),
+                         watch.reason().c_str());
             return 1;
         }
         if (watch.FramesSinceOpened() >= frames) break;
@@ -180,7 +182,8 @@ int RunOpenScreenshot(engine::Application& app, OpenWatch& watch, const std::str
         return 1;
     }
     std::printf("billiards: %s opened, %s saved %d frames later (%dx%d, %.2f ms per frame to draw)\n",
-                watch.page().c_str(), path.c_str(), frames, host->width(), host->height(), host->MeanRenderMs());
+                watch.page().c_str(), path.c_str(), frames, host->width(), host->height(),
+                host->MeanRenderMs());
     return 0;
 }
 
@@ -195,9 +198,10 @@ int main(int argc, char** argv) {
     cli.add_option("--server", server, "game server base URL (http://host:port)");
     cli.add_option("--realtime", realtime, "realtime service HOST:PORT");
     cli.add_option("--play", play, "open straight into a game: practice:threeball|fourball:single|double");
-    cli.add_option("--open", open,
-                   "sign in (the stored account, or a new guest) and open a page: title, menu, online, practice, "
-                   "missions, shop, rankings, profile, settings");
+    cli.add_option(
+        "--open", open,
+        "sign in (the stored account, or a new guest) and open a page: title, menu, online, practice, "
+        "missions, shop, rankings, profile, settings");
     cli.add_option("--frames", frames, "frames to run headless, or to draw before a screenshot")
         ->check(CLI::PositiveNumber);
     cli.add_option("--screenshot", screenshot, "draw --frames frames offscreen and save the last as PNG");
@@ -300,8 +304,9 @@ int main(int argc, char** argv) {
                 watch.Watch();
             }
             if (!watch.opened() || watch.failed()) {
-                std::fprintf(stderr, "billiards: cannot open %s: %s\n", open.c_str(),
-                             watch.failed() ? watch.reason().c_str() : "the sign-in did not finish within 60 s");
+                std::fprintf(
+                    stderr, "billiards: cannot open %s: %s\n", open.c_str(),
+                    watch.failed() ? watch.reason().c_str() : "the sign-in did not finish within 60 s");
                 return 1;
             }
             std::printf("billiards: %s opened\n", open.c_str());

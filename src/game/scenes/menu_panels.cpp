@@ -65,23 +65,25 @@ Button* ChoiceButton(const std::string& name, Transform* parent, Vector2 pos, Ve
 RectTransform* Half(const std::string& name, Transform* parent, float x, const std::string& heading) {
     RectTransform* half = Node(name, parent, {x, -30}, {1080, 700});
     Panel("Back", &half->transform(), {}, {1080, 700}, "image/ui/panel", Color{0.75f, 0.85f, 0.95f, 0.55f});
-    Caption("Heading", &half->transform(), {0, 290}, {1000, 80}, heading, 56, TextAnchor::MiddleCenter, kGold);
+    Caption("Heading", &half->transform(), {0, 290}, {1000, 80}, heading, 56, TextAnchor::MiddleCenter,
+            kGold);
     return half;
 }
 
 // A room card; the whole card is its button.
 RoomInfo* RoomCard(Transform* parent, int r, Vector2 pos) {
-    static const Color kTiers[5] = {Color::Bytes(90, 160, 90), Color::Bytes(70, 130, 200), Color::Bytes(150, 90, 200),
-                                    Color::Bytes(210, 110, 50), Color::Bytes(200, 160, 40)};
-    Button* b = Btn("Room" + std::to_string(r), parent, pos, {420, 640}, "", "image/ui/button_white", 40, {0, 0.5f});
+    static const Color kTiers[5] = {Color::Bytes(90, 160, 90), Color::Bytes(70, 130, 200),
+                                    Color::Bytes(150, 90, 200), Color::Bytes(210, 110, 50),
+                                    Color::Bytes(200, 160, 40)};
+    Button* b =
+        Btn("Room" + std::to_string(r), parent, pos, {420, 640}, "", "image/ui/button_white", 40, {0, 0.5f});
     b->gameObject().GetComponent<Image>()->color = kTiers[r];
     b->onClick.Subscribe([r] {
         if (MenuMgr::Instance) MenuMgr::Instance->ClickSubMenuSelect(r);
     });
     Transform* t = &b->transform();
     Sliced("Inner", t, {0, -40}, {380, 520}, "image/ui/panel", 30, Color{0, 0, 0, 0.3f});
-    for (int k = 0; k <= r; ++k)
-        Picture("Star", t, {(k - r / 2.0f) * 44, 150}, {40, 40}, "image/ui/coin");
+    for (int k = 0; k <= r; ++k) Picture("Star", t, {(k - r / 2.0f) * 44, 150}, {40, 40}, "image/ui/coin");
     auto* info = b->gameObject().AddComponent<RoomInfo>();
     info->m_iRoomNum = r;
     info->m_txt = {Label("Name", t, {0, 250}, {400, 70}, "", 50),
@@ -114,7 +116,8 @@ void BuildMainCards(MenuMgr& menu, Transform* panel, GameObject* actions) {
         const Card& c = cards[k];
         RectTransform* holder = Node(c.name, &page->transform(), {c.x, MainMenuAction::kY}, {560, 720});
         if (k == 0) holder->transform().SetLocalScale({0, 0, 1});
-        Button* b = ChoiceButton("Card", &holder->transform(), {}, {560, 720}, c.colour, c.title, c.sub, c.balls, 72);
+        Button* b =
+            ChoiceButton("Card", &holder->transform(), {}, {560, 720}, c.colour, c.title, c.sub, c.balls, 72);
         b->onClick.Subscribe([k] {
             if (MenuMgr::Instance) MenuMgr::Instance->ClickTopMenu(k);
         });
@@ -129,14 +132,15 @@ void BuildOnline(MenuMgr& menu, Transform* panel, GameObject* actions) {
     auto* mode = actions->AddComponent<MenuModeAction>();
     const char* headings[2] = {"THREE_BALL", "FOUR_BALL"};
     for (int h = 0; h < 2; ++h) {
-        RectTransform* half = Half(h == 0 ? "ThreeBall" : "FourBall", &rules->transform(), h == 0 ? -2000.0f : 2000.0f,
-                                   headings[h]);
+        RectTransform* half = Half(h == 0 ? "ThreeBall" : "FourBall", &rules->transform(),
+                                   h == 0 ? -2000.0f : 2000.0f, headings[h]);
         for (int j = 0; j < 2; ++j) {
-            const int i = h * 2 + j;  // 0 three-ball fight, 1 three-ball normal, 2 four-ball fight, 3 four-ball normal
-            Button* b = ChoiceButton(j == 0 ? "Fight" : "Normal", &half->transform(), {j == 0 ? -250.0f : 250.0f, -40},
-                                     {460, 540}, j == 0 ? Color::Bytes(220, 80, 70) : kOnline,
-                                     j == 0 ? "FIGHT_MODE" : "NORMAL_MODE", j == 0 ? "FIGHT_MODE_SUB" : "NORMAL_MODE_SUB",
-                                     h == 0 ? 3 : 4, 56);
+            const int i =
+                h * 2 + j;  // 0 three-ball fight, 1 three-ball normal, 2 four-ball fight, 3 four-ball normal
+            Button* b = ChoiceButton(
+                j == 0 ? "Fight" : "Normal", &half->transform(), {j == 0 ? -250.0f : 250.0f, -40}, {460, 540},
+                j == 0 ? Color::Bytes(220, 80, 70) : kOnline, j == 0 ? "FIGHT_MODE" : "NORMAL_MODE",
+                j == 0 ? "FIGHT_MODE_SUB" : "NORMAL_MODE_SUB", h == 0 ? 3 : 4, 56);
             b->onClick.Subscribe([i] {
                 if (MenuMgr::Instance) MenuMgr::Instance->ClickSubMenu(i);
             });
@@ -148,7 +152,8 @@ void BuildOnline(MenuMgr& menu, Transform* panel, GameObject* actions) {
     RectTransform* rooms = MenuPage("Level", panel);
     menu.m_menu[MenuSelect::Level] = &rooms->gameObject();
     RectTransform* slide = Node("Slide", &rooms->transform(), {MenuLevelAction::kAway, 0}, {2400, 900});
-    Caption("Heading", &slide->transform(), {0, 380}, {1600, 70}, "CHOOSE_ROOM", 50, TextAnchor::MiddleCenter, kGold);
+    Caption("Heading", &slide->transform(), {0, 380}, {1600, 70}, "CHOOSE_ROOM", 50, TextAnchor::MiddleCenter,
+            kGold);
     Image* view = Picture("Viewport", &slide->transform(), {0, -40}, {2280, 680}, "", Color{0, 0, 0, 0.001f});
     view->raycastTarget = true;
     view->gameObject().AddComponent<RectMask2D>();
@@ -174,14 +179,15 @@ void BuildPractice(MenuMgr& menu, Transform* panel, GameObject* actions) {
     auto* motion = actions->AddComponent<MenuPracticeAction>();
     const char* headings[2] = {"THREE_BALL", "FOUR_BALL"};
     for (int h = 0; h < 2; ++h) {
-        RectTransform* half =
-            Half(h == 0 ? "ThreeBall" : "FourBall", &page->transform(), h == 0 ? -3300.0f : -2000.0f, headings[h]);
+        RectTransform* half = Half(h == 0 ? "ThreeBall" : "FourBall", &page->transform(),
+                                   h == 0 ? -3300.0f : -2000.0f, headings[h]);
         for (int j = 0; j < 2; ++j) {
             const int i = h * 2 + j;  // 0/2 one player, 1/3 two players
-            Button* b = ChoiceButton(j == 0 ? "Single" : "Double", &half->transform(), {j == 0 ? -250.0f : 250.0f, -40},
-                                     {460, 540}, j == 0 ? kPractice : Color::Bytes(40, 150, 150),
-                                     j == 0 ? "ONE_PLAYER" : "TWO_PLAYERS", j == 0 ? "ONE_PLAYER_SUB" : "TWO_PLAYERS_SUB",
-                                     h == 0 ? 3 : 4, 56);
+            Button* b = ChoiceButton(j == 0 ? "Single" : "Double", &half->transform(),
+                                     {j == 0 ? -250.0f : 250.0f, -40}, {460, 540},
+                                     j == 0 ? kPractice : Color::Bytes(40, 150, 150),
+                                     j == 0 ? "ONE_PLAYER" : "TWO_PLAYERS",
+                                     j == 0 ? "ONE_PLAYER_SUB" : "TWO_PLAYERS_SUB", h == 0 ? 3 : 4, 56);
             b->onClick.Subscribe([i] {
                 if (MenuMgr::Instance) MenuMgr::Instance->ClickSubMenu2(i);
             });
@@ -195,10 +201,12 @@ void BuildMissions(MenuMgr& menu, Transform* panel, GameObject* actions) {
     RectTransform* page = MenuPage("Mission", panel);
     menu.m_menu[MenuSelect::Mission] = &page->gameObject();
     RectTransform* contents = Node("Contents", &page->transform(), {3000, -30}, {2400, 900});
-    Caption("Heading", &contents->transform(), {0, 320}, {1600, 70}, "MISSION_TITLE", 56, TextAnchor::MiddleCenter,
-            kGold);
-    Caption("Hint", &contents->transform(), {0, -380}, {1800, 50}, "MISSION_HINT", 30, TextAnchor::MiddleCenter, kDim);
-    Image* view = Picture("Viewport", &contents->transform(), {0, -10}, {2400, 680}, "", Color{0, 0, 0, 0.001f});
+    Caption("Heading", &contents->transform(), {0, 320}, {1600, 70}, "MISSION_TITLE", 56,
+            TextAnchor::MiddleCenter, kGold);
+    Caption("Hint", &contents->transform(), {0, -380}, {1800, 50}, "MISSION_HINT", 30,
+            TextAnchor::MiddleCenter, kDim);
+    Image* view =
+        Picture("Viewport", &contents->transform(), {0, -10}, {2400, 680}, "", Color{0, 0, 0, 0.001f});
     view->raycastTarget = true;
     view->gameObject().AddComponent<RectMask2D>();
     RectTransform* content =
@@ -213,7 +221,8 @@ void BuildMissions(MenuMgr& menu, Transform* panel, GameObject* actions) {
     list->m_scroll = scroll;
     list->m_content = content;
     list->m_item = [](Transform* parent, int stage) {
-        RectTransform* root = RectTransform::Create(std::to_string(stage), parent, {0, 0}, {550, 450}, {0, 1}, {0, 1});
+        RectTransform* root =
+            RectTransform::Create(std::to_string(stage), parent, {0, 0}, {550, 450}, {0, 1}, {0, 1});
         root->gameObject().SetActive(false);
         Transform* t = &root->transform();
         const Vector2 c{275, -215};
@@ -229,13 +238,13 @@ void BuildMissions(MenuMgr& menu, Transform* panel, GameObject* actions) {
         item->m_btn = b;
         item->m_txt = Label("Number", &b->transform(), {0, 2}, {200, 100}, "", 64);
         for (int k = 0; k < 3; ++k)
-            item->m_life.push_back(
-                &Picture("Try", t, {c.x + (k - 1) * 48.0f, c.y + 150}, {38, 38}, "image/ui/ball", kRedBall,
-                         {0, 1})
-                     ->gameObject());
-        item->m_chipImg = Picture("Chip", t, {c.x - 80, c.y - 160}, {44, 44}, "image/ui/chip", Color::white(), {0, 1});
-        item->m_txtReward =
-            Label("Reward", t, {c.x + 20, c.y - 160}, {160, 44}, "", 34, TextAnchor::MiddleLeft, kInk, {0, 1});
+            item->m_life.push_back(&Picture("Try", t, {c.x + (k - 1) * 48.0f, c.y + 150}, {38, 38},
+                                            "image/ui/ball", kRedBall, {0, 1})
+                                        ->gameObject());
+        item->m_chipImg =
+            Picture("Chip", t, {c.x - 80, c.y - 160}, {44, 44}, "image/ui/chip", Color::white(), {0, 1});
+        item->m_txtReward = Label("Reward", t, {c.x + 20, c.y - 160}, {160, 44}, "", 34,
+                                  TextAnchor::MiddleLeft, kInk, {0, 1});
         root->gameObject().SetActive(true);
         return item;
     };
@@ -264,7 +273,8 @@ void BuildTopBar(MenuMgr& menu, Transform* panel) {
     Image* pic = Picture("Picture", &me->transform(), {-260, 0}, {110, 110}, "image/character/pic_1");
     Text* name = Label("Name", &me->transform(), {80, 32}, {440, 56}, "", 42, TextAnchor::MiddleLeft);
     RectTransform* gageRoot = Dormant("Level", &me->transform(), {80, -30}, {440, 60});
-    Text* lv = Label("Lv", &gageRoot->transform(), {-160, 0}, {120, 50}, "", 34, TextAnchor::MiddleLeft, kGold);
+    Text* lv =
+        Label("Lv", &gageRoot->transform(), {-160, 0}, {120, 50}, "", 34, TextAnchor::MiddleLeft, kGold);
     Image* track = Sliced("Track", &gageRoot->transform(), {50, 0}, {300, 30}, "image/ui/bar_bg", 10);
     track->gameObject().AddComponent<RectMask2D>();
     Image* fill = Sliced("Fill", &track->transform(), {}, {300, 30}, "image/ui/bar_fill", 10, kGold);
@@ -288,12 +298,14 @@ void BuildTopBar(MenuMgr& menu, Transform* panel) {
     Image* coin = Picture("Coin", &chips->transform(), {-140, 0}, {70, 70}, "image/ui/coin");
     coin->gameObject().AddComponent<ShakeIcon>();
     auto* chipMgr = chips->gameObject().AddComponent<ChipMgr>();
-    chipMgr->m_txtCoin = Label("Text", &chips->transform(), {40, 0}, {240, 70}, "0", 44, TextAnchor::MiddleLeft, kGold);
+    chipMgr->m_txtCoin =
+        Label("Text", &chips->transform(), {40, 0}, {240, 70}, "0", 44, TextAnchor::MiddleLeft, kGold);
     chips->gameObject().SetActive(true);
     RectTransform* rank = Node("Rank", t, {-1340, 0}, {240, 90}, {1, 0.5f});
     Sliced("Back", &rank->transform(), {}, {240, 90}, "image/ui/panel", 24, Color{0, 0, 0, 0.45f});
     Caption("Tag", &rank->transform(), {-60, 0}, {110, 60}, "RANK_TAG", 28, TextAnchor::MiddleCenter, kDim);
-    Text* rankTxt = Label("Text", &rank->transform(), {50, 0}, {120, 60}, "", 40, TextAnchor::MiddleCenter, kInk);
+    Text* rankTxt =
+        Label("Text", &rank->transform(), {50, 0}, {120, 60}, "", 40, TextAnchor::MiddleCenter, kInk);
 
     auto* top = bar->gameObject().AddComponent<TopMenu>();
     top->m_chipMgr = chipMgr;
@@ -303,8 +315,8 @@ void BuildTopBar(MenuMgr& menu, Transform* panel) {
     const char* titles[4] = {"SHOP", "PROFILE", "RANKING", "SETTINGS"};
     const char* icons[4] = {"image/ui/coin", "image/character/pic_1", "image/ui/chip", "image/ui/knob"};
     for (int i = 0; i < 4; ++i) {
-        Button* b = Btn(std::string("Btn") + titles[i], t, {-760.0f + 180.0f * i, 0}, {160, 130}, "", "image/ui/button",
-                        30, {1, 0.5f});
+        Button* b = Btn(std::string("Btn") + titles[i], t, {-760.0f + 180.0f * i, 0}, {160, 130}, "",
+                        "image/ui/button", 30, {1, 0.5f});
         Picture("Icon", &b->transform(), {0, 14}, {70, 70}, icons[i]);
         Caption("Caption", &b->transform(), {0, -42}, {160, 36}, titles[i], 24);
         top->m_btnObj.push_back(b);
@@ -316,11 +328,13 @@ void BuildTopBar(MenuMgr& menu, Transform* panel) {
         Image* shade = Picture("Shade", &page->transform(), {}, {4000, 2000}, "", Color{0, 0, 0, 0.55f});
         shade->raycastTarget = true;
         Panel("Panel", &page->transform(), {0, -60}, {1500, 780}, "image/ui/popup");
-        Caption("Title", &page->transform(), {0, 250}, {1300, 90}, titles[i], 70, TextAnchor::MiddleCenter, kGold);
+        Caption("Title", &page->transform(), {0, 250}, {1300, 90}, titles[i], 70, TextAnchor::MiddleCenter,
+                kGold);
         Caption("Soon", &page->transform(), {0, 60}, {1300, 70}, "COMING_SOON", 40);
         if (i == 3) {
             // The language switch lives in the settings.
-            Caption("Language", &page->transform(), {0, -80}, {800, 60}, "LANGUAGE", 36, TextAnchor::MiddleCenter, kDim);
+            Caption("Language", &page->transform(), {0, -80}, {800, 60}, "LANGUAGE", 36,
+                    TextAnchor::MiddleCenter, kDim);
             RectTransform* sw = Dormant("LanguageSelect", &page->transform(), {0, -170}, {700, 110});
             Button* en = Btn("En", &sw->transform(), {-180, 0}, {320, 100}, "", "image/ui/button_gray");
             Text* enTxt = Label("Caption", &en->transform(), {0, 4}, {320, 100}, "English", 40);
@@ -333,7 +347,8 @@ void BuildTopBar(MenuMgr& menu, Transform* panel) {
             select->m_txtKo = koTxt;
             sw->gameObject().SetActive(true);
         }
-        Button* back = Btn("Close", &page->transform(), {0, -350}, {360, 110}, "BACK", "image/ui/button_blue", 44);
+        Button* back =
+            Btn("Close", &page->transform(), {0, -350}, {360, 110}, "BACK", "image/ui/button_blue", 44);
         back->onClick.Subscribe([] {
             if (MenuMgr::Instance) MenuMgr::Instance->ClickBack();
         });
@@ -363,7 +378,9 @@ void BuildLoading(MenuMgr& menu, Transform* canvas) {
     Caption("Loading", t, {0, 220}, {1400, 120}, "LOADING", 96, TextAnchor::MiddleCenter, kGold);
     for (int k = 0; k < 3; ++k)
         Picture("Ball", t, {(k - 1) * 120.0f, 60}, {90, 90}, "image/ui/ball",
-                k == 0 ? kWhiteBall : k == 1 ? kRedBall : kYellowBall);
+                k == 0   ? kWhiteBall
+                : k == 1 ? kRedBall
+                         : kYellowBall);
     RectTransform* balloon = Node("Balloon", t, {0, -220}, {1700, 220});
     Panel("Back", &balloon->transform(), {}, {1700, 220}, "image/ui/popup");
     Caption("Tip", &balloon->transform(), {0, 70}, {400, 50}, "TIP", 34, TextAnchor::MiddleCenter, kGold);

@@ -58,8 +58,10 @@ void BuildRollNotice(Transform* canvas) {
     Picture("Paper", &popup->transform(), {0, 0}, {716, 236}, "", Color::Bytes(248, 236, 206));
     Text* txt = Label("Text", &popup->transform(), {0, 0}, {640, 200}, "", 30, TextAnchor::MiddleCenter,
                       Color::Bytes(70, 45, 20));
-    Image* s0 = Sliced("Stick0", &popup->transform(), {0, 0}, {46, 300}, "image/ui/button", 20, Color::Bytes(150, 90, 40));
-    Image* s1 = Sliced("Stick1", &popup->transform(), {0, 0}, {46, 300}, "image/ui/button", 20, Color::Bytes(150, 90, 40));
+    Image* s0 = Sliced("Stick0", &popup->transform(), {0, 0}, {46, 300}, "image/ui/button", 20,
+                       Color::Bytes(150, 90, 40));
+    Image* s1 = Sliced("Stick1", &popup->transform(), {0, 0}, {46, 300}, "image/ui/button", 20,
+                       Color::Bytes(150, 90, 40));
     Image* close = Picture("Close", &popup->transform(), {0, 0}, {720, 240}, "", Color{0, 0, 0, 0});
     close->raycastTarget = true;
     auto* btn = close->gameObject().AddComponent<Button>();
@@ -83,14 +85,14 @@ void OpenPending() {
     else if (page.rfind("online:", 0) == 0) {
         menu->OnTopMenu(0, true);
         menu->ClickSubMenu(page.back() - '0');
-    }
-    else if (page == "missions")
+    } else if (page == "missions")
         menu->ClickTopMenu(1);
     else if (page == "practice")
         menu->ClickTopMenu(2);
     else if (page == "shop" || page == "profile" || page == "rankings" || page == "settings") {
         const int i = page == "shop" ? 0 : page == "profile" ? 1 : page == "rankings" ? 2 : 3;
-        if (TopMenu* top = menu->m_MenuPanel ? menu->m_MenuPanel->GetComponentInChildren<TopMenu>(true) : nullptr)
+        if (TopMenu* top =
+                menu->m_MenuPanel ? menu->m_MenuPanel->GetComponentInChildren<TopMenu>(true) : nullptr)
             top->OnClickTopMenu(i);
     }
 }
@@ -143,8 +145,8 @@ void RegisterMenuScene() {
 }
 
 const std::vector<std::string>& MenuPages() {
-    static const std::vector<std::string> pages = {"title",    "menu", "online",   "practice", "missions",
-                                                   "shop",     "rankings", "profile", "settings"};
+    static const std::vector<std::string> pages = {"title", "menu",     "online",  "practice", "missions",
+                                                   "shop",  "rankings", "profile", "settings"};
     return pages;
 }
 
@@ -154,6 +156,7 @@ bool OpenMenuPage(const std::string& page) {
     const bool rooms = page.size() == 8 && page.rfind("online:", 0) == 0 && page[7] >= '0' && page[7] <= '3';
     if (!rooms && std::find(pages.begin(), pages.end(), page) == pages.end()) return false;
     s_page = page == "menu" || page == "title" ? "" : page;
-    if (MenuMgr::Instance && MenuMgr::Instance->m_MenuPanel && MenuMgr::Instance->m_MenuPanel->activeSelf()) OpenPending();
+    if (MenuMgr::Instance && MenuMgr::Instance->m_MenuPanel && MenuMgr::Instance->m_MenuPanel->activeSelf())
+        OpenPending();
     return true;
 }

@@ -12,7 +12,8 @@ RectTransform* Node(const std::string& name, Transform* parent, Vector2 pos, Vec
     return RectTransform::Create(name, parent, pos, size, anchor, {0.5f, 0.5f});
 }
 
-RectTransform* Dormant(const std::string& name, Transform* parent, Vector2 pos, Vector2 size, Vector2 anchor) {
+RectTransform* Dormant(const std::string& name, Transform* parent, Vector2 pos, Vector2 size,
+                       Vector2 anchor) {
     RectTransform* rt = Node(name, parent, pos, size, anchor);
     rt->gameObject().SetActive(false);
     return rt;
@@ -24,8 +25,8 @@ RectTransform* Fill(const std::string& name, Transform* parent) {
     return rt;
 }
 
-Image* Picture(const std::string& name, Transform* parent, Vector2 pos, Vector2 size, const std::string& sprite,
-               Color colour, Vector2 anchor) {
+Image* Picture(const std::string& name, Transform* parent, Vector2 pos, Vector2 size,
+               const std::string& sprite, Color colour, Vector2 anchor) {
     auto* img = Node(name, parent, pos, size, anchor)->gameObject().AddComponent<Image>();
     if (!sprite.empty() && Image::HasSprite(sprite)) img->sprite = sprite;
     img->color = colour;
@@ -33,8 +34,8 @@ Image* Picture(const std::string& name, Transform* parent, Vector2 pos, Vector2 
     return img;
 }
 
-Image* Sliced(const std::string& name, Transform* parent, Vector2 pos, Vector2 size, const std::string& sprite,
-              float border, Color colour, Vector2 anchor) {
+Image* Sliced(const std::string& name, Transform* parent, Vector2 pos, Vector2 size,
+              const std::string& sprite, float border, Color colour, Vector2 anchor) {
     Image* img = Picture(name, parent, pos, size, sprite, colour, anchor);
     img->type = Image::Type::Sliced;
     img->border = {border, border, border, border};

@@ -152,7 +152,8 @@ LoginMgr* BuildTitleScreen(Transform* canvas) {
     bar->fillAmount = 0;
     Text* status = Label("Status", t, {0, -360}, {1600, 60}, "", 36);
     RectTransform* chooser = Node("Chooser", t, {0, -140}, {800, 160});
-    Button* guest = Btn("Guest", &chooser->transform(), {}, {560, 130}, "GUEST_PLAY", "image/ui/button_blue", 52);
+    Button* guest =
+        Btn("Guest", &chooser->transform(), {}, {560, 130}, "GUEST_PLAY", "image/ui/button_blue", 52);
     chooser->gameObject().SetActive(false);
 
     auto* login = root->gameObject().AddComponent<LoginMgr>();

@@ -117,7 +117,8 @@ void MenuModeAction::Hide() {
             done = [panel](float, int, GameObject*, bool completed) {
                 if (completed) panel->SetActive(false);
             };
-        MoveTo(g, k == 0 ? -2000.0f : 2000.0f, -30, 0, 0.3f, 0, kTagBase + 20 + k, EaseAct::EaseBackOut, done);
+        MoveTo(g, k == 0 ? -2000.0f : 2000.0f, -30, 0, 0.3f, 0, kTagBase + 20 + k, EaseAct::EaseBackOut,
+               done);
     }
 }
 

@@ -32,7 +32,8 @@ void SetActive(GameObject* g, bool on) {
 
 void ApplyRank(int game, int result) {
     if (MyInfo::current)
-        MyInfo::current->SetRank(game, result == 1 ? RankInfo::myRank[static_cast<size_t>(game)][0][0].iRank + 1 : -1);
+        MyInfo::current->SetRank(
+            game, result == 1 ? RankInfo::myRank[static_cast<size_t>(game)][0][0].iRank + 1 : -1);
     if (game == 0 && TopMenu::refreshRank) TopMenu::refreshRank();
 }
 
@@ -142,11 +143,13 @@ void MenuMgr::ClickSubMenuSelect(int r) {
     const int level = MyInfo::current ? MyInfo::current->GetLevel() : 0;
     const int64_t chips = MyInfo::current ? MyInfo::current->GetChip() : 0;
     if (level < room.iLevel) {
-        if (Notice_logout::OnShow) Notice_logout::OnShow(global::GetValue("NOT_ENOUGH_LEVEL"), Notice_logout::kNotice);
+        if (Notice_logout::OnShow)
+            Notice_logout::OnShow(global::GetValue("NOT_ENOUGH_LEVEL"), Notice_logout::kNotice);
         return;
     }
     if (chips < room.iChip) {
-        if (Notice_logout::OnShow) Notice_logout::OnShow(global::GetValue("NOT_ENOUGH_CHIP"), Notice_logout::kNotice);
+        if (Notice_logout::OnShow)
+            Notice_logout::OnShow(global::GetValue("NOT_ENOUGH_CHIP"), Notice_logout::kNotice);
         return;
     }
     GoGame();
@@ -199,7 +202,8 @@ engine::Routine MenuMgr::LoadGame() {
 }
 
 void MenuMgr::HidePanels() {
-    for (int k = MenuSelect::Multi; k <= MenuSelect::Mission; ++k) SetActive(m_menu[static_cast<size_t>(k)], false);
+    for (int k = MenuSelect::Multi; k <= MenuSelect::Mission; ++k)
+        SetActive(m_menu[static_cast<size_t>(k)], false);
 }
 
 bool MenuMgr::CloseSideSection() {

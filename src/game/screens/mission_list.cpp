@@ -199,9 +199,10 @@ void MenuMission::Hide() {
     if (!contents) return;
     StopAction(7150, contents);
     GameObject* panel = m_panel;
-    MoveTo(contents, 3000, contents->GetComponent<engine::RectTransform>()
-                               ? contents->GetComponent<engine::RectTransform>()->anchoredPosition.y
-                               : 0,
+    MoveTo(contents, 3000,
+           contents->GetComponent<engine::RectTransform>()
+               ? contents->GetComponent<engine::RectTransform>()->anchoredPosition.y
+               : 0,
            0, 0.3f, 0, 7150, EaseAct::EaseBackOut, [panel](float, int, GameObject*, bool completed) {
                if (completed && panel) panel->SetActive(false);
            });

@@ -76,8 +76,8 @@ private:
 
 class MenuMission : public MyAction {
 public:
-    engine::GameObject* m_panel = nullptr;    // shown and hidden
-    engine::GameObject* contents = nullptr;   // slides in
+    engine::GameObject* m_panel = nullptr;       // shown and hidden
+    engine::GameObject* contents = nullptr;      // slides in
     engine::RectTransform* m_objBall = nullptr;  // the list's content
     MissionScorll* m_scroll = nullptr;
 

@@ -27,8 +27,8 @@ void OnlinePending::Update() {
     if (m_fShown < 0) {
         m_fShown = 0;
         if (MsgPopup::Instance)
-            MsgPopup::Instance->ShowMsg(global::GetValue("ONLINE_SOON"), global::GetValue("ONLINE_SOON_SUB"), 0,
-                                        kShowSeconds - 1.5f);
+            MsgPopup::Instance->ShowMsg(global::GetValue("ONLINE_SOON"), global::GetValue("ONLINE_SOON_SUB"),
+                                        0, kShowSeconds - 1.5f);
         return;
     }
     m_fShown += engine::Time::deltaTime();

@@ -26,9 +26,10 @@ void RoomInfo::Refresh() {
         Set(m_txt[1], "");
     else
         Set(m_txt[1], referee::Format(global::GetValue(level < r.iLevel ? "ROOM_LEVEL2" : "ROOM_LEVEL"),
-                             {std::to_string(r.iLevel)}));
-    Set(m_txt[2], referee::Format(global::GetValue("ROOM_INFO"), {std::to_string(r.iLimitScore),
-                                                          std::to_string(r.iChip), std::to_string(r.iReward)}));
+                                      {std::to_string(r.iLevel)}));
+    Set(m_txt[2],
+        referee::Format(global::GetValue("ROOM_INFO"),
+                        {std::to_string(r.iLimitScore), std::to_string(r.iChip), std::to_string(r.iReward)}));
 }
 
 void RoomInfo::SetUserCount(int64_t iCount) {

@@ -17,7 +17,8 @@ void TopMenu::Awake() {
 void TopMenu::Start() {
     for (size_t i = 0; i < m_btnObj.size(); ++i)
         if (m_btnObj[i])
-            m_subs.push_back(m_btnObj[i]->onClick.Subscribe([this, i] { OnClickTopMenu(static_cast<int>(i)); }));
+            m_subs.push_back(
+                m_btnObj[i]->onClick.Subscribe([this, i] { OnClickTopMenu(static_cast<int>(i)); }));
     closeTopMenu = [this] { m_iOpenIndex = -1; };
     RefreshRank();
 }

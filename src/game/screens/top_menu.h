@@ -12,7 +12,7 @@
 class TopMenu : public engine::Component {
 public:
     std::vector<engine::GameObject*> m_objMenu;  // side pages
-    std::vector<engine::Button*> m_btnObj;        // their buttons, in child order
+    std::vector<engine::Button*> m_btnObj;       // their buttons, in child order
     int m_iOpenIndex = -1;
     ChipMgr* m_chipMgr = nullptr;
     engine::Text* m_txtRank = nullptr;

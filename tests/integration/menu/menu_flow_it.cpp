@@ -3,12 +3,11 @@
 // without the chips or the level, locked stages say so, back walks out one level at a time, and a
 // practice button plays a table and comes back to the practice panel.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <thread>
-
-#include <unistd.h>
 
 #include "embedded_backend.h"
 #include "engine/core/prefs.h"
@@ -103,7 +102,8 @@ protected:
         Until([] { return !ServerMgr::Instance || ServerMgr::Instance->InFlight() == 0; });
     }
     static bool MenuShowing() {
-        return MenuMgr::Instance && MenuMgr::Instance->m_MenuPanel && MenuMgr::Instance->m_MenuPanel->activeSelf();
+        return MenuMgr::Instance && MenuMgr::Instance->m_MenuPanel &&
+               MenuMgr::Instance->m_MenuPanel->activeSelf();
     }
     // Loads the Menu scene and waits for the main menu; the number of sign-ups the title made.
     void OpenMenu() {
@@ -199,7 +199,8 @@ TEST_F(MenuFlow, RoomCardsShowTheirPlayersAndRefuseTooFewChipsOrTooLowALevel) {
         {5, 2999, 1, "NOT_ENOUGH_CHIP"},     // the level is enough, the stake of 3000 is not
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "level " << c.level << ", chips " << c.chips << ", room " << c.room);
+        SCOPED_TRACE(testing::Message()
+                     << "level " << c.level << ", chips " << c.chips << ", room " << c.room);
         MyInfo::current->Info.iLevel = c.level;
         MyInfo::current->Info.iChip = c.chips;
         Press("Level/Slide/Viewport/Content/Room" + std::to_string(c.room), 0.2f);
