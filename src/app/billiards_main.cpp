@@ -1,6 +1,9 @@
-// The game. `--play practice:threeball:single` opens the window straight into a practice table, as the
-// practice menu would; without a display (or with --headless) the frame loop runs headless for --frames
-// frames and says what it did; `--screenshot FILE --frames N` draws N frames offscreen and saves the last.
+// The game. Without options it opens the Menu scene: the title, the log-in, then the main menu.
+// `--open PAGE` signs in (the stored account, or a new guest) and opens a page of the menu;
+// `--play practice:threeball:single` opens the window straight into a practice table, as the practice
+// menu would; without a display (or with --headless) the frame loop runs headless for --frames frames and
+// says what it did; `--screenshot FILE --frames N` draws N frames offscreen and saves the last (with
+// --open: N frames after the page opened).
 #include <spdlog/spdlog.h>
 
 #include <CLI/CLI.hpp>
@@ -255,7 +258,8 @@ int main(int argc, char** argv) {
     if (mode) global::gameMode = *mode;
     StartServices();
 
-    if (!screenshot.empty() && !watch.active())
+    // A practice table needs no back end; the menu's pictures sign in through it.
+    if (!screenshot.empty() && mode)
         return engine::RunScreenshot(screenshot, frames, width, height, first, fps);
 
     // One command gives the whole game: without --server the game server and the realtime service run
@@ -279,8 +283,9 @@ int main(int argc, char** argv) {
     }
 
     if (fps) app.onRender.Subscribe([] { ReportLoadTime(); });
-    if (watch.active() && !screenshot.empty())
+    if (!screenshot.empty() && watch.active())
         return RunOpenScreenshot(app, watch, screenshot, frames, width, height, fps);
+    if (!screenshot.empty()) return engine::RunScreenshot(screenshot, frames, width, height, first, fps);
 
     std::unique_ptr<engine::RenderHost> host;
     std::string why = headless ? "--headless" : "no display";

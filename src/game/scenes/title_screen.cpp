@@ -145,9 +145,11 @@ LoginMgr* BuildTitleScreen(Transform* canvas) {
     Transform* t = &root->transform();
     Picture("Back", t, {}, {4000, 2000}, "image/ui/menu_bg");
     Label("Logo", t, {0, 200}, {1600, 260}, "CAROM", 200, TextAnchor::MiddleCenter, kGold);
-    Label("Sub", t, {0, 60}, {1600, 80}, "THREE-CUSHION  ·  FOUR-BALL", 48, TextAnchor::MiddleCenter, kInk);
+    Label("Sub", t, {0, 60}, {1600, 80},
+          global::GetValue("THREE_BALL") + "  ·  " + global::GetValue("FOUR_BALL"), 48,
+          TextAnchor::MiddleCenter, kInk);
     Image* track = Sliced("Bar", t, {0, -300}, {1200, 36}, "image/ui/bar_bg", 12);
-    Image* bar = Sliced("Fill", &track->transform(), {}, {1200, 36}, "image/ui/bar_fill", 12, kGold);
+    Image* bar = Sliced("Fill", &track->transform(), {}, {1200, 36}, "image/ui/bar_fill", 12);
     bar->type = Image::Type::Filled;
     bar->fillAmount = 0;
     Text* status = Label("Status", t, {0, -360}, {1600, 60}, "", 36);

@@ -14,10 +14,12 @@
 #include "engine/core/test_support.h"
 #include "engine/input/input.h"
 #include "engine/render/screen.h"
+#include "game/localization/localization_manager.h"
 #include "game/localization/notice_logout.h"
 #include "game/match/game_manager.h"
 #include "game/match/global.h"
 #include "game/match/mission_info.h"
+#include "game/match/rules.h"
 #include "game/match/turn_flow.h"
 #include "game/player/my_info.h"
 #include "game/scenes/match_hud.h"
@@ -319,6 +321,25 @@ TEST_F(MenuFlow, BackWalksOutOneLevelAtATimeAndTheBackKeyAsksBeforeQuitting) {
     EXPECT_TRUE(menu->m_profile->activeSelf());
     Press("TopBar/MyInfo/Me");
     EXPECT_FALSE(menu->m_profile->activeSelf());
+}
+
+TEST_F(MenuFlow, ASwitchOfLanguageRedoesTheRoomCardsAndTheCaptions) {
+    ASSERT_NO_FATAL_FAILURE(OpenMenu());
+    Press("Main/Online/Card");
+    Press("Multi/ThreeBall/Fight");
+    RoomInfo* room = MenuMgr::Instance->m_rooms[1];
+    const std::string english = room->m_txt[0]->text;
+    EXPECT_EQ(english, "Amateur");
+    Press("TopBar/BtnSETTINGS");
+    ASSERT_TRUE(MenuMgr::Instance->m_setting->activeSelf());
+    Press("PageSETTINGS/LanguageSelect/Ko");
+    EXPECT_EQ(LocalizationManager::Instance->LoadedLanguage(), LocalizationManager::kKorean);
+    EXPECT_EQ(room->m_txt[0]->text, LocalizationManager::GetValue("ROOM_2"));
+    EXPECT_NE(room->m_txt[0]->text, english);
+    EXPECT_EQ(room->m_txt[1]->text, referee::Format(LocalizationManager::GetValue("ROOM_LEVEL2"), {"10"}));
+    auto* shop = MenuMgr::Instance->m_MenuPanel->transform().Find("TopBar/BtnSHOP/Caption");
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->gameObject().GetComponent<engine::Text>()->text, LocalizationManager::GetValue("SHOP"));
 }
 
 TEST_F(MenuFlow, APracticeButtonPlaysATableAndComesBackToThePracticePanel) {

@@ -2,14 +2,14 @@
 // window against its embedded back end, signed in as a new guest, pressing the practice panel's first
 // button several times (back to the menu in between). Prints each figure and their worst.
 //   menu_load_time [--loads N] [--loading-shot FILE.png]   (the loading screen of the first load, as PNG)
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
-
-#include <unistd.h>
 
 #include "embedded_backend.h"
 #include "engine/core/application.h"
@@ -28,7 +28,8 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-bool Run(engine::Application& app, engine::RenderHost& host, const std::function<bool()>& done, double seconds) {
+bool Run(engine::Application& app, engine::RenderHost& host, const std::function<bool()>& done,
+         double seconds) {
     const auto end = Clock::now() + std::chrono::duration<double>(seconds);
     while (Clock::now() < end) {
         host.PumpEvents();
@@ -39,8 +40,9 @@ bool Run(engine::Application& app, engine::RenderHost& host, const std::function
 }
 
 bool MenuShowing() {
-    return MenuMgr::Instance && MenuMgr::Instance->m_MenuPanel && MenuMgr::Instance->m_MenuPanel->activeSelf() &&
-           ServerMgr::Instance && ServerMgr::Instance->InFlight() == 0;
+    return MenuMgr::Instance && MenuMgr::Instance->m_MenuPanel &&
+           MenuMgr::Instance->m_MenuPanel->activeSelf() && ServerMgr::Instance &&
+           ServerMgr::Instance->InFlight() == 0;
 }
 
 }  // namespace
@@ -78,9 +80,8 @@ int main(int argc, char** argv) {
     RegisterRefereeMatchScene();
     // The table counts as drawn once a frame rendered it with the menu gone.
     bool drawn = false;
-    app.onRender.Subscribe([&drawn] {
-        drawn = GameManager::Instance && !engine::SceneManager::GetSceneByName("Menu");
-    });
+    app.onRender.Subscribe(
+        [&drawn] { drawn = GameManager::Instance && !engine::SceneManager::GetSceneByName("Menu"); });
     engine::SceneManager::LoadScene("Menu");
     if (!Run(app, *host, MenuShowing, 30)) {
         std::fprintf(stderr, "menu_load_time: the menu did not show\n");
@@ -89,14 +90,17 @@ int main(int argc, char** argv) {
     MenuMgr::Instance->ClickTopMenu(2);
     double worst = 0, total = 0;
     for (int i = 0; i < loads; ++i) {
-        Run(app, *host, [] { return false; }, 1.0);  // the practice panel settles
+        Run(
+            app, *host, [] { return false; }, 1.0);  // the practice panel settles
         drawn = false;
         const auto pressed = Clock::now();
         MenuMgr::Instance->ClickSubMenu2(0);
         // The loading screen once its tip has faded in, just before the table replaces it.
         auto wait = [&] {
-            if (!drawn && i == 0 && !shot.empty() && Clock::now() - pressed > std::chrono::milliseconds(380)) {
-                if (!host->SaveScreenshot(shot, &error)) std::fprintf(stderr, "menu_load_time: %s\n", error.c_str());
+            if (!drawn && i == 0 && !shot.empty() &&
+                Clock::now() - pressed > std::chrono::milliseconds(380)) {
+                if (!host->SaveScreenshot(shot, &error))
+                    std::fprintf(stderr, "menu_load_time: %s\n", error.c_str());
                 shot.clear();
             }
             return drawn;
@@ -109,15 +113,16 @@ int main(int argc, char** argv) {
         worst = std::max(worst, ms);
         total += ms;
         std::printf("menu_load_time: load %d: %.0f ms from the button to the first drawn table\n", i + 1, ms);
-        Run(app, *host, [] { return false; }, 0.5);
+        Run(
+            app, *host, [] { return false; }, 0.5);
         GameManager::Instance->GoTitle();
         if (!Run(app, *host, MenuShowing, 10)) {
             std::fprintf(stderr, "menu_load_time: the menu did not come back\n");
             return 1;
         }
     }
-    std::printf("menu_load_time: %d loads, mean %.0f ms, worst %.0f ms (%s 1000 ms)\n", loads, total / loads, worst,
-                worst < 1000 ? "under" : "OVER");
+    std::printf("menu_load_time: %d loads, mean %.0f ms, worst %.0f ms (%s 1000 ms)\n", loads, total / loads,
+                worst, worst < 1000 ? "under" : "OVER");
     engine::SceneManager::Reset();
     backend.Stop();
     std::filesystem::remove_all(dir);
