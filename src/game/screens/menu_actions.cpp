@@ -138,10 +138,7 @@ void MenuLevelAction::Show(float d) {
     StopAction(kTagBase + 30, m_mode);
     menumotion::Place(m_mode, kAway, 0);
     ScrollToStart();
-    MoveTo(m_mode, 0, 0, 0, 0.4f, d, kTagBase + 30, EaseAct::EaseExponentialOut,
-           [this](float, int, GameObject*, bool completed) {
-               if (completed && m_onShown) m_onShown();
-           });
+    MoveTo(m_mode, 0, 0, 0, 0.4f, d, kTagBase + 30, EaseAct::EaseExponentialOut);
 }
 
 void MenuLevelAction::Hide() {

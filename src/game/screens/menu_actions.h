@@ -42,8 +42,6 @@ public:
     static constexpr float kAway = 2913;
     engine::GameObject* m_mode = nullptr;
     engine::ScrollRect* m_contents = nullptr;
-    // Runs once the panel arrived: the menu asks the server for the player counts.
-    std::function<void()> m_onShown;
 
     void Show(float d);
     void Hide();
