@@ -123,8 +123,10 @@ void BuildMenu(Scene& scene) {
     panel->gameObject().SetActive(false);
     menu->m_MenuPanel = &panel->gameObject();
 
-    LoginMgr* login = BuildTitleScreen(root);
-    menu->m_Title = login ? &login->gameObject() : nullptr;
+    // Whatever the title screen builds sits in one holder, which the menu hides when it takes over.
+    RectTransform* title = Fill("TitleScreen", root);
+    LoginMgr* login = BuildTitleScreen(&title->transform());
+    menu->m_Title = &title->gameObject();
     menupanels::BuildLoading(*menu, root);
     BuildRollNotice(root);
     BuildConfirm(root);

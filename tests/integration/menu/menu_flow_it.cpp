@@ -157,7 +157,8 @@ TEST_F(MenuFlow, AStoredAccountGoesStraightToTheMenu) {
     const int32_t idx = ServerMgr::Instance->m_login.idx;
     EXPECT_GT(idx, 0);
     EXPECT_EQ(ServerMgr::Instance->m_login.iStat, LoginStat::Guest);
-    EXPECT_FALSE(MyInfo::current->Info.name.empty()) << "the guest got a nickname";
+    const std::string name = MyInfo::current->Info.name;
+    EXPECT_FALSE(name.empty()) << "the guest got a nickname";
     EXPECT_TRUE(MenuMgr::Instance->m_Title && !MenuMgr::Instance->m_Title->activeSelf());
 
     // The next start, without the automatic guest: the stored log-in opens the same account.
@@ -166,7 +167,7 @@ TEST_F(MenuFlow, AStoredAccountGoesStraightToTheMenu) {
     ASSERT_NO_FATAL_FAILURE(OpenMenu());
     EXPECT_EQ(ServerMgr::Instance->m_login.idx, idx);
     EXPECT_TRUE(ServerMgr::Instance->m_login.bLogin);
-    EXPECT_EQ(MyInfo::current->Info.name.rfind("Guest", 0), 0u);
+    EXPECT_EQ(MyInfo::current->Info.name, name);
     EXPECT_EQ(MenuMgr::Instance->m_iIndexOrder, 0);
     EXPECT_TRUE(Shown(MenuSelect::Main));
 }
