@@ -44,13 +44,14 @@ private:
         if (m_bar) m_bar->color = Color::Bytes(220, 70, 60);
         if (m_login) m_login->evOnLoginFailed.Invoke(reason);
     }
-    // Waits for one server call; its result code. The reply may come after this screen is gone, so
-    // it lands in shared state rather than in the routine's frame.
-    Routine Call(std::function<void(ServerMgr::Callback)> start, int& result) {
+    // Starts one server call; its result code lands in the shared state, which outlives this screen
+    // (the reply may come after it is gone). The waits capture a plain pointer to it: g++ 12 destroys
+    // a lambda temporary in a co_await operand twice, so a captured shared pointer would drop a count.
+    using Reply = std::shared_ptr<std::optional<int>>;
+    static Reply Ask(const std::function<void(ServerMgr::Callback)>& start) {
         auto reply = std::make_shared<std::optional<int>>();
         start([reply](int r) { *reply = r; });
-        co_await WaitUntil([reply] { return reply->has_value(); });
-        result = **reply;
+        return reply;
     }
     Routine Run() {
         ServerMgr* server = ServerMgr::Instance;
@@ -66,7 +67,11 @@ private:
         co_await WaitSeconds(0.2f);
         Status(global::GetValue("CHECK_SERVER"), 20);
         int r = 0;
-        co_await Call([server](auto cb) { server->CheckServer(cb); }, r);
+        {
+            Reply reply = Ask([server](auto cb) { server->CheckServer(cb); });
+            co_await WaitUntil([slot = reply.get()] { return slot->has_value(); });
+            r = **reply;
+        }
         if (r == 1) {
             Fail(global::GetValue("SERVER_POPUP_JUMGUM"), "the server is under maintenance");
             co_return;
@@ -76,7 +81,11 @@ private:
             co_return;
         }
         Status(global::GetValue("VERSIOIN_TITLE"), 25);
-        co_await Call([server](auto cb) { server->CheckVersion(cb); }, r);
+        {
+            Reply reply = Ask([server](auto cb) { server->CheckVersion(cb); });
+            co_await WaitUntil([slot = reply.get()] { return slot->has_value(); });
+            r = **reply;
+        }
         if (r != 1) {
             Fail(global::GetValue(r == 0 ? "VERSIOIN_ERROR" : "NETWORK_ERROR"),
                  r == 0 ? "the server refused this game version" : "Network Error: no version check");
@@ -86,7 +95,11 @@ private:
         server->m_login.bLogin = false;
         if (LoginStat::Usable(stored)) {
             Status(global::GetValue("GET_DATA"), 50);
-            co_await Call([server](auto cb) { server->StartInspectLogin(cb); }, r);
+            {
+                Reply reply = Ask([server](auto cb) { server->StartInspectLogin(cb); });
+                co_await WaitUntil([slot = reply.get()] { return slot->has_value(); });
+                r = **reply;
+            }
             if (r == 100 || r == 102 || r == 103 || r == 104) {
                 StartRoutine(LoadData());
                 co_return;
@@ -127,7 +140,11 @@ private:
         ServerMgr* server = ServerMgr::Instance;
         Status(global::GetValue("GET_DATA"), 90);
         int r = 0;
-        co_await Call([server](auto cb) { server->GetAllData(cb); }, r);
+        {
+            Reply reply = Ask([server](auto cb) { server->GetAllData(cb); });
+            co_await WaitUntil([slot = reply.get()] { return slot->has_value(); });
+            r = **reply;
+        }
         if (r != 1) {
             Fail("Error", "the account data could not be loaded");
             co_return;
