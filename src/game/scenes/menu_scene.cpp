@@ -4,6 +4,7 @@
 
 #include "engine/core/scene.h"
 #include "engine/ui/canvas.h"
+#include "game/localization/global_notice.h"
 #include "game/localization/localization_manager.h"
 #include "game/localization/notice_logout.h"
 #include "game/match/data_mgr.h"
@@ -31,6 +32,25 @@ void BuildServices(Scene& scene) {
     services->AddComponent<LocalizationManager>();
     services->AddComponent<GlobalSound>();
     services->AddComponent<ServerMgr>();
+}
+
+// The notice line of the whole run ("NETWORK_ERROR2" and the like): a canvas of its own, as the
+// service takes its whole tree along to the persistent scene; a later load's copy removes itself.
+void BuildNoticeLine(Scene& scene) {
+    GameObject* root = scene.CreateObject("NoticeCanvas");
+    root->AddComponent<RectTransform>();
+    root->AddComponent<Canvas>()->sortingOrder = 90;
+    auto* scaler = root->AddComponent<CanvasScaler>();
+    scaler->referenceResolution = {kReferenceWidth, kReferenceHeight};
+    scaler->matchWidthOrHeight = 1;
+    RectTransform* line = Dormant("GlobalNotice", &root->transform(), {0, -120}, {1800, 70}, {0.5f, 1});
+    Text* txt = line->gameObject().AddComponent<Text>();
+    txt->fontSize = 40;
+    txt->bold = true;
+    txt->alignment = TextAnchor::MiddleCenter;
+    txt->raycastTarget = false;
+    line->gameObject().AddComponent<notice::GlobalNotice>()->m_txt = txt;
+    line->gameObject().SetActive(true);
 }
 
 void BuildConfirm(Transform* canvas) {
@@ -99,6 +119,7 @@ void OpenPending() {
 
 void BuildMenu(Scene& scene) {
     BuildServices(scene);
+    BuildNoticeLine(scene);
     GameObject* canvasGo = scene.CreateObject("MenuCanvas");
     canvasGo->AddComponent<RectTransform>();
     auto* canvas = canvasGo->AddComponent<Canvas>();

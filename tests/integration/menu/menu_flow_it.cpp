@@ -28,6 +28,7 @@
 #include "game/screens/menu_mgr.h"
 #include "game/screens/mission_list.h"
 #include "game/screens/room_info.h"
+#include "game/server/global_notice.h"
 #include "game/server/login_mgr.h"
 #include "game/server/rank_info.h"
 #include "game/server/server_mgr.h"
@@ -160,6 +161,7 @@ TEST_F(MenuFlow, AStoredAccountGoesStraightToTheMenu) {
     const std::string name = MyInfo::current->Info.name;
     EXPECT_FALSE(name.empty()) << "the guest got a nickname";
     EXPECT_TRUE(MenuMgr::Instance->m_Title && !MenuMgr::Instance->m_Title->activeSelf());
+    EXPECT_TRUE(GlobalNotice::Show) << "the run's notice line is up for the server's failures";
 
     // The next start, without the automatic guest: the stored log-in opens the same account.
     FreshRun();
