@@ -248,8 +248,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     OpenWatch watch(open);
-    // A fresh device signs up as a guest on its own, so the page opens without the chooser.
-    if (watch.active()) LoginMgr::s_bAutoGuest = true;
+    // A fresh device signs up as a guest on its own, so the page opens without the chooser (the title
+    // page is the title screen itself, the chooser included).
+    if (watch.active() && open != "title") LoginMgr::s_bAutoGuest = true;
 
     engine::Application app;
     RegisterMenuScene();
