@@ -152,9 +152,9 @@ void BuildOnline(MenuMgr& menu, Transform* panel, GameObject* actions) {
     RectTransform* rooms = MenuPage("Level", panel);
     menu.m_menu[MenuSelect::Level] = &rooms->gameObject();
     RectTransform* slide = Node("Slide", &rooms->transform(), {MenuLevelAction::kAway, 0}, {2400, 900});
-    Caption("Heading", &slide->transform(), {0, 380}, {1600, 70}, "CHOOSE_ROOM", 50, TextAnchor::MiddleCenter,
+    Caption("Heading", &slide->transform(), {0, 325}, {1600, 70}, "CHOOSE_ROOM", 50, TextAnchor::MiddleCenter,
             kGold);
-    Image* view = Picture("Viewport", &slide->transform(), {0, -40}, {2280, 680}, "", Color{0, 0, 0, 0.001f});
+    Image* view = Picture("Viewport", &slide->transform(), {0, -60}, {2280, 660}, "", Color{0, 0, 0, 0.001f});
     view->raycastTarget = true;
     view->gameObject().AddComponent<RectMask2D>();
     RectTransform* content =
