@@ -1,9 +1,13 @@
-// The game. `--play practice:threeball:single` opens the window straight into a practice table, as the
-// practice menu would; without a display (or with --headless) the frame loop runs headless for --frames
-// frames and says what it did; `--screenshot FILE --frames N` draws N frames offscreen and saves the last.
+// The game. Without options it opens the Menu scene: the title, the log-in, then the main menu.
+// `--open PAGE` signs in (the stored account, or a new guest) and opens a page of the menu;
+// `--play practice:threeball:single` opens the window straight into a practice table, as the practice
+// menu would; without a display (or with --headless) the frame loop runs headless for --frames frames and
+// says what it did; `--screenshot FILE --frames N` draws N frames offscreen and saves the last (with
+// --open: N frames after the page opened).
 #include <spdlog/spdlog.h>
 
 #include <CLI/CLI.hpp>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -31,6 +35,8 @@
 #include "game/player/my_info.h"
 #include "game/scenes/match_hud.h"
 #include "game/scenes/match_screen.h"
+#include "game/scenes/menu_scene.h"
+#include "game/screens/menu_mgr.h"
 #include "game/server/dev_sign_in.h"
 #include "game/server/login_mgr.h"
 #include "game/server/server_mgr.h"
@@ -103,17 +109,103 @@ void PrintHeadlessSummary() {
     }
 }
 
+// Follows `--open PAGE`: the page counts as open once the menu showed it (the title at once), or as
+// failed when the start-up sequence stopped; the reason is kept for the message.
+class OpenWatch {
+public:
+    explicit OpenWatch(std::string page) : m_page(std::move(page)) {}
+    bool active() const { return !m_page.empty(); }
+    bool opened() const { return m_openedAt >= 0; }
+    bool failed() const { return !m_reason.empty(); }
+    const std::string& reason() const { return m_reason; }
+    const std::string& page() const { return m_page; }
+    int64_t FramesSinceOpened() const { return opened() ? engine::Time::frameCount() - m_openedAt : -1; }
+    // Called after every frame: follows the log-in of the Menu scene now loaded.
+    void Watch() {
+        if (!active() || opened() || failed()) return;
+        LoginMgr* login = LoginMgr::Instance;
+        if (m_page == "title" && login) {
+            m_openedAt = engine::Time::frameCount();
+            return;
+        }
+        if (login == m_login) return;
+        m_login = login;
+        if (!login) return;
+        login->evOnShowMenu.Subscribe([this] { m_openedAt = engine::Time::frameCount(); });
+        login->evOnLoginFailed.Subscribe([this](const std::string& why) { m_reason = why; });
+    }
+
+private:
+    std::string m_page;
+    LoginMgr* m_login = nullptr;
+    int64_t m_openedAt = -1;
+    std::string m_reason;
+};
+
+// The first frame that drew the table after a menu button asked for it (--fps).
+void ReportLoadTime() {
+    if (!MenuMgr::s_goGameStarted || !GameManager::Instance || engine::SceneManager::GetSceneByName("Menu"))
+        return;
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                                *MenuMgr::s_goGameStarted)
+                          .count();
+    MenuMgr::s_goGameStarted.reset();
+    std::fprintf(stderr, "billiards: Game scene drawn %.0f ms after the menu's button\n", ms);
+}
+
+// --open with --screenshot: the game as in a window (hidden), the picture N frames after the page opened.
+int RunOpenScreenshot(engine::Application& app, OpenWatch& watch, const std::string& path, int frames,
+                      int width, int height, bool fps) {
+    engine::RenderHostOptions options = engine::RenderHostOptions::Offscreen(width, height);
+    options.showFrameTime = fps;
+    std::string error;
+    auto host = engine::RenderHost::Create(app, options, &error);
+    if (!host) {
+        std::fprintf(stderr, "billiards: no window for the screenshot: %s\n", error.c_str());
+        return 1;
+    }
+    engine::SceneManager::LoadScene("Menu");
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (host->PumpEvents()) {
+        app.Frame(1.0f / 60.0f);
+        watch.Watch();
+        if (watch.failed()) {
+            std::fprintf(stderr, "billiards: cannot open %s: %s\n", watch.page().c_str(),
+                         watch.reason().c_str());
+            return 1;
+        }
+        if (watch.FramesSinceOpened() >= frames) break;
+        if (std::chrono::steady_clock::now() > give_up) {
+            std::fprintf(stderr, "billiards: cannot open %s: the sign-in did not finish within 60 s\n",
+                         watch.page().c_str());
+            return 1;
+        }
+    }
+    if (!host->SaveScreenshot(path, &error)) {
+        std::fprintf(stderr, "billiards: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("billiards: %s opened, %s saved %d frames later (%dx%d, %.2f ms per frame to draw)\n",
+                watch.page().c_str(), path.c_str(), frames, host->width(), host->height(),
+                host->MeanRenderMs());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     CLI::App cli{"billiards: a carom billiards game"};
-    std::string server, realtime, play, screenshot;
+    std::string server, realtime, play, screenshot, open;
     int frames = 60;
     bool headless = false, fps = false;
     std::string size = "1600x720";
     cli.add_option("--server", server, "game server base URL (http://host:port)");
     cli.add_option("--realtime", realtime, "realtime service HOST:PORT");
     cli.add_option("--play", play, "open straight into a game: practice:threeball|fourball:single|double");
+    cli.add_option(
+        "--open", open,
+        "sign in (the stored account, or a new guest) and open a page: title, menu, online, practice, "
+        "missions, shop, rankings, profile, settings");
     cli.add_option("--frames", frames, "frames to run headless, or to draw before a screenshot")
         ->check(CLI::PositiveNumber);
     cli.add_option("--screenshot", screenshot, "draw --frames frames offscreen and save the last as PNG");
@@ -161,14 +253,31 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (!open.empty() && mode) {
+        std::fprintf(stderr, "billiards: --open and --play choose different first screens; give one\n");
+        return 2;
+    }
+    if (!open.empty() && !OpenMenuPage(open)) {
+        std::fprintf(stderr, "billiards: --open takes one of");
+        for (const std::string& p : MenuPages()) std::fprintf(stderr, " %s", p.c_str());
+        std::fprintf(stderr, ", not \"%s\"\n", open.c_str());
+        return 2;
+    }
+    OpenWatch watch(open);
+    // A fresh device signs up as a guest on its own, so the page opens without the chooser (the title
+    // page is the title screen itself, the chooser included).
+    if (watch.active() && open != "title") LoginMgr::s_bAutoGuest = true;
+
     engine::Application app;
-    engine::SceneManager::Register("Menu", [](engine::Scene& s) { s.CreateObject("Title"); });
+    RegisterMenuScene();
     RegisterRefereeMatchScene();
     const std::string first = mode ? "Game" : "Menu";
     if (mode) global::gameMode = *mode;
     StartServices();
 
-    if (!screenshot.empty()) return engine::RunScreenshot(screenshot, frames, width, height, first, fps);
+    // A practice table needs no back end; the menu's pictures sign in through it.
+    if (!screenshot.empty() && mode)
+        return engine::RunScreenshot(screenshot, frames, width, height, first, fps);
 
     // One command gives the whole game: without --server the game server and the realtime service run
     // inside this process on loopback, their data in the user data folder.
@@ -192,6 +301,11 @@ int main(int argc, char** argv) {
         engine::net::Network::Client().Regions().Set(engine::net::RegionTable::kLocalRegion, *address);
     }
 
+    if (fps) app.onRender.Subscribe([] { ReportLoadTime(); });
+    if (!screenshot.empty() && watch.active())
+        return RunOpenScreenshot(app, watch, screenshot, frames, width, height, fps);
+    if (!screenshot.empty()) return engine::RunScreenshot(screenshot, frames, width, height, first, fps);
+
     std::unique_ptr<engine::RenderHost> host;
     std::string why = headless ? "--headless" : "no display";
     if (!headless && HasDisplay()) {
@@ -205,12 +319,36 @@ int main(int argc, char** argv) {
         std::printf("billiards: no window (%s), running %d frames headless\n", why.c_str(), frames);
         engine::Input::AttachTo(app);
         engine::SceneManager::LoadScene(first);
-        app.RunFrames(frames);
+        if (watch.active()) {
+            // --open headless: sign in, open the page, then run --frames frames on it.
+            const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!watch.failed() && watch.FramesSinceOpened() < frames && !app.quitRequested() &&
+                   std::chrono::steady_clock::now() < give_up) {
+                app.Frame(1.0f / 60.0f);
+                watch.Watch();
+            }
+            if (!watch.opened() || watch.failed()) {
+                std::fprintf(
+                    stderr, "billiards: cannot open %s: %s\n", open.c_str(),
+                    watch.failed() ? watch.reason().c_str() : "the sign-in did not finish within 60 s");
+                return 1;
+            }
+            std::printf("billiards: %s opened\n", open.c_str());
+        } else {
+            app.RunFrames(frames);
+        }
         PrintHeadlessSummary();
         return 0;
     }
     engine::SceneManager::LoadScene(first);
     app.targetFrameRate = 60;
-    while (host->PumpEvents() && !app.quitRequested()) app.Frame(host->FrameDelta());
+    while (host->PumpEvents() && !app.quitRequested()) {
+        app.Frame(host->FrameDelta());
+        watch.Watch();
+        if (watch.failed()) {
+            std::fprintf(stderr, "billiards: cannot open %s: %s\n", open.c_str(), watch.reason().c_str());
+            return 1;
+        }
+    }
     return 0;
 }

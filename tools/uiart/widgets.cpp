@@ -72,6 +72,28 @@ void Knob(Raster& r) {
     r.Ring(32, 31, 19, 22, Hex(0xD0D3D4));
 }
 
+// A white shaded sphere for the menus to tint: light from the upper left, a highlight and a shadow.
+void Ball(Raster& r) {
+    r.Circle(66, 70, 58, Hex(0x000000, 0.3f));
+    constexpr int kSteps = 48;
+    for (int i = 0; i <= kSteps; ++i) {
+        const float t = static_cast<float>(i) / kSteps;
+        const float l = 0.45f + 0.55f * std::sqrt(t);
+        r.Circle(64 - 18 * t, 62 - 18 * t, 58 * (1 - 0.82f * t), {l, l, l, 1});
+    }
+    r.Ellipse(46, 40, 14, 9, Hex(0xFFFFFF, 0.85f));
+}
+
+// The menus' backdrop: deep green felt light in the middle, darker at the edges.
+void MenuBackground(Raster& r) {
+    const float w = static_cast<float>(r.width()), h = static_cast<float>(r.height());
+    r.RoundRectGradient(0, 0, w, h, 0, Hex(0x0B3D2E), Hex(0x06201A));
+    for (int i = 0; i < 24; ++i) {
+        const float t = static_cast<float>(i) / 24;
+        r.Ellipse(w / 2, h * 0.45f, w * 0.55f * (1 - t), h * 0.55f * (1 - t), Hex(0x1E8449, 0.06f));
+    }
+}
+
 void Bar(Raster& r, Rgba top, Rgba bottom) {
     r.RoundRectGradient(0, 0, static_cast<float>(r.width()), static_cast<float>(r.height()), 12, top, bottom);
 }
@@ -164,7 +186,10 @@ void DrawWidgets(const std::string& root, int& count) {
     One(root, count, "image/ui/button", 256, 80, [](Raster& r) { Button(r, Hex(0xF39C12)); });
     One(root, count, "image/ui/button_blue", 256, 80, [](Raster& r) { Button(r, Hex(0x2E86DE)); });
     One(root, count, "image/ui/button_gray", 256, 80, [](Raster& r) { Button(r, Hex(0x7F8C8D)); });
+    One(root, count, "image/ui/button_white", 256, 80, [](Raster& r) { Button(r, Hex(0xE8ECEE)); });
     One(root, count, "image/ui/knob", 64, 64, Knob);
+    One(root, count, "image/ui/ball", 128, 128, Ball);
+    One(root, count, "image/ui/menu_bg", 320, 180, MenuBackground);
     One(root, count, "image/ui/bar_bg", 256, 24, [](Raster& r) { Bar(r, Hex(0x1B2631), Hex(0x212F3D)); });
     One(root, count, "image/ui/bar_fill", 256, 24, [](Raster& r) { Bar(r, Hex(0x82E0AA), Hex(0x1E8449)); });
     for (int i = 0; i < 8; ++i)

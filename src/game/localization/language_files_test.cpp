@@ -153,6 +153,28 @@ std::map<std::string, int> KeysTheGameLooksUp() {
     for (const char* region :
          {"auto", "eu", "us", "usw", "cae", "asia", "jp", "au", "sa", "in", "ru", "rue", "kr", "cn"})
         keys[fmt::format("SERVER_{}", region)] = 0;
+    // main menu, loading screen and the match screen's fixed captions
+    for (const char* key : {"MENU_ONLINE",   "MENU_ONLINE_SUB",
+                            "MENU_MISSION",  "MENU_MISSION_SUB",
+                            "MENU_PRACTICE", "MENU_PRACTICE_SUB",
+                            "THREE_BALL",    "FOUR_BALL",
+                            "FIGHT_MODE",    "FIGHT_MODE_SUB",
+                            "NORMAL_MODE",   "NORMAL_MODE_SUB",
+                            "ONE_PLAYER",    "ONE_PLAYER_SUB",
+                            "TWO_PLAYERS",   "TWO_PLAYERS_SUB",
+                            "CHOOSE_ROOM",   "MISSION_TITLE",
+                            "MISSION_HINT",  "MISSION_SOON",
+                            "ONLINE_SOON",   "ONLINE_SOON_SUB",
+                            "LOADING",       "TIP",
+                            "BACK",          "SHOP",
+                            "RANKING",       "PROFILE",
+                            "SETTINGS",      "COMING_SOON",
+                            "LANGUAGE",      "RANK_TAG",
+                            "GUEST_PLAY",    "INNING",
+                            "SINGLE_PLAY",   "FINE_AIM",
+                            "ANGLE",         "PUSH",
+                            "LEVEL_TAG"})
+        keys[key] = 0;
     return keys;
 }
 

@@ -109,8 +109,8 @@ PlayerInfo* BuildPanel(Transform* canvas, int seat) {
     panel->m_colorSelect = kGold;
     panel->m_txtLevel = Label("Level", c, {0, 1}, {200, -92}, {120, 40}, "", 28, TextAnchor::MiddleLeft,
                               Color(0.7f, 0.85f, 1, 1));
-    Label("LvTag", c, {0, 1}, {110, -92}, {60, 40}, "Lv.", 28, TextAnchor::MiddleRight,
-          Color(0.7f, 0.85f, 1, 1));
+    Label("LvTag", c, {0, 1}, {110, -92}, {60, 40}, global::GetValue("LEVEL_TAG"), 28,
+          TextAnchor::MiddleRight, Color(0.7f, 0.85f, 1, 1));
     panel->m_txtScore =
         Label("Score", c, {1, 1}, {-150, -62}, {200, 100}, "0", 88, TextAnchor::MiddleRight, kGold);
     GameObject* limit = GameObject::Create("Limit", c);
@@ -126,7 +126,7 @@ PlayerInfo* BuildPanel(Transform* canvas, int seat) {
                                  TextAnchor::MiddleLeft, Color(0.6f, 1, 0.6f, 1));
     Label("HitTag", c, {0, 1}, {290, -92}, {40, 40}, "+", 30, TextAnchor::MiddleRight,
           Color(0.6f, 1, 0.6f, 1));
-    panel->m_txtWait = Label("Wait", p, kCentre, {}, size, "Single", 48);
+    panel->m_txtWait = Label("Wait", p, kCentre, {}, size, global::GetValue("SINGLE_PLAY"), 48);
     panel->m_txtWait->gameObject().SetActive(false);
 
     GameObject* clockGo = GameObject::Create("TimeLimit", c);
@@ -280,7 +280,8 @@ void BuildRightMenu(Transform* canvas) {
     const Color blue(0.3f, 0.55f, 0.9f, 1);
     menu->m_btnExit =
         Button("Exit", &h->transform(), kCentre, {0, 0}, {160, 110}, global::GetValue("LEAVE"), 30, blue);
-    menu->m_btnAdjust = Button("Adjust", &h->transform(), kCentre, {0, -130}, {160, 110}, "FINE", 30, blue);
+    menu->m_btnAdjust = Button("Adjust", &h->transform(), kCentre, {0, -130}, {160, 110},
+                               global::GetValue("FINE_AIM"), 30, blue);
     menu->m_btnRotation =
         Button("Rotation", &h->transform(), kCentre, {0, -260}, {160, 110}, "180°", 30, blue);
     h->SetActive(true);
@@ -366,8 +367,8 @@ MatchHudParts BuildMatchHud(engine::Scene& scene, GameManager& gm) {
     Transform* root = &canvasGo->transform();
 
     for (int seat = 0; seat < 2; ++seat) parts.panel[seat] = BuildPanel(root, seat);
-    Label("InningTag", root, {0.5f, 1}, {-70, -250}, {160, 50}, "INNING", 30, TextAnchor::MiddleRight,
-          Color(0.75f, 0.8f, 0.9f, 1));
+    Label("InningTag", root, {0.5f, 1}, {-70, -250}, {160, 50}, global::GetValue("INNING"), 30,
+          TextAnchor::MiddleRight, Color(0.75f, 0.8f, 0.9f, 1));
     gm.m_txtInning = Label("Inning", root, {0.5f, 1}, {70, -250}, {100, 50}, "1", 40, TextAnchor::MiddleLeft);
     gm.m_txtEff =
         Label("Eff", root, kCentre, {0, 300}, {1600, 200}, "", 120, TextAnchor::MiddleCenter, kGold);

@@ -292,8 +292,10 @@ void BuildShotControls(Scene& scene, CueController& cue) {
 
     BuildPowerSlider(root);
     BuildSpinPad(root);
-    auto* angle = BuildGauge<AngleGage>(root, "AngleGage", 120, "ANGLE", "0˚", Color(0.3f, 0.8f, 1, 1));
-    auto* push = BuildGauge<PushGage>(root, "PushGage", 270, "PUSH", "50%", Color(1, 0.75f, 0.2f, 1));
+    auto* angle = BuildGauge<AngleGage>(root, "AngleGage", 120, global::GetValue("ANGLE").c_str(), "0˚",
+                                        Color(0.3f, 0.8f, 1, 1));
+    auto* push = BuildGauge<PushGage>(root, "PushGage", 270, global::GetValue("PUSH").c_str(), "50%",
+                                      Color(1, 0.75f, 0.2f, 1));
     (void)angle;
     (void)push;
     cue.m_thick = BuildThicknessPanel(root);
