@@ -1,5 +1,7 @@
 #include "sim_report.h"
 
+#include "game/core/table_geometry.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -236,7 +238,7 @@ bool PrintTuningReport(TableSim& sim, bool verbose, bool quick) {
         ShotSpec firm = IntoCushion(0, 30, 0);
         ShotResult r = rep.Play(firm, true);
         float lift = 0;
-        for (const TraceSample& s : r.trace) lift = std::max(lift, s.balls[0].position.y - 0.7572526f);
+        for (const TraceSample& s : r.trace) lift = std::max(lift, s.balls[0].position.y - table::kBallY);
         rep.Add("firm head-on hit (30/s): highest lift off the cloth", lift, -kInf, 0.002);
     }
 

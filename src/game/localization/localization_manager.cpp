@@ -7,7 +7,7 @@
 #include "engine/core/system_language.h"
 #include "game/localization/change_language.h"
 #include "game/localization/localization_data.h"
-#include "game/match/global.h"
+#include "game/core/global.h"
 #include "game/physics/cue_data_info.h"
 
 using engine::Prefs;

@@ -15,7 +15,7 @@
 #include "game/localization/popup_info.h"
 #include "game/localization/popup_mgr.h"
 #include "game/localization/popup_notice.h"
-#include "game/match/global.h"
+#include "game/core/global.h"
 #include "game/physics/cue_data_info.h"
 #include "game/player/my_info.h"
 #include "game/server/global_notice.h"

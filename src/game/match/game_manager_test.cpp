@@ -12,7 +12,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics_scene.h"
 #include "engine/ui/text.h"
-#include "game/match/global.h"
+#include "game/core/global.h"
 
 using namespace engine;
 

@@ -14,7 +14,7 @@
 #include "engine/ui/text.h"
 #include "game/match/contact_log.h"
 #include "game/match/game_manager.h"
-#include "game/match/global.h"
+#include "game/core/global.h"
 #include "game/match/player_info.h"
 #include "game/match/rules.h"
 #include "game/match/table_sound.h"

@@ -5,7 +5,7 @@
 #include "engine/core/time.h"
 #include "engine/render/text_mesh.h"
 #include "game/match/game_manager.h"
-#include "game/match/global.h"
+#include "game/core/global.h"
 #include "game/match/rules.h"
 
 using engine::Vector3;
@@ -65,21 +65,6 @@ void FaceCamera(engine::Transform& t, bool turnAround) {
 void TextCusion::Awake() {
     for (engine::TextMesh* t : m_pool)
         if (t) t->gameObject().SetActive(false);
-    if (!GameManager::ShowCushionCaption && !RefereeShow::cushionText) {
-        GameManager::ShowCushionCaption = [](GameManager&, int count, Vector3 pos, int iType) {
-            if (Instance) Instance->ShowText(count, pos, iType);
-        };
-        RefereeShow::cushionText = [](int iNum, Vector3 pos, int iType) {
-            if (Instance) Instance->ShowText(iNum, pos, iType);
-        };
-        m_bSlots = true;
-    }
-}
-
-void TextCusion::OnDestroy() {
-    if (!m_bSlots) return;
-    GameManager::ShowCushionCaption = nullptr;
-    RefereeShow::cushionText = nullptr;
 }
 
 std::string TextCusion::Text(int iNum) {
@@ -153,16 +138,6 @@ engine::Routine TextCusion::Run(engine::TextMesh* t, Vector3 rise) {
 void TextGameMsg::Awake() {
     for (engine::TextMesh* t : m_pool)
         if (t) t->gameObject().SetActive(false);
-    if (!RefereeShow::gameMsg) {
-        RefereeShow::gameMsg = [](int iNum, Vector3 pos) {
-            if (Instance) Instance->ShowText(iNum, pos);
-        };
-        m_bSlot = true;
-    }
-}
-
-void TextGameMsg::OnDestroy() {
-    if (m_bSlot) RefereeShow::gameMsg = nullptr;
 }
 
 std::string TextGameMsg::Key(int iNum) {

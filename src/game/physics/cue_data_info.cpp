@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "game/match/global.h"
+#include "game/core/global.h"
 
 std::array<CueData, CueDataInfo::kCount> CueDataInfo::cues;
 

@@ -6,7 +6,7 @@
 #include "engine/physics/physics_scene.h"
 #include "engine/render/line_renderer.h"
 #include "game/match/game_manager.h"
-#include "game/match/global.h"
+#include "game/core/global.h"
 #include "game/physics/ball_collision.h"
 #include "game/physics/cue_controller.h"
 #include "game/physics/thick_mgr.h"

@@ -9,7 +9,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/match/game_manager.h"
-#include "game/match/global.h"
+#include "game/core/global.h"
 #include "game/physics/cue_controller.h"
 #include "game/physics/power_arrow.h"
 #include "game/player/my_info.h"

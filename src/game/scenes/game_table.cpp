@@ -12,14 +12,15 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/trail_renderer.h"
 #include "game/match/game_manager.h"
-#include "game/match/global.h"
+#include "game/core/global.h"
 #include "game/match/table_world.h"
 #include "game/physics/ball_collision.h"
 #include "game/physics/cam_shake.h"
 #include "game/physics/set_table.h"
 #include "game/physics/shadow_follow.h"
 #include "game/physics/table_refs.h"
-#include "game/scenes/table_sound_link.h"
+#include "game/scenes/match_parts.h"
+#include "game/sound/game_sound.h"
 
 using engine::GameObject;
 using engine::Scene;
@@ -29,8 +30,8 @@ using M = engine::demo::TableMeasures;
 
 namespace {
 
-constexpr float kHalfLength = 10.0f;
-constexpr float kHalfWidth = 5.0f;
+constexpr float kHalfLength = table::kHalfLength;
+constexpr float kHalfWidth = table::kHalfWidth;
 constexpr float kCushionDepth = 0.45f;  // from the nose to the rail
 constexpr float kCushionTall = 0.5f;    // collider height above the nose
 constexpr float kRailWidth = 1.15f;
@@ -101,7 +102,7 @@ BallCollision* BuildBall(Scene& scene, int type, const GameTableOptions& options
     const float scale = M::BallScale(options.fourBall);
     if (!existed) {
         const float x[4] = {-5, -5, 5, -5}, z[4] = {-1.25f, 0, 0, 0};
-        ball->transform().SetPosition({x[type], GameManager::kBallY, z[type] + (type == 3 ? 2.5f : 0)});
+        ball->transform().SetPosition({x[type], table::kBallY, z[type] + (type == 3 ? 2.5f : 0)});
         ball->transform().SetLocalScale({scale, scale, scale});
     }
     engine::MeshRenderer* mesh = nullptr;
@@ -165,7 +166,7 @@ BallCollision* BuildBall(Scene& scene, int type, const GameTableOptions& options
 }  // namespace
 
 GameManager* BuildGameTable(Scene& scene, const GameTableOptions& options) {
-    const float clothY = GameManager::kBallY - options.tuning.ballRadius * M::BallScale(options.fourBall);
+    const float clothY = table::kBallY - options.tuning.ballRadius * M::BallScale(options.fourBall);
     // Bodies take the world's sleep threshold when they are made: the table's settings come first.
     engine::physics::PhysicsScene::Get().Configure(TableWorldSettings());
 
@@ -201,7 +202,7 @@ GameManager* BuildGameTable(Scene& scene, const GameTableOptions& options) {
 
     GameObject* gmGo = scene.CreateObject("GameManager");
     auto* gm = gmGo->AddComponent<GameManager>();
-    gmGo->AddComponent<TableSoundLink>();
+    gm->Use({.sound = &GameSound::Shared(), .link = &OfflineLink()});
     gm->m_table = &table->transform();
     for (BallCollision* b : balls) gm->balls.push_back(b);
     if (!options.cosmetics) return gm;

@@ -16,7 +16,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "game/match/game_manager.h"
-#include "game/match/global.h"
+#include "game/core/global.h"
 #include "game/physics/ball_collision.h"
 #include "game/physics/cue_controller.h"
 #include "game/physics/cue_data_info.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/core/prefs.h"
-#include "game/match/global.h"
+#include "game/core/global.h"
 
 namespace {
 

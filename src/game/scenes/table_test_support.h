@@ -12,7 +12,7 @@
 #include "engine/core/prefs.h"
 #include "engine/core/test_support.h"
 #include "game/match/game_manager.h"
-#include "game/match/global.h"
+#include "game/core/global.h"
 #include "game/match/table_sound.h"
 #include "game/physics/ball_collision.h"
 #include "game/scenes/game_table.h"

@@ -5,6 +5,8 @@
 //   chips->Refresh();      // or shows the balance at once
 #pragma once
 
+#include "game/core/sound_out.h"
+
 #include <cstdint>
 
 #include "engine/ui/text.h"
@@ -12,6 +14,7 @@
 
 class ChipMgr : public engine::Component {
 public:
+    SoundOut* m_sound = nullptr;  // where its sounds go (given by its builder); none: silent
     engine::Text* m_txtCoin = nullptr;
     ShakeIcon* m_shake = nullptr;  // found among the children when not set
     int64_t m_iOldCoin = 0;        // balance last shown

@@ -4,6 +4,8 @@
 //   PopRollMgr::Instance->CheckShow();   // rolls it up if it is open (menu changes, back key)
 #pragma once
 
+#include "game/core/sound_out.h"
+
 #include <array>
 #include <string>
 
@@ -14,6 +16,7 @@
 
 class PopRollMgr : public engine::Single<PopRollMgr, MyAction> {
 public:
+    SoundOut* m_sound = nullptr;  // where its sounds go (given by its builder); none: silent
     // Roller x positions: rolled up, and unrolled.
     static constexpr float kStick0Closed = 367, kStick1Closed = -394;
     static constexpr float kStick0Open = -359, kStick1Open = 355;
