@@ -21,10 +21,10 @@
 #include "engine/net/network_view.h"
 #include "engine/net/region_table.h"
 #include "engine/render/render_host.h"
+#include "game/core/global.h"
 #include "game/localization/localization_manager.h"
 #include "game/match/data_mgr.h"
 #include "game/match/game_manager.h"
-#include "game/core/global.h"
 #include "game/physics/ball_collision.h"
 #include "game/physics/cue_controller.h"
 #include "game/player/my_info.h"
@@ -95,8 +95,7 @@ void PrintHeadlessSummary() {
     if (GameManager* gm = GameManager::Instance) {
         const CueController* cue = CueController::Instance;
         std::printf("billiards: Game scene, %d balls in play, cue %s, %d strokes\n", gm->BallsInPlay(),
-                    cue && cue->Cueball ? "on the cue ball" : "not placed",
-                    gm->m_iStrokes);
+                    cue && cue->Cueball ? "on the cue ball" : "not placed", gm->m_iStrokes);
     }
 }
 

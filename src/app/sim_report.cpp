@@ -1,12 +1,12 @@
 #include "sim_report.h"
 
-#include "game/core/table_geometry.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "game/core/table_geometry.h"
 
 using engine::Vector2;
 using engine::Vector3;

@@ -133,7 +133,8 @@ StrokeVerdict referee::FourBallStrokeEnd(StrokeVerdict v, const std::vector<int>
             Finish(v, "LAST", false);
             v.bannerTitle = "FINISH";
             v.bannerSub = "WINNER";
-            v.acts.push_back({.kind = Act::Banner, .key = "FINISH", .sub = "WINNER", .delay = 0.1f, .hold = 2.5f});
+            v.acts.push_back(
+                {.kind = Act::Banner, .key = "FINISH", .sub = "WINNER", .delay = 0.1f, .hold = 2.5f});
             v.acts.push_back({.kind = Act::Sound, .code = SNDUI::SUCCESS, .volume = 0.5f});
             v.acts.push_back({.kind = Act::Cheer});
             v.turnChange = false;

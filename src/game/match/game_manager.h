@@ -16,8 +16,8 @@
 #include "engine/core/math.h"
 #include "engine/core/singleton.h"
 #include "engine/core/transform.h"
-#include "game/match/ball_body.h"
 #include "game/core/table_geometry.h"
+#include "game/match/ball_body.h"
 #include "game/match/match_recorder.h"
 #include "game/match/match_seams.h"
 #include "game/match/mission_stage_data.h"
@@ -129,8 +129,8 @@ public:
     // The referee's verdict of the current stroke.
     StrokeVerdict m_verdict;
     RefereeMode Mode() const;
-    void StartVerdict();       // a stroke starts: nothing decided
-    float JudgeStrokeEnd();    // the balls have stopped; returns how long the turn flow waits
+    void StartVerdict();     // a stroke starts: nothing decided
+    float JudgeStrokeEnd();  // the balls have stopped; returns how long the turn flow waits
 
     // Operations.
     void GameInit();

@@ -6,11 +6,11 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/ui/text.h"
+#include "game/core/global.h"
+#include "game/core/snd_ui.h"
 #include "game/match/game_manager.h"
 #include "game/match/game_right_menu.h"
-#include "game/core/global.h"
 #include "game/match/player_info.h"
-#include "game/core/snd_ui.h"
 #include "game/match/time_limit.h"
 
 using engine::Vector3;

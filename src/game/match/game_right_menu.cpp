@@ -2,8 +2,8 @@
 
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
-#include "game/match/game_manager.h"
 #include "game/core/global.h"
+#include "game/match/game_manager.h"
 
 void GameRightMenu::Start() {
     const GameModeData& mode = global::gameMode;

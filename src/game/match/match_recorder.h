@@ -58,7 +58,9 @@ public:
     void MissionNextTurn(GameManager&) override { asked.push_back("MissionNextTurn"); }
 
     // MatchControls
-    void SetInputReady(bool ready) override { asked.push_back(ready ? "SetInputReady 1" : "SetInputReady 0"); }
+    void SetInputReady(bool ready) override {
+        asked.push_back(ready ? "SetInputReady 1" : "SetInputReady 0");
+    }
     void ResetCue() override { asked.push_back("ResetCue"); }
     void SelectCue(int seat) override { asked.push_back("SelectCue " + std::to_string(seat)); }
     void AimCue(GameManager&, int cueBall) override { asked.push_back("AimCue " + std::to_string(cueBall)); }

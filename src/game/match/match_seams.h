@@ -41,8 +41,8 @@ public:
     // The online shot recorder: AddActionHitBall(iAct, type, otherType, iCushionType, point, force).
     virtual void RecordHit(int iAct, int type, int otherType, int iCushionType, engine::Vector3 point,
                            engine::Vector3 force) = 0;
-    virtual void OnlineTimeOut(GameManager& gm) = 0;  // the shot clock ran out online
-    virtual void LeaveRoom(GameManager& gm) = 0;      // before the scene changes
+    virtual void OnlineTimeOut(GameManager& gm) = 0;    // the shot clock ran out online
+    virtual void LeaveRoom(GameManager& gm) = 0;        // before the scene changes
     virtual void MissionNextTurn(GameManager& gm) = 0;  // a mission stroke has ended
 };
 
@@ -50,20 +50,20 @@ public:
 class MatchControls {
 public:
     virtual ~MatchControls() = default;
-    virtual void SetInputReady(bool ready) = 0;  // elevation, push and power widgets armed
-    virtual void ResetCue() = 0;                 // cue ball radius and sensitivity
-    virtual void SelectCue(int seat) = 0;        // the seat's cue in the rig
+    virtual void SetInputReady(bool ready) = 0;             // elevation, push and power widgets armed
+    virtual void ResetCue() = 0;                            // cue ball radius and sensitivity
+    virtual void SelectCue(int seat) = 0;                   // the seat's cue in the rig
     virtual void AimCue(GameManager& gm, int cueBall) = 0;  // from the cue ball at the red
-    virtual void TimeOutCue() = 0;    // the cue's time-out retraction
-    virtual void ResetPower() = 0;    // power slider to 0, greyed
-    virtual void AdjustCue() = 0;     // the cue's sensitivity-adjust mode
-    virtual void CloseSkill() = 0;    // the skill selector
-    virtual void ShowControls(bool show) = 0;  // the controls hidden while aiming
+    virtual void TimeOutCue() = 0;                          // the cue's time-out retraction
+    virtual void ResetPower() = 0;                          // power slider to 0, greyed
+    virtual void AdjustCue() = 0;                           // the cue's sensitivity-adjust mode
+    virtual void CloseSkill() = 0;                          // the skill selector
+    virtual void ShowControls(bool show) = 0;               // the controls hidden while aiming
     virtual void EndSkill(GameManager& gm) = 0;
     virtual void MoveBallTouch(GameManager& gm) = 0;  // free placement, every frame
-    virtual int PushValue() = 0;  // the push gauge, 0..100, 50 neutral
+    virtual int PushValue() = 0;                      // the push gauge, 0..100, 50 neutral
     virtual void CrashBall(BallCollision& cue, BallCollision& other) = 0;  // the crash skill
-    virtual void StartBooster(BallCollision& cue) = 0;                      // skill 1's time limit
+    virtual void StartBooster(BallCollision& cue) = 0;                     // skill 1's time limit
     virtual int EquippedCueTime() = 0;  // the local player's cue's time value
     virtual void LoadMenu() = 0;        // leave the Game scene
 };

@@ -6,8 +6,8 @@
 #include "engine/core/time.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/match/game_manager.h"
 #include "game/core/global.h"
+#include "game/match/game_manager.h"
 #include "game/match/time_limit.h"
 #include "game/player/my_info.h"
 

@@ -2,8 +2,9 @@
 // the look of the active seat (the name pulses; the other panel is dimmed).
 //
 // The rule operations (SetScore, ReduceEnergy, DamageEnergy, SetLimitScore, SetPower) are how the match
-// controller applies the referee's verdicts; OnChangeTurn and OnShoot are wired to the match controller's events when the panel starts.
-// The gauges are numbers here; a gauge widget shows them through onEnergy / onPower.
+// controller applies the referee's verdicts; OnChangeTurn and OnShoot are wired to the match controller's
+// events when the panel starts. The gauges are numbers here; a gauge widget shows them through onEnergy /
+// onPower.
 #pragma once
 
 #include <functional>

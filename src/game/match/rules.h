@@ -31,9 +31,9 @@ struct GameMsgCode {
 
 // What the referee needs to know of the match besides the log.
 struct RefereeMode {
-    int game = 0;  // GameMode
-    int type = 0;  // GameType
-    int menu = 0;  // MenuMode
+    int game = 0;                 // GameMode
+    int type = 0;                 // GameType
+    int menu = 0;                 // MenuMode
     int cueBall = 0;              // the shooter's seat, which is its cue ball's number
     bool lastPoint = false;       // four-ball: the shooter is on the last point
     bool pointMakesLast = false;  // four-ball: one more point puts the shooter on the last point
@@ -44,18 +44,18 @@ struct RefereeMode {
 // One thing the match does for a verdict.
 struct RefereeAct {
     enum class Kind {
-        Caption,     // TextCusion at the contact: `code`
-        GameMsg,     // TextGameMsg at the contact: `code`
-        EffText,     // the large caption: `key`
-        ScoreEff,    // the score effect, at the contact when `atContact`, else at the origin
-        Banner,      // `key`, `sub` (with `args`), `delay`, `hold`; `quick` for the quick banner
-        Sound,       // SNDUI `code` at `volume`
-        Cheer,       // a random one of the shooter's cheers
+        Caption,   // TextCusion at the contact: `code`
+        GameMsg,   // TextGameMsg at the contact: `code`
+        EffText,   // the large caption: `key`
+        ScoreEff,  // the score effect, at the contact when `atContact`, else at the origin
+        Banner,    // `key`, `sub` (with `args`), `delay`, `hold`; `quick` for the quick banner
+        Sound,     // SNDUI `code` at `volume`
+        Cheer,     // a random one of the shooter's cheers
     };
-    Kind kind;
+    Kind kind = Kind::Caption;
     int code = 0;
-    std::string key, sub;
-    std::vector<std::string> args;
+    std::string key{}, sub{};
+    std::vector<std::string> args{};
     float delay = 0, hold = 0, volume = 0;
     bool quick = false;
     bool atContact = false;
@@ -69,14 +69,14 @@ struct StrokeVerdict {
     bool firstHit = false;
     bool turnChange = true;
 
-    int points = 0;  // to the shooter, awarded by the act that set them
-    int bank = 0;    // three-ball: cushions before the first ball, 0..3
-    int extra = 0;   // three-ball: 1 "LUCKY2", 2 "LUCKY1"
-    int damage = 0;  // three-ball fight: taken from the opponent's energy
-    int mission = -1;      // missions: 1 cleared, 0 failed
-    int loser = -1;        // the match is over: this seat lost
-    float wait = 0;        // the stroke's end: how long the turn flow waits before it goes on
-    std::string caption;   // key of the large effect caption
+    int points = 0;       // to the shooter, awarded by the act that set them
+    int bank = 0;         // three-ball: cushions before the first ball, 0..3
+    int extra = 0;        // three-ball: 1 "LUCKY2", 2 "LUCKY1"
+    int damage = 0;       // three-ball fight: taken from the opponent's energy
+    int mission = -1;     // missions: 1 cleared, 0 failed
+    int loser = -1;       // the match is over: this seat lost
+    float wait = 0;       // the stroke's end: how long the turn flow waits before it goes on
+    std::string caption;  // key of the large effect caption
     std::string bannerTitle, bannerSub;
     std::vector<int> captions;  // result and four-ball caption codes in the order shown
 
@@ -104,7 +104,8 @@ int FightDamage(int points, int extra, int bank, int skill);
 std::string Format(std::string text, const std::vector<std::string>& args);
 
 // The rule sets behind OnContact and OnStrokeEnd.
-StrokeVerdict ThreeBallContact(StrokeVerdict v, const std::vector<int>& log, int kisses, const RefereeMode& m);
+StrokeVerdict ThreeBallContact(StrokeVerdict v, const std::vector<int>& log, int kisses,
+                               const RefereeMode& m);
 StrokeVerdict FourBallContact(StrokeVerdict v, const std::vector<int>& log, const RefereeMode& m);
 StrokeVerdict FourBallStrokeEnd(StrokeVerdict v, const std::vector<int>& log, const RefereeMode& m);
 }  // namespace referee

@@ -4,8 +4,8 @@
 
 #include "engine/core/time.h"
 #include "engine/render/text_mesh.h"
-#include "game/match/game_manager.h"
 #include "game/core/global.h"
+#include "game/match/game_manager.h"
 #include "game/match/rules.h"
 
 using engine::Vector3;

@@ -4,9 +4,9 @@
 
 #include "engine/core/time.h"
 #include "engine/ui/image.h"
+#include "game/core/snd_ui.h"
 #include "game/match/game_manager.h"
 #include "game/match/rules.h"
-#include "game/core/snd_ui.h"
 
 void TimeLimit::Awake() {
     for (int i = 0; i < kSegments; ++i)

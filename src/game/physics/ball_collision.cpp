@@ -7,9 +7,9 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/trail_renderer.h"
-#include "game/match/game_manager.h"
 #include "game/core/global.h"
 #include "game/core/snd_ui.h"
+#include "game/match/game_manager.h"
 #include "game/physics/cam_shake.h"
 #include "game/physics/shadow_follow.h"
 

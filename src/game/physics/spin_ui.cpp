@@ -1,8 +1,8 @@
 #include "game/physics/spin_ui.h"
 
 #include "engine/ui/rect_transform.h"
-#include "game/match/game_manager.h"
 #include "game/core/global.h"
+#include "game/match/game_manager.h"
 #include "game/physics/cue_controller.h"
 
 using engine::Vector2;

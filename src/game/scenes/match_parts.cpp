@@ -57,7 +57,8 @@ public:
         CueController* cue = CueController::Instance;
         BallBody* mine = gm.Ball(cueBall);
         BallBody* red = gm.Ball(2);
-        if (cue && mine) cue->FindRedBall(&mine->Object().transform(), red ? &red->Object().transform() : nullptr);
+        if (cue && mine)
+            cue->FindRedBall(&mine->Object().transform(), red ? &red->Object().transform() : nullptr);
     }
     void TimeOutCue() override {
         if (CueController::Instance) CueController::Instance->TimeOutCue();

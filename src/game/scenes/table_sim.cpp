@@ -7,8 +7,8 @@
 #include "engine/core/application.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
-#include "game/match/game_manager.h"
 #include "game/core/global.h"
+#include "game/match/game_manager.h"
 #include "game/physics/ball_collision.h"
 #include "game/physics/cue_data_info.h"
 #include "game/physics/stroke.h"
@@ -182,23 +182,23 @@ ShotResult TableSim::Play(const ShotSpec& spec) {
             if (id) app.onFixedStep.Unsubscribe(id);
         }
     } stepHook{*m_app, !watchSteps ? 0 : m_app->onFixedStep.Subscribe([&] {
-        const double t = now();
-        for (int i = 0; i < count; ++i) {
-            if (!r.inPlay[i]) continue;
-            const Vector3 p = balls[i]->body()->Position();
-            const float d = (p - last[i]).Magnitude();
-            if (d > 1e-7f) {
-                r.pathLength[i] += d;
-                r.stopTime[i] = static_cast<float>(t);
-            }
-            last[i] = p;
-        }
-        if (r.launchSpeed == 0) r.launchSpeed = balls[0]->Speed();
-        if (spec.traceMs > 0 && t + 1e-9 >= nextSample) {
-            sample(t);
-            nextSample += spec.traceMs / 1000.0;
-        }
-    })};
+                   const double t = now();
+                   for (int i = 0; i < count; ++i) {
+                       if (!r.inPlay[i]) continue;
+                       const Vector3 p = balls[i]->body()->Position();
+                       const float d = (p - last[i]).Magnitude();
+                       if (d > 1e-7f) {
+                           r.pathLength[i] += d;
+                           r.stopTime[i] = static_cast<float>(t);
+                       }
+                       last[i] = p;
+                   }
+                   if (r.launchSpeed == 0) r.launchSpeed = balls[0]->Speed();
+                   if (spec.traceMs > 0 && t + 1e-9 >= nextSample) {
+                       sample(t);
+                       nextSample += spec.traceMs / 1000.0;
+                   }
+               })};
 
     // The stroke, as the cue makes it: surface shaping, then one impulse on the cue ball.
     gm->evOnChangeCueBall.Invoke(0);

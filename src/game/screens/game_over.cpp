@@ -3,14 +3,14 @@
 #include "engine/core/time.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
-#include "game/match/game_manager.h"
 #include "game/core/global.h"
+#include "game/core/snd_ui.h"
+#include "game/match/game_manager.h"
 #include "game/player/my_info.h"
 #include "game/screens/exp_slilder.h"
 #include "game/screens/result_info.h"
 #include "game/screens/result_item.h"
 #include "game/sound/global_sound.h"
-#include "game/core/snd_ui.h"
 
 void GameOver::Awake() {
     if (m_btn[0]) m_btn[0]->onClick += [this] { OnClickRematch(); };

@@ -5,11 +5,10 @@
 //   chips->Refresh();      // or shows the balance at once
 #pragma once
 
-#include "game/core/sound_out.h"
-
 #include <cstdint>
 
 #include "engine/ui/text.h"
+#include "game/core/sound_out.h"
 #include "game/uimotion/shake_icon.h"
 
 class ChipMgr : public engine::Component {

@@ -4,14 +4,13 @@
 //   PopRollMgr::Instance->CheckShow();   // rolls it up if it is open (menu changes, back key)
 #pragma once
 
-#include "game/core/sound_out.h"
-
 #include <array>
 #include <string>
 
 #include "engine/core/singleton.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "game/core/sound_out.h"
 #include "game/uimotion/my_action.h"
 
 class PopRollMgr : public engine::Single<PopRollMgr, MyAction> {
