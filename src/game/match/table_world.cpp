@@ -4,7 +4,7 @@
 
 int TableLayers::NameToLayer(const std::string& name) {
     if (name == "ball") return kBall;
-    if (name == "cusion") return kCusion;
+    if (name == "cusion") return kCushion;
     if (name == "cloth") return kCloth;
     if (name == "rail") return kRail;
     return -1;

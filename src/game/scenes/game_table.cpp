@@ -66,11 +66,11 @@ void BuildColliders(Scene& scene, Transform* table, const TableTuning& tuning, f
     const float nose = clothY + tuning.noseHeight * 2 * tuning.ballRadius * 8;
     const float cy = nose + kCushionTall * 0.5f;
     const float outerX = kHalfLength + kCushionDepth, outerZ = kHalfWidth + kCushionDepth;
-    GameObject* longs = Scenery(scene, table, "Cushions long", "Cushion", TableLayers::kCusion);
+    GameObject* longs = Scenery(scene, table, "Cushions long", "Cushion", TableLayers::kCushion);
     for (int side : {-1, 1})
         refs->cushions.push_back(AddBox(longs, {0, cy, side * (kHalfWidth + kCushionDepth * 0.5f)},
                                         {2 * outerX, kCushionTall, kCushionDepth}, tuning.cushion));
-    GameObject* shorts = Scenery(scene, table, "Cushions short", "Cushion2", TableLayers::kCusion);
+    GameObject* shorts = Scenery(scene, table, "Cushions short", "Cushion2", TableLayers::kCushion);
     for (int side : {-1, 1})
         refs->cushions.push_back(AddBox(shorts, {side * (kHalfLength + kCushionDepth * 0.5f), cy, 0},
                                         {kCushionDepth, kCushionTall, 2 * kHalfWidth}, tuning.cushion));
