@@ -209,6 +209,7 @@ json PlayMatch(engine::Application& app, const Play& play, engine::Random& rnd, 
                             .spin = {rnd.Range(-0.8f, 0.8f), rnd.Range(-0.8f, 0.8f)},
                             .cueSpin = row.iSpin * 0.016f},
                            cueforce);
+        gm->Recorder().Clear();  // a long run keeps only what the last stroke showed
         gm->OnShoot(cueforce);
         cue->PushShot(rnd.Range(30, 71));
         cue->Shot(impulse.force, impulse.point, cueforce);
