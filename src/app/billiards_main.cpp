@@ -25,13 +25,12 @@
 #include "engine/net/network_view.h"
 #include "engine/net/region_table.h"
 #include "engine/render/render_host.h"
+#include "game/core/global.h"
 #include "game/localization/localization_manager.h"
 #include "game/match/data_mgr.h"
 #include "game/match/game_manager.h"
-#include "game/match/global.h"
 #include "game/physics/ball_collision.h"
 #include "game/physics/cue_controller.h"
-#include "game/physics/shot_flow.h"
 #include "game/player/my_info.h"
 #include "game/scenes/match_hud.h"
 #include "game/scenes/match_screen.h"
@@ -104,8 +103,7 @@ void PrintHeadlessSummary() {
     if (GameManager* gm = GameManager::Instance) {
         const CueController* cue = CueController::Instance;
         std::printf("billiards: Game scene, %d balls in play, cue %s, %d strokes\n", gm->BallsInPlay(),
-                    cue && cue->Cueball ? "on the cue ball" : "not placed",
-                    ShotFlow::Instance ? ShotFlow::Instance->m_iStrokes : 0);
+                    cue && cue->Cueball ? "on the cue ball" : "not placed", gm->m_iStrokes);
     }
 }
 

@@ -11,12 +11,12 @@
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "game/core/global.h"
+#include "game/core/table_geometry.h"
 #include "game/match/contact_log.h"
 #include "game/match/game_manager.h"
-#include "game/match/global.h"
 #include "game/match/player_info.h"
 #include "game/match/time_limit.h"
-#include "game/match/turn_flow.h"
 #include "game/physics/ball_collision.h"
 #include "game/physics/cue_data_info.h"
 #include "game/physics/stroke.h"
@@ -58,7 +58,8 @@ Play ParsePlay(const std::string& play) {
 
 // The table with the match controller and both seat panels, each with its clock.
 void BuildMatchScene(engine::Scene& s, bool fourBall) {
-    BuildGameTable(s, {.visuals = false, .cosmetics = false, .fourBall = fourBall});
+    GameManager* gm = BuildGameTable(s, {.visuals = false, .cosmetics = false, .fourBall = fourBall});
+    gm->Recorder().cueTime = CueDataInfo::cues[0].iTime;
     for (int i = 0; i < 2; ++i) {
         engine::GameObject* go = s.CreateObject("PlayerInfo" + std::to_string(i));
         auto* panel = go->AddComponent<PlayerInfo>();
@@ -77,11 +78,11 @@ void OpenMatch(engine::Application& app, int mode, int type) {
         "Game", [fourBall = mode == GameMode::FourBall](engine::Scene& s) { BuildMatchScene(s, fourBall); });
     engine::SceneManager::LoadScene("Game");
     app.RunFrames(2);
-    engine::Time::SetFixedDeltaTime(0.001f);
+    engine::Time::SetFixedDeltaTime(TableWorld::kStep);
 }
 
 json VerdictJson(GameManager& gm, int success, bool turnPasses) {
-    const StrokeVerdict& v = gm.Rules().m_verdict;
+    const StrokeVerdict& v = gm.m_verdict;
     return json{{"points", v.points},      {"bank", v.bank},         {"extra", v.extra},
                 {"damage", v.damage},      {"m_iSuccess", success},  {"turnPasses", turnPasses},
                 {"caption", v.caption},    {"captions", v.captions}, {"bannerTitle", v.bannerTitle},
@@ -140,7 +141,7 @@ int RefereeCommands::RunReferee() {
     ContactLog::BeginStroke(*gm);
     ContactLog::Feed(*gm, log);
     const int success = gm->m_iSuccess;
-    gm->Rules().OnStrokeEnd(*gm);
+    gm->JudgeStrokeEnd();
     json out{{"mode", m_mode}, {"turn", m_turn}, {"log", m_log}};
     out.update(VerdictJson(*gm, success, gm->m_bTurnChange));
     if (PlayerInfo* p = gm->Panel(m_turn)) out["limitScore"] = p->m_iLimitScore;
@@ -165,8 +166,6 @@ json PlayMatch(engine::Application& app, const Play& play, engine::Random& rnd, 
     OpenMatch(app, play.mode, play.type);
     GameManager* gm = GameManager::Instance;
     if (!gm) throw std::runtime_error("the game scene did not start");
-    int winner = -1;
-    TurnHooks::showResult = [&](int loser) { winner = 1 - loser; };
     constexpr float kFrame = 1.0f / 60.0f;
     constexpr int kCueRow = 0;
     // Generous bounds: a turn starts within seconds of the last stroke (or of a time-out), a stroke
@@ -210,6 +209,7 @@ json PlayMatch(engine::Application& app, const Play& play, engine::Random& rnd, 
                             .spin = {rnd.Range(-0.8f, 0.8f), rnd.Range(-0.8f, 0.8f)},
                             .cueSpin = row.iSpin * 0.016f},
                            cueforce);
+        gm->Recorder().Clear();  // a long run keeps only what the last stroke showed
         gm->OnShoot(cueforce);
         cue->PushShot(rnd.Range(30, 71));
         cue->Shot(impulse.force, impulse.point, cueforce);
@@ -221,7 +221,7 @@ json PlayMatch(engine::Application& app, const Play& play, engine::Random& rnd, 
         }
         t.longest = std::max(t.longest, engine::Time::timeAsDouble() - t0);
         if (verbose) {
-            const StrokeVerdict& v = gm->Rules().m_verdict;
+            const StrokeVerdict& v = gm->m_verdict;
             std::printf("stroke %d seat %d: %s%s\n", all.strokes + t.strokes, seat,
                         v.points ? ("+" + std::to_string(v.points)).c_str() : "no point",
                         v.caption.empty() ? "" : (" (" + v.caption + ")").c_str());
@@ -231,6 +231,8 @@ json PlayMatch(engine::Application& app, const Play& play, engine::Random& rnd, 
     if (t.failure.empty() && !gm->m_bGameOver)
         runUntil([&] { return gm->m_bGameOver || !gm->bRunningBall; }, 60);
 
+    const std::vector<int>& results = gm->Recorder().results;
+    const int winner = results.empty() ? -1 : 1 - results.back();
     json out{{"strokes", t.strokes},
              {"turns", t.turns},
              {"timeOuts", t.timeOuts},
@@ -249,7 +251,6 @@ json PlayMatch(engine::Application& app, const Play& play, engine::Random& rnd, 
                                 {"bankShots", s.iDoubleScoreCount},
                                 {"target", p ? p->m_iLimitScore : 0}});
     }
-    TurnHooks::showResult = nullptr;
     engine::SceneManager::Reset();
     all.strokes += t.strokes;
     all.turns += t.turns;
@@ -283,7 +284,6 @@ int RefereeCommands::RunMatch() {
     engine::Random::SeedShared(m_seed);
     engine::Random rnd;
     rnd.Seed(m_seed * 7919 + 13);
-    PlayerInfo::equippedCueTime = [] { return CueDataInfo::cues[0].iTime; };
 
     engine::Application app;
     const auto wallStart = std::chrono::steady_clock::now();
@@ -295,8 +295,6 @@ int RefereeCommands::RunMatch() {
     } while (m_again && all.failure.empty() && all.strokes < m_strokes);
     const double wallMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
-    PlayerInfo::equippedCueTime = nullptr;
-    TurnHooks::Clear();
 
     if (m_json) {
         json out{{"play", m_play},     {"seed", m_seed},           {"strokes", all.strokes},

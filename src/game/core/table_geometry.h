@@ -19,3 +19,15 @@ struct TableGeometry {
     static constexpr float BallScale(bool fourBall) { return fourBall ? 9.0f : 8.0f; }
     static constexpr float ClothY(bool fourBall) { return kBallY - kBallRadius * BallScale(fourBall); }
 };
+
+// The physics world the ball tuning was made under: one fixed step of game time, gravity along -y, and the
+// solver's settings. The tuning report depends on every one of these values.
+struct TableWorld {
+    static constexpr float kStep = 0.001f;
+    static constexpr float kGravityY = -200.0f;
+    static constexpr float kBounceThreshold = 0.01f;
+    static constexpr float kSleepThreshold = 0.15f;
+    static constexpr float kContactOffset = 0.00001f;
+    static constexpr int kSolverIterations = 16;
+    static constexpr int kVelocityIterations = 10;
+};

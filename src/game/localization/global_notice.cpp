@@ -4,7 +4,7 @@
 
 #include "engine/core/time.h"
 #include "engine/ui/rect_transform.h"
-#include "game/match/global.h"
+#include "game/core/global.h"
 #include "game/server/global_notice.h"
 
 using namespace engine;

@@ -5,9 +5,9 @@
 #include "engine/core/prefs.h"
 #include "engine/core/resources.h"
 #include "engine/core/system_language.h"
+#include "game/core/global.h"
 #include "game/localization/change_language.h"
 #include "game/localization/localization_data.h"
-#include "game/match/global.h"
 #include "game/physics/cue_data_info.h"
 
 using engine::Prefs;

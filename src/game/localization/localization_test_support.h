@@ -12,7 +12,7 @@
 #include "engine/core/prefs.h"
 #include "engine/core/resources.h"
 #include "engine/core/test_support.h"
-#include "game/match/global.h"
+#include "game/core/global.h"
 #include "game/physics/cue_data_info.h"
 
 class LocalizationTest : public engine::EngineTest {

@@ -1,7 +1,7 @@
 #include "game/localization/popup_code.h"
 
+#include "game/core/global.h"
 #include "game/localization/popup_notice.h"
-#include "game/match/global.h"
 #include "game/sound/global_sound.h"
 
 void Popup_Code::Awake() {

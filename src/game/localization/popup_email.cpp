@@ -1,6 +1,6 @@
 #include "game/localization/popup_email.h"
 
-#include "game/match/global.h"
+#include "game/core/global.h"
 
 void Popup_Email::Awake() {
     if (m_btn) m_sub = m_btn->onClick.Subscribe([this] { ClickSend(); });

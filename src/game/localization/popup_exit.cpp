@@ -1,6 +1,6 @@
 #include "game/localization/popup_exit.h"
 
-#include "game/match/global.h"
+#include "game/core/global.h"
 
 std::string PopupExit::Message() {
     std::string text = global::GetValue("EXIT_QUESTION");

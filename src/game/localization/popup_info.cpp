@@ -1,6 +1,6 @@
 #include "game/localization/popup_info.h"
 
-#include "game/match/global.h"
+#include "game/core/global.h"
 
 using namespace engine;
 

@@ -1,6 +1,6 @@
 #include "game/localization/popup_mgr.h"
 
-#include "game/match/global.h"
+#include "game/core/global.h"
 #include "game/physics/cue_data_info.h"
 #include "game/player/my_info.h"
 #include "game/sound/global_sound.h"

@@ -1,6 +1,6 @@
 #include "game/localization/popup_notice.h"
 
-#include "game/match/global.h"
+#include "game/core/global.h"
 #include "game/sound/global_sound.h"
 
 void Popup_Notice::Awake() {

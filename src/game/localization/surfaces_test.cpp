@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "game/core/global.h"
 #include "game/localization/game_text_msg.h"
 #include "game/localization/global_notice.h"
 #include "game/localization/msg_popup.h"
@@ -15,7 +16,6 @@
 #include "game/localization/popup_info.h"
 #include "game/localization/popup_mgr.h"
 #include "game/localization/popup_notice.h"
-#include "game/match/global.h"
 #include "game/physics/cue_data_info.h"
 #include "game/player/my_info.h"
 #include "game/server/global_notice.h"

@@ -38,7 +38,7 @@ void ContactLog::BeginStroke(GameManager& gm) {
     gm.StopBallAll();
     gm.m_bTurnChange = true;
     gm.m_bHitball = false;
-    gm.Rules().m_verdict = {};
+    gm.StartVerdict();
 }
 
 void ContactLog::Feed(GameManager& gm, const std::vector<int>& log) {

@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "game/match/rules.h"
+
 class GameManager;
 
 struct ContactLog {
-    static constexpr int kCushion = 10;
+    static constexpr int kCushion = ContactCode::kCushion;
     static constexpr int kKiss = -1;
 
     // Throws std::invalid_argument naming the bad item. `cueBall` may not be touched by itself; ball 3

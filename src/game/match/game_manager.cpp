@@ -10,7 +10,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics_scene.h"
 #include "engine/ui/text.h"
-#include "game/match/global.h"
+#include "game/core/global.h"
 #include "game/match/table_world.h"
 #include "game/player/game_data.h"
 
@@ -23,7 +23,7 @@ GameManager::GameManager() {
 void GameManager::Awake() {
     // Display and physics: the ball tuning depends on these exact values.
     if (engine::Application* app = engine::Application::Current()) app->targetFrameRate = 60;
-    engine::Time::SetFixedDeltaTime(0.001f);
+    engine::Time::SetFixedDeltaTime(TableWorld::kStep);
     engine::physics::PhysicsScene::Get().Configure(TableWorldSettings());
     GameData::LoadAll();
     m_bReady = true;
@@ -168,8 +168,8 @@ engine::Routine GameManager::ReleaseMissionBalls() {
 void GameManager::SettingGame() {
     float fDelay = 3;
     const GameModeData& mode = global::gameMode;
-    auto banner = [](const std::string& title, const std::string& sub, float delay, float hold) {
-        if (ShowBanner) ShowBanner(title, sub, delay, hold);
+    auto banner = [this](const std::string& title, const std::string& sub, float delay, float hold) {
+        Show().Banner(title, sub, delay, hold);
     };
     if (mode.iMenu == MenuMode::Mission) {
         if (m_TimeObj) m_TimeObj->SetActive(false);
@@ -192,11 +192,8 @@ void GameManager::SettingGame() {
     bStart = true;
     bReplay = false;
     bRunningBall = true;
-    if (SetInputReady) SetInputReady(false);
-    if (StartTurn)
-        StartTurn(*this, fDelay, true);
-    else
-        TimeChangeTurn(fDelay, true);
+    Controls().SetInputReady(false);
+    if (!m_bToolStrokes) TimeChangeTurn(fDelay, true);
 }
 
 void GameManager::ShowBall(bool show) {
@@ -224,7 +221,7 @@ std::string GameManager::FormatClock(int seconds) {
 
 void GameManager::Update() {
     if (m_bReady) return;
-    if (!OwnsMatchClock || OwnsMatchClock()) {
+    if (Link().OwnsMatchClock()) {
         m_fGameTime += engine::Time::deltaTime();
         if (m_fGameTime >= 1) {
             m_fGameTime = 0;
@@ -232,7 +229,7 @@ void GameManager::Update() {
             if (m_txtGameTime) m_txtGameTime->text = FormatClock(m_iTimeCount);
         }
     }
-    if (m_bUserMoveBall && MoveBallTouch) MoveBallTouch(*this);
+    if (m_bUserMoveBall) Controls().MoveBallTouch(*this);
 }
 
 void GameManager::LateUpdate() {
@@ -241,31 +238,6 @@ void GameManager::LateUpdate() {
 
 // ---------------------------------------------------------------------------------------------------------
 // Referee entry points.
-
-void GameManager::OnHitBall(int type, Vector3 pos) {
-    if (global::gameMode.iMode == GameMode::FourBall) {
-        OnHit4BallRule(type, pos);
-        return;
-    }
-    HitList.push_back(type);
-    m_bHitball = true;
-    Rules().OnHitBall(*this, type, pos);
-    if (ThreeBallVerdict) ThreeBallVerdict(*this, type, pos);
-}
-
-void GameManager::OnHit4BallRule(int type, Vector3 pos) {
-    HitList.push_back(type);
-    m_bHitball = true;
-    Rules().OnHitBall(*this, type, pos);
-    if (FourBallVerdict) FourBallVerdict(*this, type, pos);
-}
-
-void GameManager::OnHitCusion(Vector3 pos, int iType) {
-    HitList.push_back(10);
-    ++iHitCusionCount;
-    if (ShowCushionCaption) ShowCushionCaption(*this, iHitCusionCount, pos, iType);
-    ShowEff(2, pos);
-}
 
 void GameManager::HitBallAll() {
     ++iHitBallTotal;
@@ -280,17 +252,18 @@ void GameManager::ShowEff(int iNum, Vector3 pos) {
 }
 
 void GameManager::SkillEnd() {
-    if (EndSkill) EndSkill(*this);
+    Controls().EndSkill(*this);
     m_bSkill = false;
     m_iSKillIndex = -1;
 }
 
 void GameManager::StopBallAll() {
     SkillEnd();
-    if (ResetCue) ResetCue();
+    Controls().ResetCue();
     for (int i = 0; i < m_iBallCount; ++i)
         if (BallBody* b = Ball(i)) b->InitBall();
     HitList.clear();
+    m_contactLog.clear();
     iHitCusionCount = 0;
     iHitBallTotal = 0;
     m_iSuccess = -1;

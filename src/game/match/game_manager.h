@@ -1,10 +1,9 @@
 // The match controller of the "Game" scene: physics world settings and stepping, the table set-up for
-// every menu and ball game, the match clock, the exit panel on the back key, and the referee's entry
-// points that the balls report their contacts to.
+// every menu and ball game, the match clock, the exit panel on the back key, the referee's entry points
+// that the balls report their contacts to, the turn flow, and the applying of the referee's verdicts.
 //
-// The rule verdicts, the turn flow, banners, gauges and the online flow are further parts of the
-// controller that arrive later; until they do, the slots below (ThreeBallVerdict, StartTurn, ShowBanner,
-// ...) are empty and the controller only logs contacts.
+// Everything outside the match it reaches through its seams (match_seams.h): until the scene builder
+// hands it the real ones, its own MatchRecorder takes every call.
 #pragma once
 
 #include <array>
@@ -19,6 +18,8 @@
 #include "engine/core/transform.h"
 #include "game/core/table_geometry.h"
 #include "game/match/ball_body.h"
+#include "game/match/match_recorder.h"
+#include "game/match/match_seams.h"
 #include "game/match/mission_stage_data.h"
 #include "game/match/rules.h"
 
@@ -26,6 +27,7 @@ namespace engine {
 class Text;
 }
 class PlayerInfo;
+class GameRightMenu;
 
 class GameManager : public engine::Single<GameManager> {
 public:
@@ -51,6 +53,7 @@ public:
     bool m_bPracticeMode = false;
     std::array<PlayerInfo*, 2> m_PlayerInfo{};  // seat panels, by seat
     engine::Transform* m_mainCamera = nullptr;  // turned by the camera flip
+    GameRightMenu* m_rightMenu = nullptr;       // its buttons are tinted back when a stroke starts
 
     // Events.
     engine::Event<> evOnShoot;
@@ -71,7 +74,15 @@ public:
     bool bRunningBall = false;
     int iHitCusionCount = 0;
     int iHitBallTotal = 0;
-    std::vector<int> HitList;  // ball number per cue-ball contact, 10 per cushion contact
+    std::vector<int> HitList;  // ball number per cue-ball contact, ContactCode::kCushion per cushion
+    // The same contacts with where and when (game seconds) they happened, and the cushion's kind.
+    struct LoggedContact {
+        int code;
+        int cushion;  // 1 long, 2 short; 0 for a ball
+        Vector3 pos;
+        double time;
+    };
+    std::vector<LoggedContact> m_contactLog;
     int m_iSuccess = -1;
     bool m_bSkill = false;
     int m_iSKillIndex = -1;
@@ -103,25 +114,23 @@ public:
     bool m_bRoomExitPlayer = false;
     int64_t m_iPhysicsSteps = 0;  // steps this controller made the world take
 
-    // Slots of the parts that come later. Empty slots do nothing.
-    static inline std::function<void(GameManager&, int type, Vector3 pos)> ThreeBallVerdict;
-    static inline std::function<void(GameManager&, int type, Vector3 pos)> FourBallVerdict;
-    static inline std::function<void(GameManager&, int count, Vector3 pos, int iType)> ShowCushionCaption;
-    static inline std::function<void(GameManager&, float fDelay, bool bFirst)> StartTurn;
-    static inline std::function<void(const std::string& title, const std::string& sub, float delay,
-                                     float hold)>
-        ShowBanner;
-    static inline std::function<void(bool ready)> SetInputReady;    // elevation, push and power widgets
-    static inline std::function<void(GameManager&)> EndSkill;       // SkillEnd's work on the skills
-    static inline std::function<void()> ResetCue;                   // cue ball radius and sensitivity
-    static inline std::function<void(GameManager&)> MoveBallTouch;  // free placement, every frame
-    static inline std::function<bool()> OwnsMatchClock;             // online: this client counts the clock
+    // A tool plays the strokes itself: the match's own turn start stays out of the way.
+    bool m_bToolStrokes = false;
 
-    // The turn flow's calls into the missions and the online flow.
-    static inline std::function<void(GameManager&)> MissionNextTurn;  // a mission stroke has ended
-    static inline std::function<void(GameManager&)> OnlineTimeOut;    // online: the shot clock ran out
-    // Online: leave the room before the scene changes.
-    static inline std::function<void(GameManager&)> LeaveRoom;
+    // The seams. Use() swaps in the parts given and keeps the others.
+    void Use(const MatchSeams& seams);
+    MatchShow& Show() const { return *m_seams.show; }
+    SoundOut& Sound() const { return *m_seams.sound; }
+    MatchLink& Link() const { return *m_seams.link; }
+    MatchControls& Controls() const { return *m_seams.controls; }
+    // The controller's own headless parts (what it did while no real part was handed to it).
+    MatchRecorder& Recorder() { return m_recorder; }
+
+    // The referee's verdict of the current stroke.
+    StrokeVerdict m_verdict;
+    RefereeMode Mode() const;
+    void StartVerdict();     // a stroke starts: nothing decided
+    float JudgeStrokeEnd();  // the balls have stopped; returns how long the turn flow waits
 
     // Operations.
     void GameInit();
@@ -134,7 +143,7 @@ public:
     int BallsInPlay() const { return m_iBallCount; }
     BallBody* Ball(int i) const { return i >= 0 && i < static_cast<int>(balls.size()) ? balls[i] : nullptr; }
 
-    // Referee entry points (the contact log; the verdicts are the rules' slots above).
+    // Referee entry points: the contact log, judged by the referee, the verdicts applied.
     void OnHitBall(int type, Vector3 pos);
     void OnHit4BallRule(int type, Vector3 pos);
     void OnHitCusion(Vector3 pos, int iType);
@@ -143,8 +152,7 @@ public:
     void StopBallAll();
     void SkillEnd();
 
-    // The rules of the ball game being played, and the seat panels.
-    ShotRules& Rules();
+    // The seat panels.
     PlayerInfo* Panel(int seat) const;
     bool BallsResting() const;
 
@@ -180,6 +188,8 @@ private:
     engine::Routine TurnStart(float fDelay, bool bFirst);
     engine::Routine TimeOutRoutine();
     engine::Routine CameraRotation();
-    std::unique_ptr<ShotRules> m_rules;
-    int m_iRulesMode = -1;
+    void Apply(const StrokeVerdict& v, Vector3 pos);
+    void Cheer();
+    MatchRecorder m_recorder;
+    MatchSeams m_seams{&m_recorder, &m_recorder.sound, &m_recorder, &m_recorder};
 };

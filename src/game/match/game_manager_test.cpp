@@ -12,7 +12,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics_scene.h"
 #include "engine/ui/text.h"
-#include "game/match/global.h"
+#include "game/core/global.h"
 
 using namespace engine;
 
@@ -44,7 +44,6 @@ protected:
         app.RunFrames(2);  // built at the end of the first, started in the second
     }
     void TearDown() override {
-        GameManager::StartTurn = nullptr;
         EngineTest::TearDown();
         global::Reset();
         std::filesystem::remove_all(m_dir);
@@ -78,9 +77,8 @@ TEST_F(GameManagerTest, ClockCountsWholeSecondsOnlyWhileTheMatchRuns) {
     app.RunSeconds(3);
     EXPECT_EQ(gm->m_iTimeCount, 2) << "the clock stands still while the match is not running";
     gm->m_bReady = false;
-    GameManager::OwnsMatchClock = [] { return false; };
+    gm->Recorder().ownsClock = false;
     app.RunSeconds(2);
-    GameManager::OwnsMatchClock = nullptr;
     EXPECT_EQ(gm->m_iTimeCount, 2) << "online, only the owner of the match object counts";
     EXPECT_EQ(GameManager::FormatClock(3725), "62:05");
 }
@@ -96,8 +94,6 @@ TEST_F(GameManagerTest, BackKeyTogglesTheExitPanel) {
 }
 
 TEST_F(GameManagerTest, LogsEveryContactAndResetsTheLogWhenTheBallsStop) {
-    int verdicts = 0;
-    GameManager::ThreeBallVerdict = [&](GameManager&, int, Vector3) { ++verdicts; };
     gm->OnHitCusion({1, 0, 5}, 1);
     gm->OnHitBall(2, {0, 0, 0});
     gm->OnHitCusion({10, 0, 0}, 2);
@@ -105,11 +101,19 @@ TEST_F(GameManagerTest, LogsEveryContactAndResetsTheLogWhenTheBallsStop) {
     gm->HitBallAll();
     gm->HitBallAll();
     gm->OnHitBall(1, {0, 0, 0});
-    GameManager::ThreeBallVerdict = nullptr;
     EXPECT_EQ(gm->HitList, (std::vector<int>{10, 2, 10, 2, 1}));
+    ASSERT_EQ(gm->m_contactLog.size(), 5u);
+    EXPECT_EQ(gm->m_contactLog[2].cushion, 2);
+    EXPECT_FLOAT_EQ(gm->m_contactLog[2].pos.x, 10);
     EXPECT_EQ(gm->iHitCusionCount, 2);
     EXPECT_EQ(gm->iHitBallTotal, 2);
-    EXPECT_EQ(verdicts, 3) << "the verdict is asked again on every ball contact";
+    const std::vector<MatchRecorder::CaptionCall>& shown = gm->Recorder().captions;
+    ASSERT_EQ(shown.size(), 3u) << "each cushion's count, then the referee's failure";
+    EXPECT_EQ(shown[0].code, 1);
+    EXPECT_EQ(shown[1].code, 2);
+    EXPECT_EQ(shown[1].type, 2);
+    EXPECT_EQ(shown[2].code, CaptionCode::kFailure);
+    EXPECT_EQ(gm->m_iSuccess, 0) << "both balls with two cushions";
     EXPECT_TRUE(gm->m_bHitball);
     EXPECT_TRUE(gm->m_eff[2]->activeSelf()) << "a cushion touch shows effect 2";
     EXPECT_FLOAT_EQ(gm->m_eff[2]->transform().position().y, 3);
@@ -118,6 +122,7 @@ TEST_F(GameManagerTest, LogsEveryContactAndResetsTheLogWhenTheBallsStop) {
     gm->m_iSuccess = 1;
     gm->StopBallAll();
     EXPECT_TRUE(gm->HitList.empty());
+    EXPECT_TRUE(gm->m_contactLog.empty());
     EXPECT_EQ(gm->iHitCusionCount, 0);
     EXPECT_EQ(gm->iHitBallTotal, 0);
     EXPECT_EQ(gm->m_iSuccess, -1);
@@ -125,15 +130,11 @@ TEST_F(GameManagerTest, LogsEveryContactAndResetsTheLogWhenTheBallsStop) {
 
 TEST_F(GameManagerTest, FourBallContactsGoToTheFourBallRule) {
     global::gameMode.iMode = GameMode::FourBall;
-    int three = 0, four = 0;
-    GameManager::ThreeBallVerdict = [&](GameManager&, int, Vector3) { ++three; };
-    GameManager::FourBallVerdict = [&](GameManager&, int, Vector3) { ++four; };
     gm->OnHitBall(3, {});
-    GameManager::ThreeBallVerdict = nullptr;
-    GameManager::FourBallVerdict = nullptr;
-    EXPECT_EQ(three, 0);
-    EXPECT_EQ(four, 1);
     EXPECT_EQ(gm->HitList, (std::vector<int>{3}));
+    EXPECT_EQ(gm->m_verdict.captions, std::vector<int>{GameMsgCode::kHit});
+    ASSERT_EQ(gm->Recorder().captions.size(), 1u);
+    EXPECT_TRUE(gm->Recorder().captions[0].gameMsg);
 }
 
 TEST_F(GameManagerTest, CueIsEnabledOnlyWithBallsAtRestAndNoHandPlacement) {

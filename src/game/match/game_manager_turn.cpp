@@ -6,22 +6,16 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/ui/text.h"
+#include "game/core/global.h"
+#include "game/core/snd_ui.h"
 #include "game/match/game_manager.h"
 #include "game/match/game_right_menu.h"
-#include "game/match/global.h"
 #include "game/match/player_info.h"
-#include "game/match/rules.h"
-#include "game/match/table_sound.h"
 #include "game/match/time_limit.h"
-#include "game/match/turn_flow.h"
 
 using engine::Vector3;
 
 namespace {
-
-void SetInput(bool ready) {
-    if (GameManager::SetInputReady) GameManager::SetInputReady(ready);
-}
 
 void ShowInning(GameManager& gm) {
     if (gm.m_txtInning) gm.m_txtInning->text = std::to_string(global::iInning);
@@ -32,14 +26,6 @@ int Banner(int seat) {
 }
 
 }  // namespace
-
-ShotRules& GameManager::Rules() {
-    if (!m_rules || m_iRulesMode != global::gameMode.iMode) {
-        m_rules = MakeShotRules(global::gameMode.iMode);
-        m_iRulesMode = global::gameMode.iMode;
-    }
-    return *m_rules;
-}
 
 PlayerInfo* GameManager::Panel(int seat) const {
     return seat == 0 || seat == 1 ? m_PlayerInfo[static_cast<size_t>(seat)] : nullptr;
@@ -52,31 +38,32 @@ bool GameManager::BallsResting() const {
 }
 
 void GameManager::OnShoot(float fPower) {
-    if (GameRightMenu::OnGetSensitive) GameRightMenu::OnGetSensitive(false);
-    if (global::gameMode.iMenu == MenuMode::Practice && GameRightMenu::OnStaticMove)
-        GameRightMenu::OnStaticMove(false);
+    if (m_rightMenu) {
+        m_rightMenu->OnGetSensitive(false);
+        if (global::gameMode.iMenu == MenuMode::Practice) m_rightMenu->OnStaticMove(false);
+    }
     m_bFirstShot = true;
-    TableSound::PlaySnd(RefereeSnd::SHOT, 1);
+    Sound().PlaySnd(SNDUI::SHOT, 1);
     if (global::gameMode.iMenu == MenuMode::Mission) m_iSuccessMission = -1;
     if (m_bSkill) {
-        referee::Voice(RefereeSnd::KIHAP_STRONG, m_iTurnIndex, 1);
-        TableSound::Vibrate(2);
+        Sound().PlayVoice(SNDUI::KIHAP_STRONG, m_iTurnIndex, 1);
+        Sound().Vibrate(2);
     } else if (fPower >= 8) {
-        referee::Voice(RefereeSnd::KIHAP, m_iTurnIndex, 1);
-        TableSound::Vibrate(2);
+        Sound().PlayVoice(SNDUI::KIHAP, m_iTurnIndex, 1);
+        Sound().Vibrate(2);
     } else {
-        referee::Voice(RefereeSnd::KIHAP, m_iTurnIndex, fPower / 12);
-        TableSound::Vibrate(1);
+        Sound().PlayVoice(SNDUI::KIHAP, m_iTurnIndex, fPower / 12);
+        Sound().Vibrate(1);
     }
-    if (TurnHooks::closeSkill) TurnHooks::closeSkill();
+    Controls().CloseSkill();
     // The run of contacts belongs to this stroke alone: a ball touched by an earlier stroke of the same
     // turn must not spare this one the four-ball penalty.
     m_bHitball = false;
-    Rules().m_verdict = {};
+    StartVerdict();
     evOnShoot.Invoke();
     bReplay = false;
     bRunningBall = true;
-    SetInput(false);
+    Controls().SetInputReady(false);
     ++m_iStrokes;
     const bool watcher = !CheckMulti() || m_iTurnIndex == global::iMyIndex;
     if (watcher) StartRoutine(WatchStroke());
@@ -92,14 +79,14 @@ engine::Routine GameManager::WatchStroke() {
     if (m_bUserMoveBall) co_return;
     if (CheckMulti()) co_return;  // the online flow passes the turn
 
-    const float wait = Rules().OnStrokeEnd(*this);
+    const float wait = JudgeStrokeEnd();
     if (wait > 0) co_await engine::WaitSeconds(wait);
     if (global::gameMode.iMode == GameMode::FourBall) co_await engine::NextFrame();
     StopBallAll();
     if (bReplay) {
         bReplay = false;
         bRunningBall = false;
-        SetInput(true);
+        Controls().SetInputReady(true);
         co_return;
     }
     OnEndTurn.Invoke();
@@ -118,9 +105,9 @@ engine::Routine GameManager::TurnStart(float fDelay, bool bFirst) {
         global::score[0].iInning = 1;
         global::score[1].iInning = 0;
         if (mode.iMenu != MenuMode::Mission) {
-            if (TurnHooks::turnBanner) TurnHooks::turnBanner(Banner(m_iTurnIndex));
+            Show().TurnBanner(Banner(m_iTurnIndex));
             co_await engine::WaitSeconds(0.7f);
-            if (TurnHooks::selectCue) TurnHooks::selectCue(m_iTurnIndex);
+            Controls().SelectCue(m_iTurnIndex);
             if (mode.iMenu == MenuMode::Multi && !mode.bWaitingPractice) m_bReady = false;
             ShowBall(true);
         }
@@ -141,7 +128,7 @@ engine::Routine GameManager::TurnStart(float fDelay, bool bFirst) {
         m_bTurnChange = false;
         m_iTurnIndex = 0;
         if (!bFirst) {
-            if (MissionNextTurn) MissionNextTurn(*this);
+            Link().MissionNextTurn(*this);
             co_return;
         }
     }
@@ -151,9 +138,9 @@ engine::Routine GameManager::TurnStart(float fDelay, bool bFirst) {
     if (m_bGameOver) co_return;
 
     evOnChangeCueBall.Invoke(m_iTurnIndex);
-    if (TurnHooks::aimCue) TurnHooks::aimCue(*this, m_iTurnIndex);
+    Controls().AimCue(*this, m_iTurnIndex);
     bRunningBall = false;
-    SetInput(true);
+    Controls().SetInputReady(true);
     ++m_iTurnsStarted;
 }
 
@@ -176,8 +163,8 @@ void GameManager::ChangeTurn(bool bTurnChange) {
             m_iTurnIndex = 1;
         }
         ++global::score[static_cast<size_t>(m_iTurnIndex)].iInning;
-        if (TurnHooks::turnBanner) TurnHooks::turnBanner(Banner(m_iTurnIndex));
-        TableSound::PlaySnd(RefereeSnd::CHANGE, 1);
+        Show().TurnBanner(Banner(m_iTurnIndex));
+        Sound().PlaySnd(SNDUI::CHANGE, 1);
     }
     m_bHitball = false;
 }
@@ -185,13 +172,13 @@ void GameManager::ChangeTurn(bool bTurnChange) {
 void GameManager::Timeout() {
     if (m_bGameOver || bRunningBall) return;
     global::bTimeOut = true;
-    if (TurnHooks::setClickView) TurnHooks::setClickView(true);
+    Controls().ShowControls(true);
     if (CheckMulti()) {
-        if (OnlineTimeOut) OnlineTimeOut(*this);
+        Link().OnlineTimeOut(*this);
         return;
     }
-    if (TurnHooks::turnBanner) TurnHooks::turnBanner(3);
-    if (TurnHooks::closeSkill) TurnHooks::closeSkill();
+    Show().TurnBanner(3);
+    Controls().CloseSkill();
     TimeOutWork();
 }
 
@@ -203,9 +190,9 @@ engine::Routine GameManager::TimeOutRoutine() {
     bStart = true;
     bReplay = false;
     bRunningBall = true;
-    SetInput(false);
-    if (TurnHooks::resetPower) TurnHooks::resetPower();
-    if (TurnHooks::timeOutCue) TurnHooks::timeOutCue();
+    Controls().SetInputReady(false);
+    Controls().ResetPower();
+    Controls().TimeOutCue();
     OnTimeOut.Invoke();
     ++m_iTimeOuts;
     co_await engine::WaitSeconds(2);
@@ -221,12 +208,12 @@ void GameManager::GameOver(int iLoserIndex) {
     SetTimeScale(1);
     m_bGameOver = true;
     m_iLoserIndex = iLoserIndex;
-    if (TurnHooks::showResult) TurnHooks::showResult(iLoserIndex);
+    Show().Results(iLoserIndex);
 }
 
 void GameManager::SetTimeScale(float scale) {
     engine::Time::SetTimeScale(scale);
-    engine::Time::SetFixedDeltaTime(0.001f * scale);
+    engine::Time::SetFixedDeltaTime(TableWorld::kStep * scale);
 }
 
 bool GameManager::IsCameraFlipped() const {
@@ -263,7 +250,7 @@ engine::Routine GameManager::CameraRotation() {
 }
 
 void GameManager::OnClickAdjust() {
-    if (TurnHooks::adjustCue) TurnHooks::adjustCue();
+    Controls().AdjustCue();
 }
 
 void GameManager::OnClickExit() {
@@ -276,7 +263,7 @@ void GameManager::Rematch() {
 }
 
 void GameManager::GoTitle() {
-    if (global::gameMode.iMenu == MenuMode::Multi && LeaveRoom) LeaveRoom(*this);
+    if (global::gameMode.iMenu == MenuMode::Multi) Link().LeaveRoom(*this);
     SetTimeScale(1);
-    if (TurnHooks::loadMenu) TurnHooks::loadMenu();
+    Controls().LoadMenu();
 }

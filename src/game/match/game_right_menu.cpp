@@ -2,8 +2,8 @@
 
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "game/core/global.h"
 #include "game/match/game_manager.h"
-#include "game/match/global.h"
 
 void GameRightMenu::Start() {
     const GameModeData& mode = global::gameMode;
@@ -29,23 +29,21 @@ void GameRightMenu::Start() {
         m_btnRotation->onClick += [] {
             if (GameManager* gm = GameManager::Instance) gm->OnClickCameraRotation();
         };
-    if (m_btnMove)
-        m_btnMove->onClick += [] {
-            if (onMove) onMove();
-        };
-    if (m_btnAgain)
-        m_btnAgain->onClick += [] {
-            if (onAgain) onAgain();
-        };
-    OnGetSensitive = [this](bool on) { Tint(m_btnAdjust, on); };
-    OnStaticMove = [this](bool on) {
-        if (m_btnMove && m_btnMove->gameObject().activeSelf()) Tint(m_btnMove, on);
-    };
+    if (m_btnMove) m_btnMove->onClick += [this] { onMove.Invoke(); };
+    if (m_btnAgain) m_btnAgain->onClick += [this] { onAgain.Invoke(); };
+    if (GameManager* gm = GameManager::Instance; gm && !gm->m_rightMenu) gm->m_rightMenu = this;
 }
 
 void GameRightMenu::OnDestroy() {
-    OnGetSensitive = nullptr;
-    OnStaticMove = nullptr;
+    if (GameManager* gm = GameManager::Instance; gm && gm->m_rightMenu == this) gm->m_rightMenu = nullptr;
+}
+
+void GameRightMenu::OnGetSensitive(bool on) {
+    Tint(m_btnAdjust, on);
+}
+
+void GameRightMenu::OnStaticMove(bool on) {
+    if (m_btnMove && m_btnMove->gameObject().activeSelf()) Tint(m_btnMove, on);
 }
 
 void GameRightMenu::Tint(engine::Button* b, bool on) {

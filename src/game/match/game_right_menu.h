@@ -2,8 +2,7 @@
 // solo practice the ball-placement and "again" buttons; the room's name in online games.
 #pragma once
 
-#include <functional>
-
+#include "engine/core/event.h"
 #include "engine/core/singleton.h"
 
 namespace engine {
@@ -22,12 +21,12 @@ public:
     engine::Text* m_txtRoomName = nullptr;
     engine::GameObject* m_popupExit = nullptr;  // the exit confirmation; without it exit leaves at once
 
-    // Installed while the menu exists: tint the adjust / move button (red when on).
-    static inline std::function<void(bool)> OnGetSensitive;
-    static inline std::function<void(bool)> OnStaticMove;
-    // What the move and again buttons do (ball placement and replay are the table's).
-    static inline std::function<void()> onMove;
-    static inline std::function<void()> onAgain;
+    // Tint the adjust / move button (red when on); the match controller clears both when a stroke starts.
+    void OnGetSensitive(bool on);
+    void OnStaticMove(bool on);
+    // Raised by the move and again buttons (ball placement and replay are the table's).
+    engine::Event<> onMove;
+    engine::Event<> onAgain;
 
     void Start() override;
     void OnDestroy() override;

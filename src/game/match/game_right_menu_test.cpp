@@ -61,22 +61,19 @@ TEST_F(RightMenuTest, ButtonsByGame) {
 
 TEST_F(RightMenuTest, ExitAdjustAndTints) {
     Open(MenuMode::Practice, GameMode::ThreeBall, GameType::SingleMode);
-    int menus = 0, adjusts = 0;
-    TurnHooks::loadMenu = [&] { ++menus; };
-    TurnHooks::adjustCue = [&] { ++adjusts; };
     Build(true);
     menu->m_btnExit->onClick.Invoke();
     EXPECT_TRUE(menu->m_popupExit->activeSelf()) << "exit asks first";
-    EXPECT_EQ(menus, 0);
+    EXPECT_EQ(rec->Asked("LoadMenu"), 0);
     menu->m_popupExit = nullptr;
     menu->m_btnExit->onClick.Invoke();
-    EXPECT_EQ(menus, 1);
+    EXPECT_EQ(rec->Asked("LoadMenu"), 1);
     menu->m_btnAdjust->onClick.Invoke();
-    EXPECT_EQ(adjusts, 1);
+    EXPECT_EQ(rec->Asked("AdjustCue"), 1);
 
-    GameRightMenu::OnGetSensitive(true);
+    menu->OnGetSensitive(true);
     EXPECT_EQ(menu->m_btnAdjust->targetGraphic->color, engine::Color(1, 0, 0, 1));
-    GameRightMenu::OnStaticMove(true);
+    menu->OnStaticMove(true);
     EXPECT_EQ(menu->m_btnMove->targetGraphic->color, engine::Color(1, 0, 0, 1));
     gm->OnShoot(3);  // a stroke in practice un-highlights both
     EXPECT_EQ(menu->m_btnAdjust->targetGraphic->color, engine::Color::white());

@@ -1,5 +1,6 @@
 // A Game scene with the match controller and both seat panels (each with its shot clock), no balls:
-// the referee and the turn flow on their own. Sounds, banners and captions are recorded.
+// the referee and the turn flow on their own. The controller's own recorder takes what it shows, plays
+// and asks for.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,22 +13,16 @@
 #include "engine/core/prefs.h"
 #include "engine/core/test_support.h"
 #include "engine/ui/text.h"
+#include "game/core/global.h"
+#include "game/core/snd_ui.h"
 #include "game/match/contact_log.h"
 #include "game/match/game_manager.h"
-#include "game/match/global.h"
 #include "game/match/player_info.h"
 #include "game/match/rules.h"
-#include "game/match/table_sound.h"
 #include "game/match/time_limit.h"
-#include "game/match/turn_flow.h"
 
 class MatchFixture : public engine::EngineTest {
 protected:
-    struct BannerCall {
-        std::string title, sub;
-        bool quick;
-    };
-
     // Builds the scene for the menu, ball game and type given and lets the panels settle.
     void Open(int menu, int mode, int type) {
         global::Reset();
@@ -37,18 +32,11 @@ protected:
         m_dir = std::filesystem::temp_directory_path() / ("referee-test-" + std::to_string(getpid()));
         std::filesystem::create_directories(m_dir);
         engine::Prefs::SetPath(m_dir / "prefs.json");
-        TableSound::playSnd = [this](int id, float, float) { sounds.push_back(id); };
-        GameManager::ShowBanner = [this](const std::string& t, const std::string& s, float, float) {
-            banners.push_back({t, s, false});
-        };
-        RefereeShow::quickBanner = [this](const std::string& t, const std::string& s, float, float) {
-            banners.push_back({t, s, true});
-        };
-        TurnHooks::showResult = [this](int loser) { results.push_back(loser); };
-        TurnHooks::turnBanner = [this](int kind) { turnBanners.push_back(kind); };
         engine::SceneManager::Register("Game", [this](engine::Scene& s) {
             engine::GameObject* go = s.CreateObject("GameManager");
             gm = go->AddComponent<GameManager>();
+            rec = &gm->Recorder();
+            rec->cueTime = cueTime;
             inning = s.CreateObject("Inning")->AddComponent<engine::Text>();
             gm->m_txtInning = inning;
             for (int i = 0; i < 2; ++i) {
@@ -67,10 +55,6 @@ protected:
     }
 
     void TearDown() override {
-        TableSound::playSnd = nullptr;
-        GameManager::ShowBanner = nullptr;
-        RefereeShow::quickBanner = nullptr;
-        TurnHooks::Clear();
         EngineTest::TearDown();
         global::Reset();
         std::filesystem::remove_all(m_dir);
@@ -83,17 +67,23 @@ protected:
         ContactLog::Feed(*gm, ContactLog::Parse(log, turn, global::gameMode.iMode == GameMode::FourBall));
     }
 
+    // Effects and voices of one id.
     int Count(int id) const {
-        int n = 0;
-        for (int s : sounds) n += s == id;
-        return n;
+        return rec->sound.Count(SoundRecorder::Kind::Effect, id) +
+               rec->sound.Count(SoundRecorder::Kind::Voice, id);
+    }
+    std::vector<int> Sounds() const {
+        std::vector<int> ids;
+        for (const SoundRecorder::Call& c : rec->sound.calls)
+            if (c.kind != SoundRecorder::Kind::Vibration) ids.push_back(c.id);
+        return ids;
     }
 
     std::filesystem::path m_dir;
     GameManager* gm = nullptr;
+    MatchRecorder* rec = nullptr;
+    int cueTime = 0;  // the equipped cue's time value the panels read when they start
     engine::Text* inning = nullptr;
     PlayerInfo* panel[2] = {};
     TimeLimit* clock[2] = {};
-    std::vector<int> sounds, results, turnBanners;
-    std::vector<BannerCall> banners;
 };

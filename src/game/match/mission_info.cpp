@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "game/match/global.h"
+#include "game/core/global.h"
 
 MissionInfo::MissionInfo() {
     Reset();

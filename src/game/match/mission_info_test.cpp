@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "game/match/global.h"
+#include "game/core/global.h"
 
 namespace {
 // Stands in for the server client: records each call and answers the save when told to.

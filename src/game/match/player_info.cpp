@@ -6,8 +6,8 @@
 #include "engine/core/time.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/core/global.h"
 #include "game/match/game_manager.h"
-#include "game/match/global.h"
 #include "game/match/time_limit.h"
 #include "game/player/my_info.h"
 
@@ -50,7 +50,7 @@ void PlayerInfo::Start() {
     }
     const int menu = global::gameMode.iMenu;
     if (menu == MenuMode::Mission || menu == MenuMode::Practice) {
-        if (m_TimeLimit) m_TimeLimit->SetLimitTime(equippedCueTime ? equippedCueTime() : 0);
+        if (m_TimeLimit) m_TimeLimit->SetLimitTime(m_gm ? m_gm->Controls().EquippedCueTime() : 0);
         StartRoutine(TimeStart());
     }
 }
@@ -163,8 +163,7 @@ void PlayerInfo::SetScore(int iScore) {
     m_iHitScore += iScore;
     RefreshScores();
     if (mode.iMode == GameMode::FourBall) {
-        if (mode.iType != GameType::SingleMode && !mode.bWaitingPractice && m_iScore == m_iLimitScore)
-            m_bLastScore = true;
+        if (LastAfter(0)) m_bLastScore = true;
     } else if (mode.iType == GameType::NormalMode || mode.iType == GameType::DoubleMode) {
         if (m_iScore >= m_iLimitScore) {
             StartRoutine(TimeGameOver(m_iIndex == 0 ? 1 : 0));
@@ -179,13 +178,16 @@ engine::Routine PlayerInfo::TimeGameOver(int iLoser) {
     if (GameManager* gm = GameManager::Instance; gm && !gm->m_bGameOver) gm->GameOver(iLoser);
 }
 
-int PlayerInfo::ReduceEnergy(int iScore, int iExtScore, int iBankType) {
-    if (!ThreeBallFight()) return 0;
-    int damage = iExtScore * 5 + iScore * 20 + (iBankType >= 2 ? iBankType * 5 - 5 : 0);
-    if (GameManager* gm = GameManager::Instance; gm && gm->m_iSKillIndex == 2) damage *= 2;
-    SetEnergy(m_fEnergy - static_cast<float>(damage));
+bool PlayerInfo::LastAfter(int iScore) const {
+    const GameModeData& mode = global::gameMode;
+    return mode.iMenu != MenuMode::Mission && mode.iMode == GameMode::FourBall &&
+           mode.iType != GameType::SingleMode && !mode.bWaitingPractice && m_iScore + iScore == m_iLimitScore;
+}
+
+void PlayerInfo::ReduceEnergy(int iDamage) {
+    if (!ThreeBallFight()) return;
+    SetEnergy(m_fEnergy - static_cast<float>(iDamage));
     SetPower(30);
-    return damage;
 }
 
 void PlayerInfo::DamageEnergy(int iDamage) {

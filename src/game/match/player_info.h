@@ -1,9 +1,10 @@
 // A seat's panel: who sits there, the seat's score, run, target, energy and power, its shot clock, and
 // the look of the active seat (the name pulses; the other panel is dimmed).
 //
-// The rule operations (SetScore, ReduceEnergy, DamageEnergy, SetLimitScore, SetPower) are called by the
-// referee; OnChangeTurn and OnShoot are wired to the match controller's events when the panel starts.
-// The gauges are numbers here; a gauge widget shows them through onEnergy / onPower.
+// The rule operations (SetScore, ReduceEnergy, DamageEnergy, SetLimitScore, SetPower) are how the match
+// controller applies the referee's verdicts; OnChangeTurn and OnShoot are wired to the match controller's
+// events when the panel starts. The gauges are numbers here; a gauge widget shows them through onEnergy /
+// onPower.
 #pragma once
 
 #include <functional>
@@ -62,14 +63,15 @@ public:
 
     std::function<void(float value, float max)> onEnergy;
     std::function<void(float value)> onPower;
-    // The time value of the local player's equipped cue (the cue catalogue fills it; 0 without it).
-    static inline std::function<int()> equippedCueTime;
     // The second player of a local game.
     static constexpr const char* kFriendName = "친구";
 
     // Rules.
     void SetScore(int iScore);
-    int ReduceEnergy(int iScore, int iExtScore, int iBankType);
+    // Three-ball fight: the referee's damage off this seat's energy.
+    void ReduceEnergy(int iDamage);
+    // Four-ball: whether iScore more points put this seat on its last point.
+    bool LastAfter(int iScore) const;
     void DamageEnergy(int iDamage);
     void SetLimitScore();
     void SetPower(int iValue);

@@ -42,9 +42,9 @@ TEST_F(ThreeBallRulesTest, VerdictsOfContactLogs) {
     for (const ThreeCase& c : cases) {
         SCOPED_TRACE(c.name);
         global::ClearMatch();
-        banners.clear();
+        rec->banners.clear();
         Feed(c.log, c.turn);
-        const StrokeVerdict& v = gm->Rules().m_verdict;
+        const StrokeVerdict& v = gm->m_verdict;
         EXPECT_EQ(gm->m_iSuccess, c.success);
         EXPECT_EQ(v.points, c.points);
         EXPECT_EQ(v.bank, c.bank);
@@ -63,19 +63,19 @@ TEST_F(ThreeBallRulesTest, VerdictsOfContactLogs) {
 }
 
 TEST_F(ThreeBallRulesTest, AScoreReachesThePanelWithBannerAndCheers) {
-    banners.clear();
-    sounds.clear();
+    rec->banners.clear();
+    rec->sound.calls.clear();
     Feed("10,10,2,10,1");
     EXPECT_EQ(panel[0]->m_iScore, 2);
     EXPECT_EQ(panel[0]->m_iHitScore, 2);
     EXPECT_EQ(panel[1]->m_iScore, 0);
-    ASSERT_EQ(banners.size(), 1u);
-    EXPECT_EQ(banners[0].title, "2GARAK");
-    EXPECT_EQ(banners[0].sub, "GETSCORE") << "no localisation: the key reads as itself";
-    EXPECT_EQ(Count(RefereeSnd::HITBALL), 1);
-    EXPECT_EQ(Count(RefereeSnd::SUCCESS), 1);
+    ASSERT_EQ(rec->banners.size(), 1u);
+    EXPECT_EQ(rec->banners[0].title, "2GARAK");
+    EXPECT_EQ(rec->banners[0].sub, "GETSCORE") << "no localisation: the key reads as itself";
+    EXPECT_EQ(Count(SNDUI::HITBALL), 1);
+    EXPECT_EQ(Count(SNDUI::SUCCESS), 1);
     int cheers = 0;
-    for (int s : sounds) cheers += s >= RefereeSnd::YES_1 && s <= RefereeSnd::YES_1 + 3;
+    for (int s : Sounds()) cheers += s >= SNDUI::YES_1 && s <= SNDUI::YES_1 + 3;
     EXPECT_EQ(cheers, 1);
 }
 
@@ -102,11 +102,11 @@ TEST_F(ThreeBallRulesTest, FightDamage) {
         ContactLog::BeginStroke(*gm);
         gm->m_iSKillIndex = c.skill;  // armed for this stroke
         ContactLog::Feed(*gm, ContactLog::Parse(c.log, 0, false));
-        EXPECT_EQ(gm->Rules().m_verdict.damage, c.damage);
+        EXPECT_EQ(gm->m_verdict.damage, c.damage);
         EXPECT_FLOAT_EQ(panel[1]->m_fEnergy, 1000.0f - static_cast<float>(c.damage));
         EXPECT_FLOAT_EQ(panel[1]->m_fPower, 30) << "the damaged seat's power gauge gains 30";
-        ASSERT_FALSE(banners.empty());
-        EXPECT_EQ(banners.back().sub, "GETSCORE_DAMAGE");
+        ASSERT_FALSE(rec->banners.empty());
+        EXPECT_EQ(rec->banners.back().sub, "GETSCORE_DAMAGE");
         gm->m_iSKillIndex = -1;
     }
 }
@@ -114,7 +114,7 @@ TEST_F(ThreeBallRulesTest, FightDamage) {
 TEST_F(ThreeBallRulesTest, NoDamageOutsideTheFight) {
     panel[1]->m_fEnergy = 100;
     Feed("10,2,10,10,1");
-    EXPECT_EQ(gm->Rules().m_verdict.damage, 0);
+    EXPECT_EQ(gm->m_verdict.damage, 0);
     EXPECT_FLOAT_EQ(panel[1]->m_fEnergy, 100);
 }
 
@@ -135,7 +135,7 @@ class FourBallRulesTest : public MatchFixture {
 protected:
     void SetUp() override { Open(MenuMode::Practice, GameMode::FourBall, GameType::DoubleMode); }
     // The stroke's last word when the balls stop.
-    float End() { return gm->Rules().OnStrokeEnd(*gm); }
+    float End() { return gm->JudgeStrokeEnd(); }
 };
 
 TEST_F(FourBallRulesTest, BothRedsScoreWhenTheBallsStop) {
@@ -147,10 +147,10 @@ TEST_F(FourBallRulesTest, BothRedsScoreWhenTheBallsStop) {
     EXPECT_EQ(panel[0]->m_iScore, 1);
     EXPECT_EQ(global::score[0].iScore, 1);
     EXPECT_FALSE(gm->m_bTurnChange) << "the shooter plays again";
-    ASSERT_FALSE(banners.empty());
-    EXPECT_TRUE(banners.back().quick);
-    EXPECT_EQ(banners.back().title, "1SCORE");
-    EXPECT_EQ(gm->Rules().m_verdict.captions, (std::vector<int>{300, 100})) << "HIT, then WOW";
+    ASSERT_FALSE(rec->banners.empty());
+    EXPECT_TRUE(rec->banners.back().quick);
+    EXPECT_EQ(rec->banners.back().title, "1SCORE");
+    EXPECT_EQ(gm->m_verdict.captions, (std::vector<int>{300, 100})) << "HIT, then WOW";
 }
 
 TEST_F(FourBallRulesTest, FoulsAndPenalties) {
@@ -176,16 +176,16 @@ TEST_F(FourBallRulesTest, FoulsAndPenalties) {
         SCOPED_TRACE(c.name);
         panel[0]->m_iLimitScore = 10;
         panel[0]->m_bLastScore = c.last;
-        banners.clear();
+        rec->banners.clear();
         Feed(c.log);
         EXPECT_EQ(gm->m_iSuccess, c.success);
         End();
         EXPECT_EQ(panel[0]->m_iLimitScore, c.limit);
         EXPECT_EQ(gm->m_bTurnChange, c.turnChange);
         EXPECT_EQ(panel[0]->m_iScore, 0);
-        const std::vector<int>& caps = gm->Rules().m_verdict.captions;
+        const std::vector<int>& caps = gm->m_verdict.captions;
         EXPECT_EQ(caps.empty() ? 0 : caps.back(), c.lastCaption);
-        EXPECT_EQ(banners.empty() ? "" : banners.back().title, c.banner);
+        EXPECT_EQ(rec->banners.empty() ? "" : rec->banners.back().title, c.banner);
     }
 }
 
@@ -193,14 +193,14 @@ TEST_F(FourBallRulesTest, TheFinishingShotWinsTheMatch) {
     panel[0]->m_bLastScore = true;
     Feed("2,10,10,10,3", 0);
     EXPECT_EQ(gm->m_iSuccess, 2);
-    EXPECT_EQ(gm->Rules().m_verdict.caption, "THREE");
-    EXPECT_EQ(gm->Rules().m_verdict.captions, (std::vector<int>{300, 500, 100}));
-    EXPECT_TRUE(results.empty());
+    EXPECT_EQ(gm->m_verdict.caption, "THREE");
+    EXPECT_EQ(gm->m_verdict.captions, (std::vector<int>{300, 500, 100}));
+    EXPECT_TRUE(rec->results.empty());
     End();
-    EXPECT_EQ(results, std::vector<int>{1}) << "the other seat loses";
+    EXPECT_EQ(rec->results, std::vector<int>{1}) << "the other seat loses";
     EXPECT_TRUE(gm->m_bGameOver);
-    EXPECT_EQ(banners.back().title, "FINISH");
-    EXPECT_EQ(gm->Rules().m_verdict.caption, "LAST");
+    EXPECT_EQ(rec->banners.back().title, "FINISH");
+    EXPECT_EQ(gm->m_verdict.caption, "LAST");
 }
 
 TEST_F(FourBallRulesTest, ReachingTheTargetPutsTheSeatOnItsLastPoint) {
@@ -210,16 +210,16 @@ TEST_F(FourBallRulesTest, ReachingTheTargetPutsTheSeatOnItsLastPoint) {
     End();
     EXPECT_EQ(panel[1]->m_iScore, 2);
     EXPECT_TRUE(panel[1]->m_bLastScore);
-    EXPECT_EQ(banners.back().title, "LAST");
-    EXPECT_EQ(banners.back().sub, "THREECU_2");
-    EXPECT_TRUE(results.empty()) << "the last point is still to be made";
+    EXPECT_EQ(rec->banners.back().title, "LAST");
+    EXPECT_EQ(rec->banners.back().sub, "THREECU_2");
+    EXPECT_TRUE(rec->results.empty()) << "the last point is still to be made";
 }
 
 TEST_F(FourBallRulesTest, ThreeCushionsOnTheWayCheer) {
     Feed("2,10,10,10,3");
     EXPECT_EQ(gm->m_iSuccess, 1);
-    EXPECT_EQ(gm->Rules().m_verdict.caption, "THREE");
-    EXPECT_EQ(Count(RefereeSnd::SUCCESS), 1);
+    EXPECT_EQ(gm->m_verdict.caption, "THREE");
+    EXPECT_EQ(Count(SNDUI::SUCCESS), 1);
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include "engine/core/time.h"
 #include "engine/render/text_mesh.h"
+#include "game/core/global.h"
 #include "game/match/game_manager.h"
-#include "game/match/global.h"
 #include "game/match/rules.h"
 
 using engine::Vector3;
@@ -65,29 +65,15 @@ void FaceCamera(engine::Transform& t, bool turnAround) {
 void TextCusion::Awake() {
     for (engine::TextMesh* t : m_pool)
         if (t) t->gameObject().SetActive(false);
-    if (!GameManager::ShowCushionCaption && !RefereeShow::cushionText) {
-        GameManager::ShowCushionCaption = [](GameManager&, int count, Vector3 pos, int iType) {
-            if (Instance) Instance->ShowText(count, pos, iType);
-        };
-        RefereeShow::cushionText = [](int iNum, Vector3 pos, int iType) {
-            if (Instance) Instance->ShowText(iNum, pos, iType);
-        };
-        m_bSlots = true;
-    }
-}
-
-void TextCusion::OnDestroy() {
-    if (!m_bSlots) return;
-    GameManager::ShowCushionCaption = nullptr;
-    RefereeShow::cushionText = nullptr;
 }
 
 std::string TextCusion::Text(int iNum) {
     const std::string cushion = global::GetValue("CUSHION");
-    if (iNum == 100)
+    if (iNum == CaptionCode::kSuccess)
         return Fill("<mspace=0.5em><size=5><color=#D89439>{0}</color></size></mspace>",
                     global::GetValue("GAME_SUCCESS"));
-    if (iNum == 200) return Fill("<size=5><color=red>{0}</color></size>", global::GetValue("FAIL"));
+    if (iNum == CaptionCode::kFailure)
+        return Fill("<size=5><color=red>{0}</color></size>", global::GetValue("FAIL"));
     if (iNum == 1 || iNum == 2)
         return Fill("<size=10><color=orange>{0}</color></size>{1}", std::to_string(iNum), cushion);
     if (iNum == 3) return Fill("<size=11><color=red>{0}</color></size>{1}", "3", cushion);
@@ -125,7 +111,7 @@ void TextCusion::ShowText(int iNum, Vector3 pos, int iType) {
         const float k = (cam->position().y - at.y) / (cam->position().y - 2.4f);
         t->transform().SetLocalScale({k, k, k});
     }
-    const float rise = iNum >= 100 ? 0 : 0.3f;
+    const float rise = iNum >= CaptionCode::kSuccess ? 0 : 0.3f;
     engine::Transform* cam = Camera();
     Vector3 up = cam ? cam->up() : Vector3{0, 0, 1};
     if (Reversed(pos, iType, flipped)) up = up * -1.0f;
@@ -153,29 +139,19 @@ engine::Routine TextCusion::Run(engine::TextMesh* t, Vector3 rise) {
 void TextGameMsg::Awake() {
     for (engine::TextMesh* t : m_pool)
         if (t) t->gameObject().SetActive(false);
-    if (!RefereeShow::gameMsg) {
-        RefereeShow::gameMsg = [](int iNum, Vector3 pos) {
-            if (Instance) Instance->ShowText(iNum, pos);
-        };
-        m_bSlot = true;
-    }
-}
-
-void TextGameMsg::OnDestroy() {
-    if (m_bSlot) RefereeShow::gameMsg = nullptr;
 }
 
 std::string TextGameMsg::Key(int iNum) {
     switch (iNum) {
-        case 100:
+        case GameMsgCode::kWow:
             return "WOW";
-        case 200:
+        case GameMsgCode::kMiss:
             return "MISS";
-        case 300:
+        case GameMsgCode::kHit:
             return "HIT";
-        case 400:
+        case GameMsgCode::kFail2:
             return "FAIL2";
-        case 500:
+        case GameMsgCode::kShot:
             return "SHOT";
         default:
             return {};

@@ -2,7 +2,7 @@
 // use the caption is skipped):
 //   TextCusion:  the cushion count as the cue ball touches cushions, and the stroke's success or failure;
 //   TextGameMsg: the four-ball words (WOW, MISS, HIT, FAIL2, SHOT).
-// Both fill the referee's caption slots while they exist, and read the camera from the match controller
+// The match's show seam puts the referee's captions on them; both read the camera from the match controller
 // (m_mainCamera) to face it and to know whether the view is flipped.
 #pragma once
 
@@ -28,11 +28,9 @@ public:
     static bool Reversed(engine::Vector3 pos, int iType, bool flipped);
 
     void Awake() override;
-    void OnDestroy() override;
 
 private:
     engine::Routine Run(engine::TextMesh* t, engine::Vector3 rise);
-    bool m_bSlots = false;
 };
 
 class TextGameMsg : public engine::Single<TextGameMsg> {
@@ -44,9 +42,7 @@ public:
     static std::string Key(int iNum);  // "WOW", "MISS", ...; empty for another code
 
     void Awake() override;
-    void OnDestroy() override;
 
 private:
     engine::Routine Run(engine::TextMesh* t, engine::Vector3 up);
-    bool m_bSlot = false;
 };

@@ -46,10 +46,17 @@ TEST(TextCusionTest, Texts) {
     EXPECT_EQ(TextGameMsg::Key(7), "");
 }
 
-class CaptionsTest : public MatchFixture {};
+// The match screen's show seam as far as the captions go.
+class CaptionsTest : public MatchFixture, public MatchRecorder {
+protected:
+    void Caption(int iNum, engine::Vector3 pos, int iType) override {
+        if (TextCusion::Instance) TextCusion::Instance->ShowText(iNum, pos, iType);
+    }
+};
 
 TEST_F(CaptionsTest, TheRefereeShowsCaptionsFromThePoolAndSkipsWhenItRunsDry) {
     Open(MenuMode::Practice, GameMode::ThreeBall, GameType::DoubleMode);
+    gm->Use({.show = this});
     engine::Scene& s = *gm->gameObject().scene();
     engine::GameObject* holder = s.CreateObject("Captions");
     holder->SetActive(false);
@@ -70,8 +77,7 @@ TEST_F(CaptionsTest, TheRefereeShowsCaptionsFromThePoolAndSkipsWhenItRunsDry) {
     EXPECT_EQ(captions->m_pool[0]->text, TextCusion::Text(200)) << "labels are used again once hidden";
     engine::Destroy(holder);
     app.RunFrames(1);
-    EXPECT_FALSE(RefereeShow::cushionText);
-    EXPECT_FALSE(GameManager::ShowCushionCaption);
+    Feed("2,1");  // no captions left in the scene: nothing to show them on, and no harm
 }
 
 }  // namespace

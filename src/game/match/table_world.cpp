@@ -1,8 +1,10 @@
 #include "game/match/table_world.h"
 
+#include "game/core/table_geometry.h"
+
 int TableLayers::NameToLayer(const std::string& name) {
     if (name == "ball") return kBall;
-    if (name == "cusion") return kCusion;
+    if (name == "cusion") return kCushion;
     if (name == "cloth") return kCloth;
     if (name == "rail") return kRail;
     return -1;
@@ -10,11 +12,12 @@ int TableLayers::NameToLayer(const std::string& name) {
 
 engine::physics::WorldSettings TableWorldSettings() {
     engine::physics::WorldSettings s;
-    s.gravity = {0, -200, 0};
-    s.bounceThreshold = 0.01f;
-    s.sleepThreshold = 0.15f;
-    s.defaultContactOffset = 0.00001f;
-    s.solverIterations = 16;
-    s.velocityIterations = 10;
+    using W = TableWorld;
+    s.gravity = {0, W::kGravityY, 0};
+    s.bounceThreshold = W::kBounceThreshold;
+    s.sleepThreshold = W::kSleepThreshold;
+    s.defaultContactOffset = W::kContactOffset;
+    s.solverIterations = W::kSolverIterations;
+    s.velocityIterations = W::kVelocityIterations;
     return s;
 }

@@ -9,7 +9,7 @@
 // Layers of the table. The aim guide sweeps against "ball" and "cusion".
 struct TableLayers {
     static constexpr int kBall = 8;
-    static constexpr int kCusion = 9;
+    static constexpr int kCushion = 9;
     static constexpr int kCloth = 10;
     static constexpr int kRail = 11;
     // -1 for a name that is none of the above.

@@ -4,9 +4,9 @@
 
 #include "engine/core/time.h"
 #include "engine/ui/image.h"
+#include "game/core/snd_ui.h"
 #include "game/match/game_manager.h"
 #include "game/match/rules.h"
-#include "game/match/table_sound.h"
 
 void TimeLimit::Awake() {
     for (int i = 0; i < kSegments; ++i)
@@ -90,7 +90,7 @@ void TimeLimit::Update() {
             ++m_iIndex;
         }
         m_iSec = s;
-        if (s <= 4) TableSound::PlaySnd(RefereeSnd::TIME_COUNT, 0.3f);
+        if (s <= 4 && gm) gm->Sound().PlaySnd(SNDUI::TIME_COUNT, 0.3f);
     }
     if (s == -1 && gm) gm->Timeout();
 }

@@ -30,7 +30,7 @@ protected:
 TEST_F(TurnFlowTest, AMissPassesTheTurnAndAScoreKeepsIt) {
     OpenDouble();
     UntilFirstTurn();
-    EXPECT_EQ(turnBanners, std::vector<int>{1});
+    EXPECT_EQ(rec->turnBanners, std::vector<int>{1});
     EXPECT_EQ(global::score[0].iInning, 1);
     EXPECT_EQ(global::score[1].iInning, 0);
 
@@ -48,7 +48,7 @@ TEST_F(TurnFlowTest, AMissPassesTheTurnAndAScoreKeepsIt) {
     EXPECT_EQ(global::score[0].iGetScore, 0) << "the run ends with the turn";
     EXPECT_EQ(global::score[1].iInning, 1);
     EXPECT_EQ(global::iInning, 1) << "seat 0 to seat 1 stays in the inning";
-    EXPECT_EQ(Count(RefereeSnd::CHANGE), 1);
+    EXPECT_EQ(Count(SNDUI::CHANGE), 1);
 
     Stroke("");  // seat 1 misses without a point
     app.RunSeconds(1.5f);
@@ -94,7 +94,7 @@ TEST_F(TurnFlowTest, SinglePracticeCountsInningsAndNeverPassesTheTurn) {
     EXPECT_EQ(global::iInning, 2);
     EXPECT_EQ(global::score[0].iGetScore, 0);
     EXPECT_EQ(panel[0]->m_iHitScore, 0);
-    EXPECT_EQ(Count(RefereeSnd::CHANGE), 0);
+    EXPECT_EQ(Count(SNDUI::CHANGE), 0);
 }
 
 TEST_F(TurnFlowTest, ReachingTheTargetEndsTheMatchAfterAMoment) {
@@ -104,9 +104,9 @@ TEST_F(TurnFlowTest, ReachingTheTargetEndsTheMatchAfterAMoment) {
     panel[0]->m_iScore = 14;
     Stroke("2,10,10,10,1");
     app.RunSeconds(1.0f);
-    EXPECT_TRUE(results.empty());
+    EXPECT_TRUE(rec->results.empty());
     app.RunSeconds(1.0f);
-    EXPECT_EQ(results, std::vector<int>{1});
+    EXPECT_EQ(rec->results, std::vector<int>{1});
     EXPECT_TRUE(gm->m_bGameOver);
     EXPECT_EQ(gm->m_iLoserIndex, 1);
 }
@@ -116,7 +116,7 @@ TEST_F(TurnFlowTest, EmptyEnergyLosesTheFight) {
     global::gameMode.iType = GameType::FightMode;
     panel[1]->m_fEnergy = 20;
     Feed("2,10,10,10,1", 0);
-    EXPECT_EQ(results, std::vector<int>{1});
+    EXPECT_EQ(rec->results, std::vector<int>{1});
     EXPECT_FLOAT_EQ(panel[1]->m_fEnergy, 0);
 }
 
@@ -145,24 +145,23 @@ TEST_F(TurnFlowTest, ATimeOutWhileTheBallsRollIsIgnored) {
 }
 
 TEST_F(TurnFlowTest, TheShotClockRunsOutAndThePlayerLosesTheTurn) {
-    PlayerInfo::equippedCueTime = [] { return 10; };
+    cueTime = 10;
     OpenDouble();
-    PlayerInfo::equippedCueTime = nullptr;
     ASSERT_EQ(clock[0]->m_iLimit, 30);
     UntilFirstTurn();
     EXPECT_TRUE(clock[0]->m_bPlayTime);
     EXPECT_FALSE(clock[1]->m_bPlayTime);
-    sounds.clear();
+    rec->sound.calls.clear();
     app.RunSeconds(24.5f);
-    EXPECT_EQ(Count(RefereeSnd::TIME_COUNT), 0) << "silent until five seconds are left";
+    EXPECT_EQ(Count(SNDUI::TIME_COUNT), 0) << "silent until five seconds are left";
     app.RunSeconds(1.0f);
-    EXPECT_EQ(Count(RefereeSnd::TIME_COUNT), 1);
+    EXPECT_EQ(Count(SNDUI::TIME_COUNT), 1);
     app.RunSeconds(4.6f);
-    EXPECT_EQ(Count(RefereeSnd::TIME_COUNT), 6) << "4, 3, 2, 1, 0 and the expiry";
+    EXPECT_EQ(Count(SNDUI::TIME_COUNT), 6) << "4, 3, 2, 1, 0 and the expiry";
     EXPECT_EQ(clock[0]->m_iIndex, 30) << "all 30 segments emptied";
     EXPECT_EQ(gm->m_iTimeOuts, 1);
     EXPECT_TRUE(global::bTimeOut);
-    EXPECT_EQ(turnBanners.back(), 3);
+    EXPECT_EQ(rec->turnBanners.back(), 3);
     app.RunSeconds(3.1f);
     EXPECT_EQ(gm->m_iTurnIndex, 1);
     EXPECT_EQ(global::score[0].iFail, 1) << "a time-out is a miss";
@@ -254,15 +253,13 @@ TEST_F(TurnFlowTest, TheCameraFlipsToTheOtherEndAndBack) {
 
 TEST_F(TurnFlowTest, GameOverPutsTheTimeScaleBackAndLeavingAsksForTheMenu) {
     OpenDouble();
-    int menus = 0;
-    TurnHooks::loadMenu = [&] { ++menus; };
     gm->SetTimeScale(0.5f);
     EXPECT_FLOAT_EQ(engine::Time::fixedDeltaTime(), 0.0005f);
     gm->GameOver(1);
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
     EXPECT_FLOAT_EQ(engine::Time::fixedDeltaTime(), 0.001f);
     gm->OnClickExit();
-    EXPECT_EQ(menus, 1);
+    EXPECT_EQ(rec->Asked("LoadMenu"), 1);
 }
 
 }  // namespace

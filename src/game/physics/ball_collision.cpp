@@ -7,9 +7,9 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/trail_renderer.h"
+#include "game/core/global.h"
+#include "game/core/snd_ui.h"
 #include "game/match/game_manager.h"
-#include "game/match/global.h"
-#include "game/match/table_sound.h"
 #include "game/physics/cam_shake.h"
 #include "game/physics/shadow_follow.h"
 
@@ -185,7 +185,7 @@ void BallCollision::OnCollisionEnter(const engine::physics::Collision& c) {
         const int kind = tag == "Cushion" ? 1 : 2;
         if (RecordingOnline()) {
             if (WatchingOnline()) return;
-            if (RecordHit) RecordHit(30, type, 0, kind, c.point, {});
+            if (GameManager* gm = Manager()) gm->Link().RecordHit(30, type, 0, kind, c.point, {});
         }
         CushionContact(kind, c.point);
         return;
@@ -198,33 +198,37 @@ void BallCollision::OnCollisionEnter(const engine::physics::Collision& c) {
 }
 
 void BallCollision::CushionContact(int kind, Vector3 point) {
-    if (GameManager* gm = Manager()) gm->OnHitCusion(point, kind);
-    TableSound::PlaySnd(TableSnd::CUSION, 0.1f, 0);
+    GameManager* gm = Manager();
+    if (!gm) return;
+    gm->OnHitCusion(point, kind);
+    gm->Sound().PlaySnd(SNDUI::CUSION, 0.1f, 0);
 }
 
 void BallCollision::BallContact(BallCollision& other, Vector3 point, bool record) {
     const Vector3 rel = Velocity() - other.Velocity();
     const float volume = std::min(rel.Magnitude() / 25.0f, 1.0f);
-    if (record && RecordHit) RecordHit(20, type, other.type, 0, point, {});
     GameManager* gm = Manager();
+    if (record && gm) gm->Link().RecordHit(20, type, other.type, 0, point, {});
     if (m_bCueBall) {
         if (gm) {
             gm->ShowEff(other.bHit ? 0 : 1, point);
             gm->OnHitBall(other.type, point);
         }
         other.bHit = true;
-        TableSound::PlaySnd(TableSnd::HITBALL, volume, 0);
-        TableSound::Vibrate(0);
-        if (CrashBallHook) CrashBallHook(*this, other);
+        if (gm) {
+            gm->Sound().PlaySnd(SNDUI::HITBALL, volume, 0);
+            gm->Sound().Vibrate(0);
+            gm->Controls().CrashBall(*this, other);
+        }
     } else if (other.m_bCueBall) {
         if (m_Glow) m_Glow->SetActive(false);  // the cue ball's side reports the contact
     } else {
         if (gm) {
             gm->HitBallAll();
             gm->ShowEff(0, point);
+            gm->Sound().Vibrate(0);
+            gm->Sound().PlaySnd(SNDUI::HITBALL, volume, 0);
         }
-        TableSound::Vibrate(0);
-        TableSound::PlaySnd(TableSnd::HITBALL, volume, 0);
     }
     if (Speed() >= kShakeSpeed && CamShake::Instance) CamShake::Instance->StartShake(0.15f, 0.1f);
 }
@@ -242,7 +246,8 @@ void BallCollision::MultiCushion(int iCushionType, Vector3 point) {
 // The stroke
 
 void BallCollision::PushShot() {
-    PushShot(PushValue ? PushValue() : 50);
+    GameManager* gm = Manager();
+    PushShot(gm ? gm->Controls().PushValue() : 50);
 }
 
 void BallCollision::PushShot(int p) {
@@ -287,7 +292,7 @@ engine::Routine BallCollision::BounceRecovery() {
 void BallCollision::Shot(Vector3 force, Vector3 point, float fPower) {
     if (m_iSkillType == 1) {
         m_fSkillPower = fPower;
-        if (StartBooster) StartBooster(*this);
+        if (GameManager* gm = Manager()) gm->Controls().StartBooster(*this);
     }
     if (m_rigidbody)
         m_rigidbody->body().AddForceAtPosition(force, point, engine::physics::ForceMode::Impulse);

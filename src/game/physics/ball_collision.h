@@ -65,16 +65,6 @@ public:
     float m_fBallScale = 8;
     int m_iColorBall = 0;
 
-    // Slots of the parts that come later; empty slots do nothing.
-    // The push gauge's value, 0..100 (50 neutral), read by PushShot().
-    static inline std::function<int()> PushValue;
-    // The online shot recorder's AddActionHitBall(iAct, type, otherType, iCushionType, point, force).
-    static inline std::function<void(int, int, int, int, Vector3, Vector3)> RecordHit;
-    // The crash skill, asked to crash a ball the cue ball touched (nothing unless it is armed).
-    static inline std::function<void(BallCollision& cue, BallCollision& other)> CrashBallHook;
-    // The booster's time limit, started by a stroke with skill 1.
-    static inline std::function<void(BallCollision&)> StartBooster;
-
     engine::physics::Body* body() const { return m_rigidbody ? &m_rigidbody->body() : nullptr; }
     engine::physics::SphereCollider* sphere() const { return m_sphere; }
     float Speed() const;

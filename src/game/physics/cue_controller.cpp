@@ -11,13 +11,16 @@
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/ui/rect_transform.h"
+#include "game/core/global.h"
 #include "game/match/game_manager.h"
-#include "game/match/global.h"
 #include "game/match/table_world.h"
+#include "game/physics/angle_gage.h"
 #include "game/physics/ball_collision.h"
 #include "game/physics/cue_data_info.h"
 #include "game/physics/cue_mgr.h"
-#include "game/physics/shot_flow.h"
+#include "game/physics/push_gage.h"
+#include "game/physics/spin_ui.h"
 #include "game/physics/stroke.h"
 #include "game/player/my_info.h"
 
@@ -78,7 +81,7 @@ void CueController::Update() {
     if (m_fSparkTrailLeft > 0) m_fSparkTrailLeft -= engine::Time::deltaTime();
     GameManager* gm = GameManager::Instance;
     if (!gm || !gm->IsEnableCue()) return;
-    if (OnlineMatch() && IsMine && !IsMine()) return;
+    if (OnlineMatch() && !gm->Link().IsMine()) return;
 
     const Vector2 pos = engine::Input::pointerPosition();
     if (engine::Input::GetPointerDown() && engine::Input::touchCount() > 0 &&
@@ -87,13 +90,13 @@ void CueController::Update() {
         m_InputPositionX = pos.x;
         m_InputPositionY = pos.y;
         preAngle = FingerAngle(pos) - CurrentAngle;
-        if (SetClickView) SetClickView(0);
+        gm->Controls().ShowControls(false);
     } else if (engine::Input::GetPointer() && isMoving) {
         if (sensitive >= 1) {
             CurrentAngle = FingerAngle(pos) - preAngle;
             Yaw(CurrentAngle);
             TryCalculateShot(true);
-            if (SetClickView) SetClickView(0);
+            gm->Controls().ShowControls(false);
         } else {
             const float dx = (m_InputPositionX - pos.x) * 0.01f;
             float dy = (pos.y - m_InputPositionY) * 0.01f;
@@ -110,7 +113,7 @@ void CueController::Update() {
     }
     if (engine::Input::GetPointerUp() && isMoving) {
         isMoving = false;
-        if (SetClickView) SetClickView(1);
+        gm->Controls().ShowControls(true);
     }
 }
 
@@ -217,16 +220,32 @@ void CueController::Shot() {
         m_effWind->SetActive(true);
         if (auto* ps = m_effWind->GetComponent<engine::ParticleSystem>()) ps->Play();
     }
-    if (GameManager* gm = GameManager::Instance)
-        ShotFlow::SetReplay(*gm, transform(), CueSpin->localPosition());
+    GameManager* gm = GameManager::Instance;
+    if (gm) SetReplay(*gm);
     m_spin = point;
     m_force = force;
     CueSlider->SetLocalPosition({0, 0, kSliderStrike});
     if (m_thick) m_thick->SetActive(false);
-    if (GameManager* gm = GameManager::Instance) ShotFlow::OnShoot(*gm, Cueforce);
+    OnGetSensitive.Invoke(false);
+    if (gm) gm->OnShoot(Cueforce);
     HideAllLines();
     StopRoutine(m_stroke);
     m_stroke = StartRoutine(StrokeRoutine());
+}
+
+void CueController::SetReplay(GameManager& gm) {
+    gm.preCuePos = transform().localPosition();
+    gm.preCueRot = transform().localEulerAngles();
+    gm.preSpin = CueSpin ? CueSpin->localPosition() : Vector3{};
+    if (SpinUI* spin = SpinUI::Instance) {
+        const engine::Vector2 at = spin->lever ? spin->lever->anchoredPosition : engine::Vector2{};
+        gm.preSpinUI = {at.x, at.y, 0};
+    }
+    if (CueAngle) gm.preAngle = CueAngle->localEulerAngles();
+    if (AngleGage::Instance) gm.preAngleUI = AngleGage::Instance->value();
+    if (PushGage::Instance) gm.prePush = PushGage::Instance->value();
+    for (int i = 0; i < gm.BallsInPlay(); ++i)
+        if (BallBody* b = gm.Ball(i)) gm.prePosition[static_cast<size_t>(i)] = b->Position();
 }
 
 bool CueController::StrokeRunning() const {

@@ -72,10 +72,6 @@ public:
 
     // Raised when fine aiming was switched on (true) or off (false); the match menu tints its button.
     static inline engine::Event<bool> OnGetSensitive;
-    // Layout hook: controls shown (1) or hidden (0) while the player aims. Empty does nothing.
-    static inline std::function<void(int)> SetClickView;
-    // Online: whether this device owns the cue (true while there is no network).
-    static inline std::function<bool()> IsMine;
 
     // Operations.
     void MakeCue(int iCue, int iIndex);
@@ -116,6 +112,8 @@ public:
     void Update() override;
 
 private:
+    // The pose before the stroke, for ball placement and the replay.
+    void SetReplay(GameManager& gm);
     void Yaw(float deg);
     float FingerAngle(engine::Vector2 screen) const;
     void SetTextureScale(engine::Vector2 s);

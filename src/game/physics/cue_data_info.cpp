@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "game/core/catalogue.h"
-#include "game/match/global.h"
+#include "game/core/global.h"
 
 std::array<CueData, CueDataInfo::kCount> CueDataInfo::cues;
 

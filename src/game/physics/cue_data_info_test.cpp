@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/match/global.h"
+#include "game/core/global.h"
 
 namespace {
 class CueDataInfoTest : public ::testing::Test {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/match/global.h"
+#include "game/core/global.h"
 #include "game/uimotion/number_text.h"
 
 using namespace engine;

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <set>
 
-#include "game/match/global.h"
+#include "game/core/global.h"
 #include "game/physics/cue_stat_gage.h"
 #include "game/physics/energy.h"
 #include "game/physics/my_gage.h"

@@ -5,7 +5,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
-#include "game/match/global.h"
+#include "game/core/global.h"
 #include "game/physics/ball_collision.h"
 
 int SetTable::SkinNumber(const GameModeData& mode) {

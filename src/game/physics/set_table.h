@@ -5,7 +5,7 @@
 #include <array>
 
 #include "engine/core/game_object.h"
-#include "game/match/game_mode.h"
+#include "game/core/game_mode.h"
 
 namespace engine {
 class SpriteRenderer;

@@ -1,8 +1,8 @@
 #include "game/physics/spin_ui.h"
 
 #include "engine/ui/rect_transform.h"
+#include "game/core/global.h"
 #include "game/match/game_manager.h"
-#include "game/match/global.h"
 #include "game/physics/cue_controller.h"
 
 using engine::Vector2;
@@ -27,7 +27,7 @@ bool SpinUI::Accepted() const {
     if (!GameManager::Instance || !GameManager::Instance->IsEnableCue()) return false;
     const GameModeData& mode = global::gameMode;
     if (mode.iMenu != MenuMode::Multi || mode.iType == GameType::SingleMode) return true;
-    return !IsMine || IsMine();
+    return GameManager::Instance->Link().IsMine();
 }
 
 Vector2 SpinUI::InputFor(Vector2 p, Vector2 S) {

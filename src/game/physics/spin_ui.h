@@ -30,9 +30,6 @@ public:
     engine::Vector2 inputVector{};
     bool isInput = false;
 
-    // Online: whether this device owns the pad (true while there is no network).
-    static inline std::function<bool()> IsMine;
-
     bool Accepted() const;
     // The spin input for a point in the pad's own space, and where the lever shows it.
     static engine::Vector2 InputFor(engine::Vector2 local, engine::Vector2 padSize);

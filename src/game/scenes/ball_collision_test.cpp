@@ -92,7 +92,7 @@ TEST_F(BallTest, OneCueBallContactGivesOneHitOneSoundAndTheFirstTouchEffect) {
     Roll(0, {6, 0, 0});
     app.RunSeconds(0.5f);
     EXPECT_EQ(gm->HitList, (std::vector<int>{2}));
-    EXPECT_EQ(CountSounds(TableSnd::HITBALL), 1);
+    EXPECT_EQ(CountSounds(SNDUI::HITBALL), 1);
     EXPECT_EQ(vibrations.size(), 1u);
     EXPECT_EQ(eff[1]->shown, 1);
     EXPECT_EQ(eff[0]->shown, 0);
@@ -120,7 +120,7 @@ TEST_F(BallTest, AKissBetweenObjectBallsIsReportedByBoth) {
     EXPECT_TRUE(gm->HitList.empty());
     EXPECT_EQ(gm->iHitBallTotal, 2);
     EXPECT_EQ(eff[0]->shown, 2);
-    EXPECT_EQ(CountSounds(TableSnd::HITBALL), 2);
+    EXPECT_EQ(CountSounds(SNDUI::HITBALL), 2);
     EXPECT_EQ(vibrations.size(), 2u);
 }
 
@@ -130,13 +130,13 @@ TEST_F(BallTest, OnlyTheCueBallsCushionTouchesCount) {
     Roll(1, {0, 0, 8});  // the yellow object ball into the long cushion
     app.RunSeconds(1);
     EXPECT_TRUE(gm->HitList.empty());
-    EXPECT_EQ(CountSounds(TableSnd::CUSION), 0);
+    EXPECT_EQ(CountSounds(SNDUI::CUSION), 0);
 
     Place(0, 7, 0);
     Roll(0, {10, 0, 0});  // the cue ball into the short cushion and back
     app.RunSeconds(0.6f);
     EXPECT_EQ(gm->HitList, (std::vector<int>{10}));
-    EXPECT_EQ(CountSounds(TableSnd::CUSION), 1);
+    EXPECT_EQ(CountSounds(SNDUI::CUSION), 1);
     EXPECT_FLOAT_EQ(sounds.back().volume, 0.1f);
     EXPECT_EQ(gm->iHitCusionCount, 1);
 }
@@ -144,8 +144,12 @@ TEST_F(BallTest, OnlyTheCueBallsCushionTouchesCount) {
 TEST_F(BallTest, TheWatchingDeviceOfAnOnlineMatchMakesNoEventsOfItsOwn) {
     global::gameMode.iMenu = MenuMode::Multi;
     global::iMyIndex = 1;  // white (seat 0) is shooting on the other device
-    std::vector<int> recorded;
-    BallCollision::RecordHit = [&](int act, int, int, int, Vector3, Vector3) { recorded.push_back(act); };
+    gm->Use({.link = &gm->Recorder()});
+    const std::vector<std::string>& recorded = gm->Recorder().asked;
+    auto hits = [&](const std::string& act) {  // the recorder's calls of this action ("" for any)
+        return std::count_if(recorded.begin(), recorded.end(),
+                             [&](const std::string& a) { return a.rfind("RecordHit " + act, 0) == 0; });
+    };
     Only({0, 2});
     Place(0, 2, 0);
     Place(2, 4, 0);
@@ -153,7 +157,7 @@ TEST_F(BallTest, TheWatchingDeviceOfAnOnlineMatchMakesNoEventsOfItsOwn) {
     app.RunSeconds(1);
     EXPECT_TRUE(gm->HitList.empty());
     EXPECT_TRUE(sounds.empty());
-    EXPECT_TRUE(recorded.empty());
+    EXPECT_EQ(hits(""), 0);
 
     // The shooting device records and reports: action 20 from both balls, 30 for the cushion.
     global::iMyIndex = 0;
@@ -161,8 +165,7 @@ TEST_F(BallTest, TheWatchingDeviceOfAnOnlineMatchMakesNoEventsOfItsOwn) {
     Place(2, 4, 0);
     Roll(0, {8, 0, 0});
     app.RunSeconds(1.5f);
-    BallCollision::RecordHit = nullptr;
-    EXPECT_EQ(std::count(recorded.begin(), recorded.end(), 20), 2);
+    EXPECT_EQ(hits("20 "), 2);
     EXPECT_EQ(gm->HitList.front(), 2);
 
     // A replayed contact makes the calls the live one would.

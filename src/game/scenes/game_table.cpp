@@ -10,17 +10,18 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/trail_renderer.h"
+#include "game/core/global.h"
 #include "game/core/table_geometry.h"
 #include "game/match/game_manager.h"
-#include "game/match/global.h"
 #include "game/match/table_world.h"
 #include "game/physics/ball_collision.h"
 #include "game/physics/cam_shake.h"
 #include "game/physics/set_table.h"
 #include "game/physics/shadow_follow.h"
 #include "game/physics/table_refs.h"
+#include "game/scenes/match_parts.h"
 #include "game/scenes/table_builder.h"
-#include "game/scenes/table_sound_link.h"
+#include "game/sound/game_sound.h"
 
 using engine::GameObject;
 using engine::Scene;
@@ -60,11 +61,11 @@ void BuildColliders(Scene& scene, Transform* table, const TableTuning& tuning, f
     const float nose = clothY + tuning.noseHeight * 2 * tuning.ballRadius * 8;
     const float cy = nose + M::kCushionTall * 0.5f;
     const float outerX = M::kHalfLength + M::kCushionWidth, outerZ = M::kHalfWidth + M::kCushionWidth;
-    GameObject* longs = Scenery(scene, table, "Cushions long", "Cushion", TableLayers::kCusion);
+    GameObject* longs = Scenery(scene, table, "Cushions long", "Cushion", TableLayers::kCushion);
     for (int side : {-1, 1})
         refs->cushions.push_back(AddBox(longs, {0, cy, side * (M::kHalfWidth + M::kCushionWidth * 0.5f)},
                                         {2 * outerX, M::kCushionTall, M::kCushionWidth}, tuning.cushion));
-    GameObject* shorts = Scenery(scene, table, "Cushions short", "Cushion2", TableLayers::kCusion);
+    GameObject* shorts = Scenery(scene, table, "Cushions short", "Cushion2", TableLayers::kCushion);
     for (int side : {-1, 1})
         refs->cushions.push_back(AddBox(shorts, {side * (M::kHalfLength + M::kCushionWidth * 0.5f), cy, 0},
                                         {M::kCushionWidth, M::kCushionTall, 2 * M::kHalfWidth},
@@ -196,7 +197,7 @@ GameManager* BuildGameTable(Scene& scene, const GameTableOptions& options) {
 
     GameObject* gmGo = scene.CreateObject("GameManager");
     auto* gm = gmGo->AddComponent<GameManager>();
-    gmGo->AddComponent<TableSoundLink>();
+    gm->Use({.sound = &GameSound::Shared(), .link = &OfflineLink()});
     gm->m_table = &table->transform();
     for (BallCollision* b : balls) gm->balls.push_back(b);
     if (!options.cosmetics) return gm;

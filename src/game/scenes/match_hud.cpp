@@ -8,26 +8,19 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "game/localization/game_text_msg.h"
+#include "game/core/global.h"
 #include "game/localization/msg_popup.h"
 #include "game/localization/popup_info.h"
 #include "game/match/game_manager.h"
 #include "game/match/game_right_menu.h"
-#include "game/match/global.h"
 #include "game/match/player_info.h"
-#include "game/match/rules.h"
 #include "game/match/table_captions.h"
 #include "game/match/time_limit.h"
-#include "game/match/turn_flow.h"
-#include "game/physics/cue_controller.h"
-#include "game/physics/cue_data_info.h"
-#include "game/physics/my_slider.h"
-#include "game/player/my_info.h"
+#include "game/scenes/match_parts.h"
 #include "game/scenes/match_screen.h"
 #include "game/screens/game_over.h"
 #include "game/screens/result_info.h"
 #include "game/screens/result_item.h"
-#include "game/sound/global_sound.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -270,13 +263,14 @@ GameOver* BuildResults(Transform* canvas) {
     return screen;
 }
 
-void BuildRightMenu(Transform* canvas) {
+void BuildRightMenu(Transform* canvas, GameManager& gm) {
     GameObject* h = GameObject::Create("GameRightMenu", canvas);
     h->SetActive(false);
     auto* rt = h->AddComponent<RectTransform>();
     rt->anchorMin = rt->anchorMax = {1, 1};
     rt->anchoredPosition = {-130, -120};
     auto* menu = h->AddComponent<GameRightMenu>();
+    gm.m_rightMenu = menu;
     const Color blue(0.3f, 0.55f, 0.9f, 1);
     menu->m_btnExit =
         Button("Exit", &h->transform(), kCentre, {0, 0}, {160, 110}, global::GetValue("LEAVE"), 30, blue);
@@ -287,76 +281,11 @@ void BuildRightMenu(Transform* canvas) {
     h->SetActive(true);
 }
 
-// The turn flow's requests to the cue, the popups and the scene.
-class MatchHudLink : public engine::Component {
-public:
-    void Awake() override {
-        // The match's own turn flow starts the turns (the placeholder in the shot flow steps aside).
-        GameManager::StartTurn = nullptr;
-        TurnHooks::turnBanner = [](int kind) { PopupInfo::evShowPopup(kind); };
-        TurnHooks::selectCue = [](int seat) {
-            if (CueController::Instance) CueController::Instance->ChangeCue(seat);
-        };
-        TurnHooks::aimCue = [](GameManager& gm, int cueBall) {
-            CueController* cue = CueController::Instance;
-            BallBody* mine = gm.Ball(cueBall);
-            BallBody* red = gm.Ball(2);
-            if (cue && mine)
-                cue->FindRedBall(&mine->Object().transform(), red ? &red->Object().transform() : nullptr);
-        };
-        TurnHooks::timeOutCue = [] {
-            if (CueController::Instance) CueController::Instance->TimeOutCue();
-        };
-        TurnHooks::resetPower = [] {
-            if (MySlider::Instance) MySlider::Instance->TimeOutReset();
-        };
-        TurnHooks::adjustCue = [] {
-            if (CueController::Instance) CueController::Instance->SetSensitiveMode(true);
-        };
-        GameManager::ShowBanner = [](const std::string& t, const std::string& s, float delay, float hold) {
-            if (MsgPopup::Instance) MsgPopup::Instance->ShowMsg(t, s, delay, hold);
-        };
-        RefereeShow::quickBanner = [](const std::string& t, const std::string& s, float delay, float hold) {
-            if (MsgPopup::Instance) MsgPopup::Instance->ShowQuickMsg(t, s, delay, hold);
-        };
-        // Until the menus exist, leaving goes back to the start of the program.
-        if (!TurnHooks::loadMenu) {
-            TurnHooks::loadMenu = [] { engine::SceneManager::LoadScene("Menu"); };
-            m_bMenu = true;
-        }
-        GameOver::showMessage = [](const std::string& msg) { GameTextMsg::OnShowMsg.Invoke(msg); };
-        RefereeShow::voice = [](int id, int seat, float volume) {
-            GlobalSound::PlaySndVoice(id, seat, volume);
-        };
-        PlayerInfo::equippedCueTime = [] {
-            const int cue = MyInfo::current ? MyInfo::current->Info.iCurrentCue : 0;
-            return cue >= 0 && cue < CueDataInfo::kCount ? CueDataInfo::cues[cue].iTime : 0;
-        };
-    }
-    void OnDestroy() override {
-        TurnHooks::turnBanner = nullptr;
-        TurnHooks::selectCue = nullptr;
-        TurnHooks::aimCue = nullptr;
-        TurnHooks::timeOutCue = nullptr;
-        TurnHooks::adjustCue = nullptr;
-        TurnHooks::resetPower = nullptr;
-        GameManager::ShowBanner = nullptr;
-        RefereeShow::quickBanner = nullptr;
-        RefereeShow::voice = nullptr;
-        PlayerInfo::equippedCueTime = nullptr;
-        GameOver::showMessage = nullptr;
-        if (m_bMenu) TurnHooks::loadMenu = nullptr;
-    }
-
-private:
-    bool m_bMenu = false;
-};
-
 }  // namespace
 
 MatchHudParts BuildMatchHud(engine::Scene& scene, GameManager& gm) {
     MatchHudParts parts;
-    gm.gameObject().AddComponent<MatchHudLink>();
+    gm.Use({.show = &SceneShow()});
     GameObject* canvasGo = scene.CreateObject("HudCanvas");
     canvasGo->AddComponent<RectTransform>();
     auto* canvas = canvasGo->AddComponent<engine::Canvas>();
@@ -373,7 +302,7 @@ MatchHudParts BuildMatchHud(engine::Scene& scene, GameManager& gm) {
     gm.m_txtEff =
         Label("Eff", root, kCentre, {0, 300}, {1600, 200}, "", 120, TextAnchor::MiddleCenter, kGold);
     gm.m_txtEff->color.a = 0;
-    BuildRightMenu(root);
+    BuildRightMenu(root, gm);
     BuildBanners(root);
     BuildCaptions(scene);
     parts.results = BuildResults(root);

@@ -1,7 +1,7 @@
 // What the match screen shows around the table for the referee and the turns: both seat panels with
 // their shot clocks, the inning, the large effect caption, the turn banner and the sliding banner, the
-// floating captions, the right-hand menu and the results screen; and the hooks that tie the turn flow
-// to the cue and the popups. Built on top of the match screen (BuildMatchScreen).
+// floating captions, the right-hand menu and the results screen, handed to the match controller as its
+// show seam. Built on top of the match screen (BuildMatchScreen).
 #pragma once
 
 #include "engine/core/scene.h"

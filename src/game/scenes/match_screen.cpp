@@ -12,19 +12,19 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/core/global.h"
 #include "game/match/game_manager.h"
-#include "game/match/global.h"
 #include "game/physics/angle_gage.h"
 #include "game/physics/arrow_line.h"
 #include "game/physics/cue_controller.h"
 #include "game/physics/my_slider.h"
 #include "game/physics/power_arrow.h"
 #include "game/physics/push_gage.h"
-#include "game/physics/shot_flow.h"
 #include "game/physics/spin_ui.h"
 #include "game/physics/table_refs.h"
 #include "game/physics/thick_mgr.h"
 #include "game/scenes/cue_prefabs.h"
+#include "game/scenes/match_parts.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -304,7 +304,7 @@ void BuildShotControls(Scene& scene, CueController& cue) {
 MatchScreenParts BuildMatchScreen(Scene& scene, const GameTableOptions& options) {
     MatchScreenParts parts;
     parts.gm = BuildGameTable(scene, options);
-    parts.gm->gameObject().AddComponent<ShotFlow>();
+    parts.gm->Use({.controls = &SceneControls()});
     if (!scene.Find("Main Camera")) {
         // Tools build the table without its look; aiming still needs the view from above.
         GameObject* cam = scene.CreateObject("Main Camera");

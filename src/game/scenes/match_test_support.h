@@ -15,12 +15,11 @@
 #include "engine/render/screen.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "game/core/global.h"
 #include "game/match/game_manager.h"
-#include "game/match/global.h"
 #include "game/physics/ball_collision.h"
 #include "game/physics/cue_controller.h"
 #include "game/physics/cue_data_info.h"
-#include "game/physics/shot_flow.h"
 #include "game/scenes/match_screen.h"
 
 class MatchTest : public engine::EngineTest {
@@ -49,7 +48,8 @@ protected:
     void Open() {
         RegisterMatchScene({.visuals = false});
         engine::SceneManager::LoadScene("Game");
-        ASSERT_TRUE(app.RunUntil([] { return ShotFlow::Instance && ShotFlow::Instance->m_iTurns > 0; }, 600));
+        ASSERT_TRUE(app.RunUntil(
+            [] { return GameManager::Instance && GameManager::Instance->m_iTurnsStarted > 0; }, 600));
         gm = GameManager::Instance;
         cue = CueController::Instance;
         ASSERT_NE(cue, nullptr);
@@ -88,10 +88,10 @@ protected:
     }
     // Waits for the balls to stop and the next turn to begin.
     bool WaitTurn() {
-        const int turns = ShotFlow::Instance->m_iTurns;
-        return app.RunUntil([&] { return ShotFlow::Instance->m_iTurns > turns; }, 20000);
+        const int turns = gm->m_iTurnsStarted;
+        return app.RunUntil([&] { return gm->m_iTurnsStarted > turns; }, 20000);
     }
-    int Strokes() const { return ShotFlow::Instance ? ShotFlow::Instance->m_iStrokes : -1; }
+    int Strokes() const { return gm ? gm->m_iStrokes : -1; }
 
     std::filesystem::path m_dir;
     GameManager* gm = nullptr;

@@ -13,6 +13,7 @@
 #include "game/screens/room_info.h"
 #include "game/screens/top_menu.h"
 #include "game/screens/top_my_info.h"
+#include "game/sound/game_sound.h"
 #include "game/uimotion/shake_icon.h"
 
 using namespace engine;
@@ -298,6 +299,7 @@ void BuildTopBar(MenuMgr& menu, Transform* panel) {
     Image* coin = Picture("Coin", &chips->transform(), {-140, 0}, {70, 70}, "image/ui/coin");
     coin->gameObject().AddComponent<ShakeIcon>();
     auto* chipMgr = chips->gameObject().AddComponent<ChipMgr>();
+    chipMgr->m_sound = &GameSound::Shared();
     chipMgr->m_txtCoin =
         Label("Text", &chips->transform(), {40, 0}, {240, 70}, "0", 44, TextAnchor::MiddleLeft, kGold);
     chips->gameObject().SetActive(true);

@@ -4,11 +4,11 @@
 
 #include "engine/core/scene.h"
 #include "engine/ui/canvas.h"
+#include "game/core/global.h"
 #include "game/localization/global_notice.h"
 #include "game/localization/localization_manager.h"
 #include "game/localization/notice_logout.h"
 #include "game/match/data_mgr.h"
-#include "game/match/global.h"
 #include "game/scenes/match_screen.h"
 #include "game/scenes/menu_panels.h"
 #include "game/scenes/menu_ui.h"
@@ -17,6 +17,7 @@
 #include "game/screens/top_menu.h"
 #include "game/server/login_mgr.h"
 #include "game/server/server_mgr.h"
+#include "game/sound/game_sound.h"
 #include "game/sound/global_sound.h"
 #include "game/uimotion/pop_roll_mgr.h"
 
@@ -86,6 +87,7 @@ void BuildRollNotice(Transform* canvas) {
     close->raycastTarget = true;
     auto* btn = close->gameObject().AddComponent<Button>();
     auto* roll = h->gameObject().AddComponent<PopRollMgr>();
+    roll->m_sound = &GameSound::Shared();
     roll->m_stick = {&s0->gameObject(), &s1->gameObject()};
     roll->m_btn = btn;
     roll->m_txt = txt;

@@ -1,7 +1,7 @@
 #include "game/scenes/menu_ui.h"
 
+#include "game/core/global.h"
 #include "game/localization/change_language.h"
-#include "game/match/global.h"
 #include "game/sound/button_click.h"
 
 using namespace engine;

@@ -7,8 +7,8 @@
 #include "engine/core/application.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "game/core/global.h"
 #include "game/match/game_manager.h"
-#include "game/match/global.h"
 #include "game/physics/ball_collision.h"
 #include "game/physics/cue_data_info.h"
 #include "game/physics/stroke.h"
@@ -103,6 +103,15 @@ void TableSim::Validate(const ShotSpec& s) {
 ShotResult TableSim::Play(const ShotSpec& spec) {
     Validate(spec);
     const Layout layout = ParseLayout(spec.layout);
+    // The stroke's mode is the process's only while the stroke lasts, a throw included.
+    struct KeepMode {
+        GameModeData mode = global::gameMode;
+        int mission = global::iMissionPlay;
+        ~KeepMode() {
+            global::gameMode = mode;
+            global::iMissionPlay = mission;
+        }
+    } keepMode;
     global::gameMode.iMenu = layout.menu;
     global::gameMode.iMode = layout.mode;
     global::gameMode.iType = layout.menu == MenuMode::Mission ? GameType::Mission : GameType::SingleMode;
@@ -111,24 +120,20 @@ ShotResult TableSim::Play(const ShotSpec& spec) {
 
     const TableTuning tuning = m_tuning;
     engine::SceneManager::Register("Game", [tuning, layout](engine::Scene& s) {
-        BuildGameTable(s, {.visuals = false,
-                           .cosmetics = false,
-                           .fourBall = layout.mode == GameMode::FourBall,
-                           .tuning = tuning});
+        GameManager* gm = BuildGameTable(s, {.visuals = false,
+                                             .cosmetics = false,
+                                             .fourBall = layout.mode == GameMode::FourBall,
+                                             .tuning = tuning});
+        // The tool plays the strokes itself, and nothing of the match leaves the process: the turn start
+        // stays out of the way, and the controller's own recorder takes the sounds.
+        gm->m_bToolStrokes = true;
+        gm->Use({.sound = &gm->Recorder().sound, .link = &gm->Recorder()});
     });
-    // The tool plays the strokes itself: the match's own turn start stays out of the way.
-    struct HoldTurns {
-        decltype(GameManager::StartTurn) saved = GameManager::StartTurn;
-        HoldTurns() {
-            GameManager::StartTurn = [](GameManager&, float, bool) {};
-        }
-        ~HoldTurns() { GameManager::StartTurn = saved; }
-    } holdTurns;
     engine::SceneManager::LoadScene("Game");
     // Every stroke starts on the same beat of frames and physics steps, so the same stroke plays the same.
     m_app->RunFrames(1);
     engine::Time::Reset();
-    engine::Time::SetFixedDeltaTime(0.001f);
+    engine::Time::SetFixedDeltaTime(TableWorld::kStep);
     m_app->RunFrames(2);
     GameManager* gm = GameManager::Instance;
     if (!gm) throw std::runtime_error("the game scene did not start");
@@ -139,7 +144,7 @@ ShotResult TableSim::Play(const ShotSpec& spec) {
     for (std::size_t i = 0; i < spec.balls.size(); ++i) {
         const Vector2 p = spec.balls[i];
         if (OnTable(p)) {
-            balls[i]->SetPosition({p.x, GameManager::kBallY, p.y});
+            balls[i]->SetPosition({p.x, TableGeometry::kBallY, p.y});
             balls[i]->Halt();
         } else {
             balls[i]->Object().SetActive(false);
@@ -153,13 +158,7 @@ ShotResult TableSim::Play(const ShotSpec& spec) {
 
     double start = 0;
     auto now = [&] { return engine::Time::timeAsDouble() - start; };
-    GameManager::ThreeBallVerdict = [&](GameManager&, int type, Vector3 pos) {
-        r.contacts.push_back({type, 0, now(), pos});
-    };
-    GameManager::FourBallVerdict = GameManager::ThreeBallVerdict;
-    GameManager::ShowCushionCaption = [&](GameManager&, int, Vector3 pos, int kind) {
-        r.contacts.push_back({10, kind, now(), pos});
-    };
+    const std::size_t logged = gm->m_contactLog.size();  // the set-up's, not the stroke's
 
     std::vector<Vector3> last(count);
     for (int i = 0; i < count; ++i) last[i] = balls[i]->body()->Position();
@@ -175,24 +174,31 @@ ShotResult TableSim::Play(const ShotSpec& spec) {
     };
     const int64_t stepsBefore = gm->m_iPhysicsSteps;
     const bool watchSteps = spec.measure || spec.traceMs > 0;
-    const engine::Subscription stepHook = !watchSteps ? 0 : m_app->onFixedStep.Subscribe([&] {
-        const double t = now();
-        for (int i = 0; i < count; ++i) {
-            if (!r.inPlay[i]) continue;
-            const Vector3 p = balls[i]->body()->Position();
-            const float d = (p - last[i]).Magnitude();
-            if (d > 1e-7f) {
-                r.pathLength[i] += d;
-                r.stopTime[i] = static_cast<float>(t);
-            }
-            last[i] = p;
+    // Unsubscribed however the stroke ends, a throw included.
+    struct StepHook {
+        engine::Application& app;
+        engine::Subscription id;
+        ~StepHook() {
+            if (id) app.onFixedStep.Unsubscribe(id);
         }
-        if (r.launchSpeed == 0) r.launchSpeed = balls[0]->Speed();
-        if (spec.traceMs > 0 && t + 1e-9 >= nextSample) {
-            sample(t);
-            nextSample += spec.traceMs / 1000.0;
-        }
-    });
+    } stepHook{*m_app, !watchSteps ? 0 : m_app->onFixedStep.Subscribe([&] {
+                   const double t = now();
+                   for (int i = 0; i < count; ++i) {
+                       if (!r.inPlay[i]) continue;
+                       const Vector3 p = balls[i]->body()->Position();
+                       const float d = (p - last[i]).Magnitude();
+                       if (d > 1e-7f) {
+                           r.pathLength[i] += d;
+                           r.stopTime[i] = static_cast<float>(t);
+                       }
+                       last[i] = p;
+                   }
+                   if (r.launchSpeed == 0) r.launchSpeed = balls[0]->Speed();
+                   if (spec.traceMs > 0 && t + 1e-9 >= nextSample) {
+                       sample(t);
+                       nextSample += spec.traceMs / 1000.0;
+                   }
+               })};
 
     // The stroke, as the cue makes it: surface shaping, then one impulse on the cue ball.
     gm->evOnChangeCueBall.Invoke(0);
@@ -210,7 +216,7 @@ ShotResult TableSim::Play(const ShotSpec& spec) {
     // The referee's stroke starts as the stroke watcher starts it.
     gm->m_bTurnChange = true;
     gm->m_bHitball = false;
-    gm->Rules().m_verdict = {};
+    gm->StartVerdict();
     gm->evOnShoot.Invoke();
     start = engine::Time::timeAsDouble();
     cue->PushShot(spec.push);
@@ -243,14 +249,14 @@ ShotResult TableSim::Play(const ShotSpec& spec) {
     r.kisses = gm->iHitBallTotal;
     for (BallCollision* b : balls) r.finalPosition.push_back(b->Position());
 
-    if (stepHook) m_app->onFixedStep.Unsubscribe(stepHook);
-    GameManager::ThreeBallVerdict = nullptr;
-    GameManager::FourBallVerdict = nullptr;
-    GameManager::ShowCushionCaption = nullptr;
+    for (std::size_t i = logged; i < gm->m_contactLog.size(); ++i) {
+        const GameManager::LoggedContact& c = gm->m_contactLog[i];
+        r.contacts.push_back({c.code, c.cushion, c.time - start, c.pos});
+    }
     r.success = gm->m_iSuccess;
-    gm->Rules().OnStrokeEnd(*gm);
+    gm->JudgeStrokeEnd();
     r.turnPasses = gm->m_bTurnChange;
-    r.verdict = gm->Rules().m_verdict;
+    r.verdict = gm->m_verdict;
     gm->StopBallAll();
     return r;
 }

@@ -1,5 +1,6 @@
 // The Game scene played headless, one stroke at a time, on the real match controller and balls at 60
-// frames per second: what billiards-sim, the tuning report and the benchmark run.
+// frames per second: what billiards-sim, the tuning report and the benchmark run. The controller's own
+// recorder stands in for the screen, the sound and the network; nothing of a stroke outlives it.
 //
 //   TableSim sim;                          // one per process: it owns the frame loop
 //   ShotResult r = sim.Play({.layout = "practice3", .aimDeg = 10, .power = 0.8f});

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/core/prefs.h"
-#include "game/match/global.h"
+#include "game/core/global.h"
 
 namespace {
 
@@ -115,6 +115,27 @@ TEST_F(TableSimTest, RefusesStrokesItCannotPlayWithAReason) {
             EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << c.why << ": " << e.what();
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TableSimTest, AStrokeLeavesTheProcessAsItFoundIt) {
+    global::gameMode.iMenu = MenuMode::Multi;
+    global::gameMode.iMode = GameMode::ThreeBall;
+    global::iMissionPlay = 7;
+    TableSim sim;
+    ShotSpec spec;
+    spec.layout = "practice4";
+    ShotResult r = sim.Play(spec);
+    for (const ShotContact& c : r.contacts) EXPECT_GE(c.time, 0) << "times from the stroke";
+    EXPECT_EQ(global::gameMode.iMenu, MenuMode::Multi);
+    EXPECT_EQ(global::gameMode.iMode, GameMode::ThreeBall);
+    EXPECT_EQ(global::iMissionPlay, 7);
+    spec.layout = "stage:999";
+    EXPECT_THROW(sim.Play(spec), std::invalid_argument);
+    EXPECT_EQ(global::gameMode.iMenu, MenuMode::Multi);
 }
 
 }  // namespace

@@ -11,9 +11,10 @@
 
 #include "engine/core/prefs.h"
 #include "engine/core/test_support.h"
+#include "game/core/global.h"
+#include "game/core/snd_ui.h"
+#include "game/core/sound_out.h"
 #include "game/match/game_manager.h"
-#include "game/match/global.h"
-#include "game/match/table_sound.h"
 #include "game/physics/ball_collision.h"
 #include "game/scenes/game_table.h"
 
@@ -29,24 +30,25 @@ public:
     void OnEnable() override { ++shown; }
 };
 
-class TableTest : public engine::EngineTest {
+class TableTest : public engine::EngineTest, public SoundOut {
 protected:
     void SetUp() override {
         global::Reset();
         m_dir = std::filesystem::temp_directory_path() / ("table-test-" + std::to_string(getpid()));
         std::filesystem::create_directories(m_dir);
         engine::Prefs::SetPath(m_dir / "prefs.json");
-        TableSound::playSnd = [this](int id, float v, float) { sounds.push_back({id, v}); };
-        TableSound::vibrate = [this](int level) { vibrations.push_back(level); };
         global::gameMode.iMenu = m_menu;
     }
     void TearDown() override {
-        TableSound::playSnd = nullptr;
-        TableSound::vibrate = nullptr;
         engine::EngineTest::TearDown();
         global::Reset();
         std::filesystem::remove_all(m_dir);
     }
+
+    // The table's sounds and buzzes, recorded.
+    void PlaySnd(int id, float volume, float) override { sounds.push_back({id, volume}); }
+    void PlayVoice(int id, int, float volume) override { sounds.push_back({id, volume}); }
+    void Vibrate(int level) override { vibrations.push_back(level); }
 
     // Builds and starts the Game scene for the current global::gameMode.
     void Open() {
@@ -55,6 +57,7 @@ protected:
         app.RunFrames(2);
         gm = GameManager::Instance;
         ASSERT_NE(gm, nullptr);
+        gm->Use({.sound = this});
         for (int i = 0; i < 4; ++i) ball[i] = static_cast<BallCollision*>(gm->balls[i]);
         for (int i = 0; i < 5; ++i) eff[i] = gm->m_eff[i]->AddComponent<ShowCounter>();
         sounds.clear();

@@ -3,37 +3,26 @@
 #include "engine/core/time.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "game/core/global.h"
+#include "game/core/snd_ui.h"
 #include "game/match/game_manager.h"
-#include "game/match/global.h"
-#include "game/match/turn_flow.h"
 #include "game/player/my_info.h"
 #include "game/screens/exp_slilder.h"
 #include "game/screens/result_info.h"
 #include "game/screens/result_item.h"
 #include "game/sound/global_sound.h"
-#include "game/sound/snd_ui.h"
 
 void GameOver::Awake() {
     if (m_btn[0]) m_btn[0]->onClick += [this] { OnClickRematch(); };
     if (m_btn[1]) m_btn[1]->onClick += [this] { OnClickExit(); };
     if (m_screen) m_screen->SetActive(false);
-    if (!TurnHooks::showResult) {
-        TurnHooks::showResult = [](int loser) {
-            if (Instance) Instance->ShowResult(loser);
-        };
-        m_bHook = true;
-    }
-    evOnExitOtherPlayer = [this](int seat) {
-        if (seat < 0 || seat > 1) return;
-        if (m_resultInfo[static_cast<size_t>(seat)]) m_resultInfo[static_cast<size_t>(seat)]->Exit();
-        ShowRematch(false);
-        GlobalSound::PlaySnd(SNDUI::OUT, 1);
-    };
 }
 
-void GameOver::OnDestroy() {
-    if (m_bHook) TurnHooks::showResult = nullptr;
-    evOnExitOtherPlayer = nullptr;
+void GameOver::OnExitOtherPlayer(int seat) {
+    if (seat < 0 || seat > 1) return;
+    if (m_resultInfo[static_cast<size_t>(seat)]) m_resultInfo[static_cast<size_t>(seat)]->Exit();
+    ShowRematch(false);
+    GlobalSound::PlaySnd(SNDUI::OUT, 1);
 }
 
 bool GameOver::IsShowing() const {
@@ -125,7 +114,7 @@ void GameOver::OnClickRematch() {
                                            [static_cast<size_t>(std::clamp(global::iMultiRoomIndex, 0, 4))];
     if (global::gameMode.iMenu == MenuMode::Multi && MyInfo::current &&
         MyInfo::current->GetChip() < room.iChip) {
-        if (showMessage) showMessage(global::GetValue("NOT_ENOUGH_CHIP"));
+        if (GameManager* gm = GameManager::Instance) gm->Show().Message(global::GetValue("NOT_ENOUGH_CHIP"));
         return;
     }
     GameManager* gm = GameManager::Instance;

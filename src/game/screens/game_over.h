@@ -37,9 +37,8 @@ public:
     int m_iWinner = -1;
     int m_iTempReward = 0;
 
-    // The in-match message line ("NOT_ENOUGH_CHIP"); the scene points it at its notice.
-    static inline std::function<void(const std::string&)> showMessage;
-    static inline std::function<void(int seat)> evOnExitOtherPlayer;
+    // Online: the other seat left the room.
+    void OnExitOtherPlayer(int seat);
 
     bool IsShowing() const;
     void ShowResult(int iLoser);
@@ -51,9 +50,7 @@ public:
     void SetLevel(int iLevel);
 
     void Awake() override;
-    void OnDestroy() override;
 
 private:
     engine::Routine TimeResult(int iLoser);
-    bool m_bHook = false;
 };

@@ -12,12 +12,15 @@
 
 namespace {
 
-class GameOverTest : public MatchFixture {
+// The match screen's show seam as far as the results go.
+class GameOverTest : public MatchFixture, public MatchRecorder {
 protected:
+    void Results(int loser) override {
+        if (GameOver::Instance) GameOver::Instance->ShowResult(loser);
+    }
     void Build(int mode) {
         Open(MenuMode::Practice, mode, GameType::DoubleMode);
-        TurnHooks::showResult = nullptr;
-        TurnHooks::loadMenu = [this] { ++menus; };
+        gm->Use({.show = this});
         engine::Scene& s = *gm->gameObject().scene();
         auto text = [&](const char* name, engine::Transform* parent) {
             return s.CreateObject(name, parent)->AddComponent<engine::Text>();
@@ -54,7 +57,6 @@ protected:
 
     GameOver* screen = nullptr;
     ResultItemMgr* rows = nullptr;
-    int menus = 0;
 };
 
 TEST_F(GameOverTest, ThreeBallResultsRollUpOnTheCards) {
@@ -84,7 +86,7 @@ TEST_F(GameOverTest, ThreeBallResultsRollUpOnTheCards) {
     EXPECT_EQ(screen->m_iWinner, 0);
 
     screen->m_btn[1]->onClick.Invoke();
-    EXPECT_EQ(menus, 1) << "exit leaves the match";
+    EXPECT_EQ(rec->Asked("LoadMenu"), 1) << "exit leaves the match";
 }
 
 TEST_F(GameOverTest, FourBallAddsTheLastPointAndHidesBankShotsOnce) {

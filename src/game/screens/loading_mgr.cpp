@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/random.h"
-#include "game/match/global.h"
+#include "game/core/global.h"
 #include "game/match/rules.h"
 
 void LoadingMgr::LoadingStart() {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/match/global.h"
+#include "game/core/global.h"
 
 using engine::GameObject;
 using engine::RectTransform;

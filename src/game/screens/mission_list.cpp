@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "engine/core/resources.h"
-#include "game/match/global.h"
+#include "game/core/global.h"
+#include "game/core/snd_ui.h"
 #include "game/match/mission_info.h"
 #include "game/screens/menu_actions.h"
 #include "game/screens/menu_mgr.h"
 #include "game/sound/global_sound.h"
-#include "game/sound/snd_ui.h"
 #include "game/uimotion/number_text.h"
 #include "game/uimotion/pop_roll_mgr.h"
 

@@ -9,7 +9,7 @@
 
 #include "engine/core/prefs.h"
 #include "engine/ui/ui_test_support.h"
-#include "game/match/global.h"
+#include "game/core/global.h"
 #include "game/match/mission_info.h"
 #include "game/screens/menu_mgr.h"
 

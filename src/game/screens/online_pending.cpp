@@ -2,10 +2,9 @@
 
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "game/core/global.h"
 #include "game/localization/msg_popup.h"
 #include "game/match/game_manager.h"
-#include "game/match/global.h"
-#include "game/match/turn_flow.h"
 
 void OnlinePending::Arm() {
     engine::GameObject* go = engine::GameObject::Create("OnlinePending");
@@ -34,8 +33,5 @@ void OnlinePending::Update() {
     m_fShown += engine::Time::deltaTime();
     if (m_fShown < kShowSeconds) return;
     engine::Destroy(&gameObject());
-    if (TurnHooks::loadMenu)
-        TurnHooks::loadMenu();
-    else
-        engine::SceneManager::LoadScene("Menu");
+    gm->GoTitle();
 }

@@ -2,8 +2,8 @@
 
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/core/global.h"
 #include "game/match/game_manager.h"
-#include "game/match/global.h"
 #include "game/match/player_info.h"
 
 void ResultInfo::Winner(int seat) {

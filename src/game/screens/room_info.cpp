@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "game/match/global.h"
+#include "game/core/global.h"
 #include "game/match/rules.h"
 #include "game/player/my_info.h"
 

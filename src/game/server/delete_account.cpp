@@ -1,7 +1,7 @@
 #include "game/server/delete_account.h"
 
+#include "game/core/global.h"
 #include "game/localization/notice_logout.h"
-#include "game/match/global.h"
 
 void DeleteAccount::Awake() {
     if (m_btn) m_sub = m_btn->onClick.Subscribe([this] { OnClick(); });

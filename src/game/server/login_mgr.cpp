@@ -2,12 +2,12 @@
 
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
+#include "game/core/global.h"
 #include "game/localization/notice_logout.h"
 #include "game/localization/popup_code.h"
 #include "game/localization/popup_email.h"
 #include "game/localization/popup_login.h"
 #include "game/localization/popup_notice.h"
-#include "game/match/global.h"
 #include "game/player/my_info.h"
 #include "game/server/apple_login.h"
 #include "game/server/google_login.h"

@@ -6,7 +6,7 @@
 #include "engine/core/application.h"
 #include "engine/core/prefs.h"
 #include "engine/http/http_client.h"
-#include "game/match/global.h"
+#include "game/core/global.h"
 #include "game/match/mission_info.h"
 #include "game/player/my_info.h"
 #include "game/server/country_plugin.h"

@@ -2,7 +2,7 @@
 #include <spdlog/spdlog.h>
 
 #include "engine/core/random.h"
-#include "game/match/global.h"
+#include "game/core/global.h"
 #include "game/match/mission_info.h"
 #include "game/player/game_data.h"
 #include "game/player/my_info.h"

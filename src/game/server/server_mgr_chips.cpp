@@ -2,7 +2,7 @@
 #include <functional>
 #include <utility>
 
-#include "game/match/global.h"
+#include "game/core/global.h"
 #include "game/player/my_info.h"
 #include "game/server/server_mgr.h"
 

@@ -18,7 +18,7 @@
 
 #include "engine/core/prefs.h"
 #include "engine/core/test_support.h"
-#include "game/match/global.h"
+#include "game/core/global.h"
 #include "game/match/mission_info.h"
 #include "game/player/my_info.h"
 #include "game/server/country_plugin.h"

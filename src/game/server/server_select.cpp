@@ -1,7 +1,7 @@
 #include "game/server/server_select.h"
 
 #include "engine/core/prefs.h"
-#include "game/match/global.h"
+#include "game/core/global.h"
 
 void ServerSelect::Awake() {
     if (m_btnLeft) m_subs[0] = m_btnLeft->onClick.Subscribe([this] { ClickLeft(); });

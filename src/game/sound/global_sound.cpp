@@ -5,7 +5,6 @@
 #include "engine/core/resources.h"
 #include "engine/core/routine.h"
 #include "game/player/game_setting.h"
-#include "game/uimotion/ui_sound.h"
 
 using engine::AudioClip;
 using engine::AudioSource;
@@ -28,12 +27,6 @@ void GlobalSound::ServiceAwake() {
     m_sndMusic->SetVolume(kMusicVolume);
     for (const SoundAsset& a : kEffectLoadOrder) RegisterEffect(a.id, std::string(a.path));
     for (auto& voices : m_dicClipVoice) voices.clear();
-    // The motion widgets sit below this service and play through its slot.
-    UiSound::Play = [](int id, float volume, float delay) { GlobalSound::PlaySnd(id, volume, delay); };
-}
-
-void GlobalSound::OnDestroy() {
-    if (!IsDuplicate()) UiSound::Play = nullptr;
 }
 
 void GlobalSound::OnDisable() {

@@ -15,7 +15,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/singleton.h"
-#include "game/sound/snd_ui.h"
+#include "game/core/snd_ui.h"
 
 class GlobalSound : public engine::PersistentService<GlobalSound> {
 public:
@@ -44,7 +44,6 @@ public:
 
 protected:
     void ServiceAwake() override;
-    void OnDestroy() override;
     void OnDisable() override;
 
 private:

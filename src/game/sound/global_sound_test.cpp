@@ -1,7 +1,7 @@
 #include "game/sound/global_sound.h"
 
+#include "game/sound/game_sound.h"
 #include "game/sound/sound_test_support.h"
-#include "game/uimotion/ui_sound.h"
 
 using engine::GameObject;
 using Paths = std::vector<std::string>;
@@ -149,8 +149,8 @@ TEST_F(GlobalSoundTest, OneServiceForTheRun) {
     EXPECT_TRUE(later->IsDuplicate());
     app.RunFrames(1);
     EXPECT_EQ(GlobalSound::Instance, m_sound);
-    // The motion widgets play through the service's slot, which the duplicate's end leaves alone.
-    UiSound::PlaySnd(SNDUI::CLICK, 0.4f);
+    // The game's SoundOut plays through the service, which the duplicate's end leaves alone.
+    GameSound::Shared().PlaySnd(SNDUI::CLICK, 0.4f);
     EXPECT_EQ(Played(), Paths{"sound/click3"});
 
     engine::SceneManager::Reset();
@@ -158,7 +158,6 @@ TEST_F(GlobalSoundTest, OneServiceForTheRun) {
     GlobalSound::PlaySnd(SNDUI::CLICK, 1, 0);  // no service: nothing, and no crash
     GlobalSound::PlaySndVoice(SNDUI::YES_1, 0, 1);
     GlobalSound::StopMusicGame();
-    UiSound::PlaySnd(SNDUI::CLICK, 1);
+    GameSound::Shared().PlaySnd(SNDUI::CLICK, 1);
     EXPECT_EQ(Played(), Paths{});
-    EXPECT_FALSE(UiSound::Play);
 }

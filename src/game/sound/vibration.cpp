@@ -15,19 +15,16 @@ int Vibration::DurationMs(int kind) {
     }
 }
 
-void Vibration::Request(int kind) {
-    if (!GameSetting::current.bVivration) return;
-    int ms = DurationMs(kind);
-    if (ms > 0 && platformVibrate) platformVibrate(ms);
+void Vibration::Buzz(int kind) {
+    if (!s_installed || !GameSetting::current.bVivration) return;
+    const int ms = DurationMs(kind);
+    if (ms > 0 && s_installed->m_motor) s_installed->m_motor->Run(ms);
 }
 
 void Vibration::Start() {
-    vibrate = &Vibration::Request;
     s_installed = this;
 }
 
 Vibration::~Vibration() {
-    if (s_installed != this) return;
-    vibrate = nullptr;
-    s_installed = nullptr;
+    if (s_installed == this) s_installed = nullptr;
 }

@@ -52,7 +52,7 @@ Routine ChipMgr::Count(int64_t from, int64_t target) {
                                           static_cast<double>(target - from) * elapsed / span);
         Show(shown);
         if (m_shake) m_shake->Shake(0, 3, 0);
-        UiSound::PlaySnd(SNDUI::COIN_ROLL, 0.3f, 0.05f);
+        PlayUiSound(m_sound, SNDUI::COIN_ROLL, 0.3f, 0.05f);
         if (std::llabs(target - shown) <= 1) break;
     }
     Show(target);

@@ -8,10 +8,12 @@
 #include <cstdint>
 
 #include "engine/ui/text.h"
+#include "game/core/sound_out.h"
 #include "game/uimotion/shake_icon.h"
 
 class ChipMgr : public engine::Component {
 public:
+    SoundOut* m_sound = nullptr;  // where its sounds go (given by its builder); none: silent
     engine::Text* m_txtCoin = nullptr;
     ShakeIcon* m_shake = nullptr;  // found among the children when not set
     int64_t m_iOldCoin = 0;        // balance last shown

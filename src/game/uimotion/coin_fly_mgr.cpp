@@ -78,9 +78,9 @@ Routine CoinFlyMgr::Fly(int k, float delay, bool toCenter) {
     coin->SetActive(true);
     FadeTo(coin, 1, 0.2f);
     ScaleTo(coin, 0.7f, 0.7f, 0.7f, 0.4f, 0, 0, EaseAct::EaseElasticInOut);
-    UiSound::PlaySnd(SNDUI::TICK, 0.3f, 0.1f);
+    PlayUiSound(m_sound, SNDUI::TICK, 0.3f, 0.1f);
     co_await WaitSeconds(0.5f);
-    UiSound::PlaySnd(SNDUI::EXP_GET, 0.3f, 0.1f);
+    PlayUiSound(m_sound, SNDUI::EXP_GET, 0.3f, 0.1f);
     Vector3 to = ToLocal(coin, toCenter ? WorldOf(m_center) : m_targetPosition);
     MoveTo(
         coin, to.x, to.y, to.z, 0.2f, 0, 0, EaseAct::none, [this, k](float, int, GameObject* g, bool done) {

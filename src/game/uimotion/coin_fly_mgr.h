@@ -11,10 +11,12 @@
 
 #include "engine/core/random.h"
 #include "engine/core/singleton.h"
+#include "game/core/sound_out.h"
 #include "game/uimotion/my_action.h"
 
 class CoinFlyMgr : public engine::Single<CoinFlyMgr, MyAction> {
 public:
+    SoundOut* m_sound = nullptr;            // where its sounds go (given by its builder); none: silent
     static constexpr int kStakeCoins = 10;  // per seat
     static constexpr int kTintTag = 5;
 

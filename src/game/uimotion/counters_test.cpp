@@ -22,17 +22,13 @@ struct Sound {
     double at;
 };
 
-class CountersTest : public UiTest {
+class CountersTest : public UiTest, public SoundOut {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        UiSound::Play = [this](int id, float v, float d) {
-            sounds.push_back({id, v, d, Time::timeAsDouble()});
-        };
         MyInfo::current = std::make_unique<MyInfo>();
     }
     void TearDown() override {
-        UiSound::Play = nullptr;
         MyInfo::current.reset();
         MyAction::OnlyClear();
         UiTest::TearDown();
@@ -53,6 +49,10 @@ protected:
         return n;
     }
     std::vector<Sound> sounds;
+    // The widgets' sounds, with when they were asked for.
+    void PlaySnd(int id, float v, float d) override { sounds.push_back({id, v, d, Time::timeAsDouble()}); }
+    void PlayVoice(int, int, float) override {}
+    void Vibrate(int) override {}
 };
 
 constexpr float kFrame = 1.0f / 60.0f;
@@ -67,6 +67,7 @@ protected:
         shown = Label("Shown", &h->transform(), {0, 0});
         incoming = Label("Incoming", &h->transform(), {0, 50});
         roller = h->AddComponent<RollingNumber>();
+        roller->m_sound = this;
         h->SetActive(true);
         app.RunFrames(1);
     }
@@ -150,6 +151,7 @@ TEST_F(CountersTest, ChipCounterCountsToTheNewBalanceInHalfASecond) {
     RectTransform* icon = Element("Coin", {-40, 0}, {30, 30}, &h->transform());
     auto* shake = icon->gameObject().AddComponent<ShakeIcon>();
     auto* chips = h->AddComponent<ChipMgr>();
+    chips->m_sound = this;
     chips->m_txtCoin = label;
     h->SetActive(true);
     app.RunFrames(1);
@@ -207,6 +209,7 @@ TEST_F(CountersTest, StakeCoinsStartByPoolIndexAndOnlySeatZerosFirstCoinCallsBac
     RectTransform* right = Element("Right", {300, 0}, {10, 10});
     RectTransform* centre = Element("Centre", {0, 100}, {10, 10});
     auto* fly = h->AddComponent<CoinFlyMgr>();
+    fly->m_sound = this;
     Random seeded(7);
     fly->m_random = &seeded;
     fly->m_left = &left->gameObject();
@@ -277,6 +280,7 @@ TEST_F(CountersTest, RollNoticeUnrollsShowsItsButtonAndRollsUpOnTap) {
     btnRt->gameObject().AddComponent<Image>();
     auto* btn = btnRt->gameObject().AddComponent<Button>();
     auto* roll = h->AddComponent<PopRollMgr>();
+    roll->m_sound = this;
     roll->m_stick = {&s0->gameObject(), &s1->gameObject()};
     roll->m_btn = btn;
     roll->m_txt = text;

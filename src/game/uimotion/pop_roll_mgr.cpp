@@ -59,7 +59,7 @@ void PopRollMgr::Show(const std::string& text) {
         if (m_btn) m_btn->gameObject().SetActive(true);
         if (m_txt) FadeTo(&m_txt->gameObject(), 1, 0.2f, 0, kOpenTag);
     });
-    UiSound::PlaySnd(SNDUI::POPUP_MISSION, 0.5f);
+    PlayUiSound(m_sound, SNDUI::POPUP_MISSION, 0.5f);
 }
 
 void PopRollMgr::Hide() {
@@ -71,7 +71,7 @@ void PopRollMgr::Hide() {
     Roll(kStick0Closed, kStick1Closed, kCloseTag, [this] {
         if (m_popup) m_popup->SetActive(false);
     });
-    UiSound::PlaySnd(SNDUI::CLICK, 0.5f);
+    PlayUiSound(m_sound, SNDUI::CLICK, 0.5f);
 }
 
 void PopRollMgr::CheckShow() {

@@ -10,10 +10,12 @@
 #include "engine/core/singleton.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "game/core/sound_out.h"
 #include "game/uimotion/my_action.h"
 
 class PopRollMgr : public engine::Single<PopRollMgr, MyAction> {
 public:
+    SoundOut* m_sound = nullptr;  // where its sounds go (given by its builder); none: silent
     // Roller x positions: rolled up, and unrolled.
     static constexpr float kStick0Closed = 367, kStick1Closed = -394;
     static constexpr float kStick0Open = -359, kStick1Open = 355;

@@ -51,7 +51,7 @@ Routine RollingNumber::Roll(int n, float fDelayTime) {
         if (m_txt[1]) m_txt[1]->text = std::to_string(m_iPreScore);
         int out = m_txt[0] ? MoveTo(&m_txt[0]->gameObject(), 0, -m_movePosY, 0, step / 4) : 0;
         int in = m_txt[1] ? MoveTo(&m_txt[1]->gameObject(), 0, 0, 0, step, 0, 0, EaseAct::EaseBackOut) : 0;
-        UiSound::PlaySnd(SNDUI::TICK, 0.5f, 0.1f);
+        PlayUiSound(m_sound, SNDUI::TICK, 0.5f, 0.1f);
         co_await WaitSeconds(step);
         // The moves began a frame after the wait did; their last frame must not undo the swap below.
         if (m_txt[0]) StopAction(out, &m_txt[0]->gameObject());

@@ -8,10 +8,12 @@
 #include <array>
 
 #include "engine/ui/text.h"
+#include "game/core/sound_out.h"
 #include "game/uimotion/my_action.h"
 
 class RollingNumber : public MyAction {
 public:
+    SoundOut* m_sound = nullptr;           // where its sounds go (given by its builder); none: silent
     std::array<engine::Text*, 2> m_txt{};  // [0] the number shown, [1] the incoming number
     int m_iScore = 0;                      // target total
     int m_iPreScore = 0;                   // number last put on the labels

@@ -1,17 +1,10 @@
-// Sounds of the motion widgets. The toolkit sits below the sound service, so the widgets reach its
-// PlaySnd through this slot, which the service (or whoever builds the scene) installs; with no slot the
-// widgets stay silent.
+// Sounds of the motion widgets. Each widget plays through the SoundOut its builder gave it (m_sound);
+// a widget given none stays silent.
 #pragma once
 
-#include <functional>
+#include "game/core/snd_ui.h"
+#include "game/core/sound_out.h"
 
-#include "game/sound/snd_ui.h"
-
-struct UiSound {
-    // (sound id, volume, delay in seconds)
-    static inline std::function<void(int, float, float)> Play;
-
-    static void PlaySnd(int iType, float fVolume, float fDelayTime = 0) {
-        if (Play) Play(iType, fVolume, fDelayTime);
-    }
-};
+inline void PlayUiSound(SoundOut* out, int iType, float fVolume, float fDelayTime = 0) {
+    if (out) out->PlaySnd(iType, fVolume, fDelayTime);
+}

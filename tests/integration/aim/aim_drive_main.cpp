@@ -13,14 +13,13 @@
 #include "engine/render/render_host.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "game/core/global.h"
 #include "game/match/game_manager.h"
-#include "game/match/global.h"
 #include "game/physics/angle_gage.h"
 #include "game/physics/ball_collision.h"
 #include "game/physics/cue_controller.h"
 #include "game/physics/my_slider.h"
 #include "game/physics/push_gage.h"
-#include "game/physics/shot_flow.h"
 #include "game/physics/spin_ui.h"
 #include "game/scenes/match_screen.h"
 
@@ -88,7 +87,8 @@ int main(int argc, char** argv) {
     global::gameMode.iType = GameType::SingleMode;
     RegisterMatchScene();
     SceneManager::LoadScene("Game");
-    for (int i = 0; i < 400 && !(ShotFlow::Instance && ShotFlow::Instance->m_iTurns > 0); ++i) Frames(1);
+    for (int i = 0; i < 400 && !(GameManager::Instance && GameManager::Instance->m_iTurnsStarted > 0); ++i)
+        Frames(1);
     CueController* cue = CueController::Instance;
     if (!cue || !cue->Cueball) return Fail("the first turn did not start");
 
@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
     Vector3 flat{v.x, 0, v.z};
     std::printf("white ball: speed %.2f, along the aim %.3f\n", v.Magnitude(),
                 Vector3::Dot(flat.Normalized(), aim));
-    if (ShotFlow::Instance->m_iStrokes != 1) return Fail("releasing the slider made no stroke");
+    if (GameManager::Instance->m_iStrokes != 1) return Fail("releasing the slider made no stroke");
     if (flat.Magnitude() < 1 || Vector3::Dot(flat.Normalized(), aim) < 0.98f)
         return Fail("the white ball did not leave along the aim");
     Frames(25);

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/prefs.h"
+#include "game/core/global.h"
 #include "game/localization/notice_logout.h"
 #include "game/localization/popup_email.h"
-#include "game/match/global.h"
 #include "game/player/my_info.h"
 #include "game/server/dev_sign_in.h"
 #include "game/server/login_info.h"

@@ -14,13 +14,12 @@
 #include "engine/core/test_support.h"
 #include "engine/input/input.h"
 #include "engine/render/screen.h"
+#include "game/core/global.h"
 #include "game/localization/localization_manager.h"
 #include "game/localization/notice_logout.h"
 #include "game/match/game_manager.h"
-#include "game/match/global.h"
 #include "game/match/mission_info.h"
 #include "game/match/rules.h"
-#include "game/match/turn_flow.h"
 #include "game/player/my_info.h"
 #include "game/scenes/match_hud.h"
 #include "game/scenes/menu_scene.h"
@@ -78,7 +77,6 @@ protected:
         engine::EngineTest::TearDown();
         engine::Input::Reset();
         LoginMgr::s_bAutoGuest = false;
-        TurnHooks::loadMenu = nullptr;
         std::filesystem::remove(m_prefs);
     }
     // What a new start of the program has: nothing in memory, the device's preferences on disk.

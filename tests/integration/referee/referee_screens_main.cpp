@@ -11,8 +11,8 @@
 #include "engine/core/scene.h"
 #include "engine/render/render_host.h"
 #include "engine/ui/text.h"
+#include "game/core/global.h"
 #include "game/match/game_manager.h"
-#include "game/match/global.h"
 #include "game/match/player_info.h"
 #include "game/physics/ball_collision.h"
 #include "game/physics/cue_data_info.h"
@@ -130,8 +130,8 @@ int main(int argc, char** argv) {
     if (!host->SaveScreenshot(dir + "/stroke_captions.png", &error)) return Fail(error);
     Frames(115);  // the banner is in
     if (!host->SaveScreenshot(dir + "/stroke_banner.png", &error)) return Fail(error);
-    std::printf("scored: %s, %d points, seat 0 on %d\n", gm->Rules().m_verdict.caption.c_str(),
-                gm->Rules().m_verdict.points, me->m_iScore);
+    std::printf("scored: %s, %d points, seat 0 on %d\n", gm->m_verdict.caption.c_str(), gm->m_verdict.points,
+                me->m_iScore);
     if (!FramesUntil([&] { return !gm->bStart && !gm->bRunningBall; }, 1800))
         return Fail("the next turn did not start");
     if (gm->m_iTurnIndex != 0)

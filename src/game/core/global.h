@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "game/match/game_mode.h"
+#include "game/core/game_mode.h"
 
 class global {
 public:

@@ -1,4 +1,4 @@
-#include "game/match/global.h"
+#include "game/core/global.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "game/match/global.h"
+#include "game/core/global.h"
 
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>

@@ -1,0 +1,113 @@
+#include "game/scenes/match_parts.h"
+
+#include "engine/core/scene.h"
+#include "game/localization/game_text_msg.h"
+#include "game/localization/msg_popup.h"
+#include "game/localization/popup_info.h"
+#include "game/match/game_manager.h"
+#include "game/match/table_captions.h"
+#include "game/physics/angle_gage.h"
+#include "game/physics/cue_controller.h"
+#include "game/physics/cue_data_info.h"
+#include "game/physics/my_slider.h"
+#include "game/physics/push_gage.h"
+#include "game/player/my_info.h"
+#include "game/screens/game_over.h"
+
+namespace {
+
+class Show : public MatchShow {
+public:
+    void Banner(const std::string& t, const std::string& s, float delay, float hold) override {
+        if (MsgPopup::Instance) MsgPopup::Instance->ShowMsg(t, s, delay, hold);
+    }
+    void QuickBanner(const std::string& t, const std::string& s, float delay, float hold) override {
+        if (MsgPopup::Instance) MsgPopup::Instance->ShowQuickMsg(t, s, delay, hold);
+    }
+    void Caption(int iNum, engine::Vector3 pos, int iType) override {
+        if (TextCusion::Instance) TextCusion::Instance->ShowText(iNum, pos, iType);
+    }
+    void GameMsg(int iNum, engine::Vector3 pos) override {
+        if (TextGameMsg::Instance) TextGameMsg::Instance->ShowText(iNum, pos);
+    }
+    void TurnBanner(int kind) override { PopupInfo::evShowPopup(kind); }
+    void Results(int loser) override {
+        if (GameOver::Instance) GameOver::Instance->ShowResult(loser);
+    }
+    void Message(const std::string& text) override { GameTextMsg::OnShowMsg.Invoke(text); }
+};
+
+class Controls : public MatchControls {
+public:
+    void SetInputReady(bool ready) override {
+        if (MySlider::Instance) MySlider::Instance->m_bReady = ready;
+        if (AngleGage::Instance) AngleGage::Instance->m_bReady = ready;
+        if (PushGage::Instance) PushGage::Instance->m_bReady = ready;
+    }
+    void ResetCue() override {
+        if (CueController* cue = CueController::Instance) {
+            cue->ResetSensitive();
+            cue->ResetRadius();
+        }
+    }
+    void SelectCue(int seat) override {
+        if (CueController::Instance) CueController::Instance->ChangeCue(seat);
+    }
+    void AimCue(GameManager& gm, int cueBall) override {
+        CueController* cue = CueController::Instance;
+        BallBody* mine = gm.Ball(cueBall);
+        BallBody* red = gm.Ball(2);
+        if (cue && mine)
+            cue->FindRedBall(&mine->Object().transform(), red ? &red->Object().transform() : nullptr);
+    }
+    void TimeOutCue() override {
+        if (CueController::Instance) CueController::Instance->TimeOutCue();
+    }
+    void ResetPower() override {
+        if (MySlider::Instance) MySlider::Instance->TimeOutReset();
+    }
+    void AdjustCue() override {
+        if (CueController::Instance) CueController::Instance->SetSensitiveMode(true);
+    }
+    // The skill selector, the auto-hidden controls, ball placement and the skills are not in the
+    // match screen yet: there is nothing of them to close, show, move or end.
+    void CloseSkill() override {}
+    void ShowControls(bool) override {}
+    void EndSkill(GameManager&) override {}
+    void MoveBallTouch(GameManager&) override {}
+    int PushValue() override { return PushGage::Instance ? PushGage::Instance->m_iValue : 50; }
+    void CrashBall(BallCollision&, BallCollision&) override {}
+    void StartBooster(BallCollision&) override {}
+    int EquippedCueTime() override {
+        const int cue = MyInfo::current ? MyInfo::current->Info.iCurrentCue : 0;
+        return cue >= 0 && cue < CueDataInfo::kCount ? CueDataInfo::cues[cue].iTime : 0;
+    }
+    void LoadMenu() override { engine::SceneManager::LoadScene("Menu"); }
+};
+
+class Offline : public MatchLink {
+public:
+    bool OwnsMatchClock() override { return true; }
+    bool IsMine() override { return true; }
+    void RecordHit(int, int, int, int, engine::Vector3, engine::Vector3) override {}
+    void OnlineTimeOut(GameManager&) override {}
+    void LeaveRoom(GameManager&) override {}
+    void MissionNextTurn(GameManager&) override {}
+};
+
+}  // namespace
+
+MatchShow& SceneShow() {
+    static Show show;
+    return show;
+}
+
+MatchControls& SceneControls() {
+    static Controls controls;
+    return controls;
+}
+
+MatchLink& OfflineLink() {
+    static Offline link;
+    return link;
+}
