@@ -52,7 +52,8 @@ Button* ChoiceButton(const std::string& name, Transform* parent, Vector2 pos, Ve
     Caption("Sub", t, {0, -size.y / 2 + 70}, {size.x - 60, 80}, sub, 30, TextAnchor::MiddleCenter,
             Color{1, 1, 1, 0.85f});
     const Color pics[4] = {kWhiteBall, kYellowBall, kRedBall, kRedBall};
-    const float r = std::min(size.x, size.y) * 0.2f;
+    // Four balls take smaller ones, so the row stays inside the card's inner panel.
+    const float r = std::min(std::min(size.x, size.y) * 0.2f, (size.x - 140) / ((balls - 1) * 1.25f + 1));
     for (int k = 0; k < balls; ++k) {
         const float x = (k - (balls - 1) / 2.0f) * r * 1.25f;
         const float y = (k % 2 ? -r * 0.35f : r * 0.25f) - 10;

@@ -267,7 +267,8 @@ void LoginMgr::ClickMenuBtn(int iType) {
 
 void LoginMgr::ResultSignUp(int r) {
     if (r == 100) {
-        Confirm(global::GetValue("GUEST_LOGIN"));
+        // An automatic start names the guest itself, so there is nothing to tell the player.
+        if (!s_bAutoGuest) Confirm(global::GetValue("GUEST_LOGIN"));
         ShowMenu(1);
     } else if (r == 1) {
         OpenEmailPopup(Popup_Email::kNewAccount);
