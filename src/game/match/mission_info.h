@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include "game/core/catalogue.h"
+
 struct MissionStat {
     enum Value : int { Lock = 0, Active = 1, Completed = 2 };
 };
@@ -14,7 +16,7 @@ struct MissionStat {
 struct MissionData {
     int iIndex = 0;
     int iStat = MissionStat::Lock;
-    int iEnergy = 3;  // tries left
+    int iEnergy = catalogue::kMissionTries;  // tries left
     int iLevel = 0;
     int iExp = 0;
     int iChip = 1000;  // not used: the reward is GetReward
@@ -23,7 +25,7 @@ struct MissionData {
 class MissionInfo {
 public:
     static constexpr int kStages = 1000;
-    static constexpr int kFullEnergy = 3;
+    static constexpr int kFullEnergy = catalogue::kMissionTries;
 
     // Created once by DataMgr with the player record.
     static inline std::unique_ptr<MissionInfo> current;
