@@ -18,6 +18,7 @@
 #include "engine/core/prefs.h"
 #include "sim_referee.h"
 #include "sim_report.h"
+#include "sim_stress.h"
 
 namespace {
 
@@ -194,6 +195,15 @@ int main(int argc, char** argv) {
     CLI::App* bench = cli.add_subcommand("bench", "simulated seconds per wall-clock second");
     bench->add_option("--strokes", strokes, "strokes to time")->check(CLI::Range(1, 100000));
 
+    int stressStrokes = 1000;
+    unsigned stressSeed = 1;
+    bool stressVerbose = false;
+    CLI::App* stress = cli.add_subcommand(
+        "stress", "random full-power strokes: no ball flies, leaves the table or passes through another");
+    stress->add_option("--strokes", stressStrokes, "strokes to play")->check(CLI::Range(1, 100000));
+    stress->add_option("--seed", stressSeed, "random seed")->capture_default_str();
+    stress->add_flag("--verbose", stressVerbose, "print every stroke");
+
     RefereeCommands refereeCommands(cli);
 
     std::string tuningText;
@@ -225,6 +235,8 @@ int main(int argc, char** argv) {
                 rc = PrintTuningReport(sim, verbose, quick) ? 0 : 1;
             } else if (*bench) {
                 PrintBench(sim, strokes);
+            } else if (*stress) {
+                rc = RunStress(sim, stressStrokes, stressSeed, stressVerbose).violations == 0 ? 0 : 1;
             }
         }
     } catch (const std::invalid_argument& e) {
