@@ -85,8 +85,12 @@ bool Outside(Vector3 p, Vector3 lo, Vector3 hi, float margin) {
 
 void PhysicsWorld::TryScenery(const Probe& a, const NearbyScenery& s, float dt) {
     const Sphere sa{a.centre, a.collider->m_sphere.radius};
-    const ContactGeometry g =
-        s.plane ? SphereVsPlane(sa, s.collider->m_plane) : SphereVsCollider(sa, *s.collider);
+    ContactGeometry g = s.plane ? SphereVsPlane(sa, s.collider->m_plane) : SphereVsCollider(sa, *s.collider);
+    if (s.wall && g.normal.y > 0) {
+        // Met on its top edge: the wall pushes straight back instead of lifting.
+        const float across = std::sqrt(g.normal.x * g.normal.x + g.normal.z * g.normal.z);
+        if (across > 1e-4f) g.normal = Vector3{g.normal.x / across, 0, g.normal.z / across};
+    }
     // A touching pair (a ball on the cloth) is kept whatever the speed: no root for its reach.
     const Vector3 rel = m_solverBodies[a.solverIndex].v;
     if (g.separation > s.touch && g.separation > s.touch + rel.Magnitude() * dt) return;
@@ -96,6 +100,8 @@ void PhysicsWorld::TryScenery(const Probe& a, const NearbyScenery& s, float dt) 
     c.friction = s.friction;
     c.restitution = s.restitution;
     c.rollingFriction = s.rollingFriction;
+    c.spinningFriction = s.spinningFriction;
+    c.bounceFalloff = s.bounceFalloff;
 }
 
 // a moves; b may not.
@@ -113,6 +119,8 @@ void PhysicsWorld::TryPair(const Probe& a, const Probe& b, float dt) {
     c.friction = CombinedFriction(a.collider->m_material, cb->m_material);
     c.restitution = CombinedBounciness(a.collider->m_material, cb->m_material);
     c.rollingFriction = 0;
+    c.spinningFriction = 0;
+    c.bounceFalloff = CombinedBounceFalloff(a.collider->m_material, cb->m_material);
     if (!b.body->m_kinematic)
         c.maxDepenetration = Min(c.maxDepenetration, b.body->m_maxDepenetrationVelocity);
 }
@@ -129,10 +137,13 @@ void PhysicsWorld::FindNearbyScenery(Collider* a) {
                         CombinedFriction(a->m_material, s->m_material),
                         CombinedBounciness(a->m_material, s->m_material),
                         CombinedRollingFriction(a->m_material, s->m_material),
+                        CombinedSpinningFriction(a->m_material, s->m_material),
+                        CombinedBounceFalloff(a->m_material, s->m_material),
                         a->m_contactOffset + s->m_contactOffset,
                         {},
                         {},
-                        s->m_type == ShapeType::Plane};
+                        s->m_type == ShapeType::Plane,
+                        s->m_material.wall};
         if (!e.plane) {
             const float widen = a->m_sphere.radius + e.touch;
             e.lo = s->m_boundsMin - Vector3{widen, widen, widen};

@@ -14,9 +14,11 @@ struct TableTuning {
     float angularDrag = 0.02f;
     // Sliding friction with the ball's resting 0.05 averages to 0.0525; the nap slows a rolling ball evenly
     // (2/s^2), which lets a full stroke run four table lengths while a third of it runs one and a bit.
-    engine::physics::PhysicsMaterial cloth{
-        .dynamicFriction = 0.055f, .bounciness = 0.0f, .rollingFriction = 0.014f};
-    engine::physics::PhysicsMaterial cushion{.dynamicFriction = 0.17f, .bounciness = 0.8f};
+    engine::physics::PhysicsMaterial cloth{.dynamicFriction = 0.055f,
+                                           .bounciness = 0.0f,
+                                           .bounceCombine = engine::physics::CombineMode::Minimum,
+                                           .rollingFriction = 0.014f};
+    engine::physics::PhysicsMaterial cushion{.dynamicFriction = 0.17f, .bounciness = 0.8f, .wall = true};
     engine::physics::PhysicsMaterial rail{.dynamicFriction = 0.3f, .bounciness = 0.3f};
     float noseHeight = 0.65f;  // cushion nose above the cloth, in ball diameters (of the three-ball ball)
 };
