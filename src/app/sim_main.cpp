@@ -84,6 +84,11 @@ TableTuning ParseTuning(const std::string& text) {
             t.cushion.bounciness = v;
         else if (key == "nose" && v <= 1)
             t.noseHeight = v;
+        else if (key == "spin")
+            t.cloth.spinningFriction = v;
+        else if (key == "cushionFalloff")
+            t.cushion.bounceFalloff = v;
+
         else
             throw std::invalid_argument("--tuning: unknown or out-of-range \"" + item + "\"");
     }
@@ -209,7 +214,7 @@ int main(int argc, char** argv) {
     std::string tuningText;
     cli.add_option(
         "--tuning", tuningText,
-        "try other scene values: mass=,drag=,angularDrag=,cloth=,roll=,cushion=,cushionBounce=,nose=");
+        "try other scene values: mass=,drag=,angularDrag=,cloth=,roll=,spin=,cushion=,cushionBounce=,cushionFalloff=,nose=");
 
     CLI11_PARSE(cli, argc, argv);
 

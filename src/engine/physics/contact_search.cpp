@@ -85,16 +85,17 @@ bool Outside(Vector3 p, Vector3 lo, Vector3 hi, float margin) {
 
 void PhysicsWorld::TryScenery(const Probe& a, const NearbyScenery& s, float dt) {
     const Sphere sa{a.centre, a.collider->m_sphere.radius};
-    ContactGeometry g = s.plane ? SphereVsPlane(sa, s.collider->m_plane) : SphereVsCollider(sa, *s.collider);
-    if (s.wall && g.normal.y > 0) {
-        // Met on its top edge: the wall pushes straight back instead of lifting.
-        const float across = std::sqrt(g.normal.x * g.normal.x + g.normal.z * g.normal.z);
-        if (across > 1e-4f) g.normal = Vector3{g.normal.x / across, 0, g.normal.z / across};
-    }
+    const ContactGeometry g =
+        s.plane ? SphereVsPlane(sa, s.collider->m_plane) : SphereVsCollider(sa, *s.collider);
     // A touching pair (a ball on the cloth) is kept whatever the speed: no root for its reach.
     const Vector3 rel = m_solverBodies[a.solverIndex].v;
     if (g.separation > s.touch && g.separation > s.touch + rel.Magnitude() * dt) return;
     Contact& c = AddContact(a, s.collider, g, rel, s.touch, dt);
+    if (s.wall && c.normal.y > 0) {
+        // Met on its top edge: the wall pushes straight back instead of lifting.
+        const float across = std::sqrt(c.normal.x * c.normal.x + c.normal.z * c.normal.z);
+        if (across > 1e-4f) c.normal = Vector3{c.normal.x / across, 0, c.normal.z / across};
+    }
     c.bodyB = 0;
     c.radiusB = s.collider->m_type == ShapeType::Sphere ? s.collider->m_sphere.radius : 0;
     c.friction = s.friction;
