@@ -214,7 +214,8 @@ int main(int argc, char** argv) {
     std::string tuningText;
     cli.add_option(
         "--tuning", tuningText,
-        "try other scene values: mass=,drag=,angularDrag=,cloth=,roll=,spin=,cushion=,cushionBounce=,cushionFalloff=,nose=");
+        "try other scene values: "
+        "mass=,drag=,angularDrag=,cloth=,roll=,spin=,cushion=,cushionBounce=,cushionFalloff=,nose=");
 
     CLI11_PARSE(cli, argc, argv);
 

@@ -116,9 +116,8 @@ ShotSpec Alone(Vector2 cue) {
 }
 
 // A rolling ball into the long cushion at z = 5, meeting it near x = 0.
-ShotSpec IntoCushion(float angleDeg, float speed, float sideSpin) {
+ShotSpec IntoCushion(float angleDeg, float speed, float sideSpin, float travel = 3.5f /* in z */) {
     const float a = angleDeg * kRad;
-    const float travel = 3.5f;  // in z
     ShotSpec s = Alone({-travel * std::tan(a), 5 - kBallRadius - travel});
     s.rolling = Vector3{std::sin(a), 0, std::cos(a)} * speed;
     s.sideSpin = sideSpin;
@@ -222,10 +221,11 @@ bool PrintTuningReport(TableSim& sim, bool verbose, bool quick) {
     std::printf("  ball: mass %.3g, drag %.3g, angular drag %.3g, radius %.5g x scale 8\n", t.mass, t.drag,
                 t.angularDrag, t.ballRadius);
     std::printf(
-        "  cloth: friction %.3g, rolling friction %.3g; cushion: friction %.3g, bounciness %.3g, nose at %.3g"
-        " of a ball's height\n\n",
-        t.cloth.dynamicFriction, t.cloth.rollingFriction, t.cushion.dynamicFriction, t.cushion.bounciness,
-        t.noseHeight);
+        "  cloth: friction %.3g, rolling friction %.3g, spinning friction %.3g; cushion: friction %.3g, "
+        "bounciness"
+        " %.3g falling by %.3g per unit of speed, nose at %.3g of a ball's height\n\n",
+        t.cloth.dynamicFriction, t.cloth.rollingFriction, t.cloth.spinningFriction, t.cushion.dynamicFriction,
+        t.cushion.bounciness, t.cushion.bounceFalloff, t.noseHeight);
 
     std::printf("Sliding into rolling\n");
     {
@@ -318,7 +318,8 @@ bool PrintTuningReport(TableSim& sim, bool verbose, bool quick) {
         double kept[8];
         bool falls = true;
         for (int i = 0; i < 8; ++i) {
-            kept[i] = MeasureRebound(rep, IntoCushion(45, 5.0f * (i + 1), 0)).speedKept;
+            // From close by, so that it meets the cushion at about that speed.
+            kept[i] = MeasureRebound(rep, IntoCushion(45, 5.0f * (i + 1), 0, 0.25f)).speedKept;
             falls &= i == 0 || kept[i] < kept[i - 1];
         }
         rep.Add("in at 45 deg, slow (5/s): speed kept", kept[0], 0.86, 0.9);
@@ -436,7 +437,9 @@ bool PrintTuningReport(TableSim& sim, bool verbose, bool quick) {
         std::printf(
             "  (aims 10, 20, 30 and 40 degrees; the shortest full-power path is %.2f table lengths)\n",
             fullMin / 20);
-        rep.Add("full power: mean path, in table lengths", fullSum / n / 20, 4, kInf);
+        // Three, no longer four: the cushion keeps less of a hard hit (0.78 of the speed at 40/s, as a real
+        // one does, where it kept 0.84 at every speed), and a full stroke meets its cushions hard.
+        rep.Add("full power: mean path, in table lengths", fullSum / n / 20, 3, kInf);
         rep.Add("a third of the power: mean path, in table lengths", thirdSum / n / 20, 0.8, 1.3);
         rep.Add("full power: last ball at rest after", stopMax, 0, 15.5, "s");
         rep.Add("full power: speed falls smoothly between contacts (1 = yes)", smooth ? 1 : 0, 1, 1);
