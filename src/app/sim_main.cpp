@@ -18,6 +18,7 @@
 #include "engine/core/prefs.h"
 #include "sim_referee.h"
 #include "sim_report.h"
+#include "sim_stress.h"
 
 namespace {
 
@@ -83,6 +84,11 @@ TableTuning ParseTuning(const std::string& text) {
             t.cushion.bounciness = v;
         else if (key == "nose" && v <= 1)
             t.noseHeight = v;
+        else if (key == "spin")
+            t.cloth.spinningFriction = v;
+        else if (key == "cushionFalloff")
+            t.cushion.bounceFalloff = v;
+
         else
             throw std::invalid_argument("--tuning: unknown or out-of-range \"" + item + "\"");
     }
@@ -194,12 +200,22 @@ int main(int argc, char** argv) {
     CLI::App* bench = cli.add_subcommand("bench", "simulated seconds per wall-clock second");
     bench->add_option("--strokes", strokes, "strokes to time")->check(CLI::Range(1, 100000));
 
+    int stressStrokes = 1000;
+    unsigned stressSeed = 1;
+    bool stressVerbose = false;
+    CLI::App* stress = cli.add_subcommand(
+        "stress", "random full-power strokes: no ball flies, leaves the table or passes through another");
+    stress->add_option("--strokes", stressStrokes, "strokes to play")->check(CLI::Range(1, 100000));
+    stress->add_option("--seed", stressSeed, "random seed")->capture_default_str();
+    stress->add_flag("--verbose", stressVerbose, "print every stroke");
+
     RefereeCommands refereeCommands(cli);
 
     std::string tuningText;
     cli.add_option(
         "--tuning", tuningText,
-        "try other scene values: mass=,drag=,angularDrag=,cloth=,roll=,cushion=,cushionBounce=,nose=");
+        "try other scene values: "
+        "mass=,drag=,angularDrag=,cloth=,roll=,spin=,cushion=,cushionBounce=,cushionFalloff=,nose=");
 
     CLI11_PARSE(cli, argc, argv);
 
@@ -225,6 +241,8 @@ int main(int argc, char** argv) {
                 rc = PrintTuningReport(sim, verbose, quick) ? 0 : 1;
             } else if (*bench) {
                 PrintBench(sim, strokes);
+            } else if (*stress) {
+                rc = RunStress(sim, stressStrokes, stressSeed, stressVerbose).violations == 0 ? 0 : 1;
             }
         }
     } catch (const std::invalid_argument& e) {

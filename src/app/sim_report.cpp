@@ -116,9 +116,8 @@ ShotSpec Alone(Vector2 cue) {
 }
 
 // A rolling ball into the long cushion at z = 5, meeting it near x = 0.
-ShotSpec IntoCushion(float angleDeg, float speed, float sideSpin) {
+ShotSpec IntoCushion(float angleDeg, float speed, float sideSpin, float travel = 3.5f /* in z */) {
     const float a = angleDeg * kRad;
-    const float travel = 3.5f;  // in z
     ShotSpec s = Alone({-travel * std::tan(a), 5 - kBallRadius - travel});
     s.rolling = Vector3{std::sin(a), 0, std::cos(a)} * speed;
     s.sideSpin = sideSpin;
@@ -137,11 +136,12 @@ Rebound MeasureRebound(Report& rep, const ShotSpec& spec) {
     const ShotContact* c = FirstCushion(r);
     Rebound out;
     if (!c) return out;
-    const BallSample& before = At(r, c->time - 0.004);
-    const BallSample& after = At(r, c->time + 0.006);
+    // Close to the blow: the cloth's sliding friction takes speed off the ball at once after it.
+    const BallSample& before = At(r, c->time - 0.003);
+    const BallSample& after = At(r, c->time + 0.002);
     out.leaves = FromNormal(after.velocity);
     out.speedKept = Horizontal(after.velocity) / Horizontal(before.velocity);
-    const BallSample& again = At(r, RollsAgain(r, c->time + 0.006));
+    const BallSample& again = At(r, RollsAgain(r, c->time + 0.002));
     out.rolling = FromNormal(again.velocity);
     out.rollingKept = Horizontal(again.velocity) / Horizontal(before.velocity);
     return out;
@@ -151,6 +151,45 @@ Rebound MeasureRebound(Report& rep, const ShotSpec& spec) {
 // (2.5 v offset / r^2 for a solid ball), turning it the way it runs along the cushion.
 float RunningSide(float speed) {
     return -2.5f * speed * 0.08f / (kBallRadius * kBallRadius);
+}
+
+// The default cue's full spin lever, as a fraction of the ball's radius.
+constexpr float kLeverOfRadius = 5 * 0.016f / kBallRadius;
+
+// Speed lost per second over [t0, t1].
+double Deceleration(const ShotResult& r, double t0, double t1) {
+    return (Horizontal(At(r, t0).velocity) - Horizontal(At(r, t1).velocity)) / (t1 - t0);
+}
+
+// A full hit on an object ball 3.5 away (centre to centre) at 20 degrees up the table, the object ball alone
+// on the table, so that it comes back off the far cushion clear of the cue ball.
+constexpr float kHitAim = 20 * kRad;
+const Vector2 kHitFrom{-6, -2};
+ShotSpec FullHit(float power, float spinY) {
+    ShotSpec s;
+    s.balls = {kHitFrom, kOff, kHitFrom + Vector2{std::cos(kHitAim), std::sin(kHitAim)} * 3.5f};
+    s.aimDeg = 20;
+    s.power = power;
+    s.spin = {0, spinY};
+    return s;
+}
+
+// How far the cue ball goes on along the line after the full hit, as a share of the 3.5 it came
+// (negative: it comes back), up to its next contact or its rest.
+double AfterFullHit(Report& rep, float power, float spinY) {
+    ShotResult r = rep.Play(FullHit(power, spinY), true);
+    double contact = -1, until = r.simSeconds;
+    for (const ShotContact& c : r.contacts) {
+        if (c.ball == 2 && contact < 0) {
+            contact = c.time;
+        } else if (contact >= 0) {
+            until = c.time;
+            break;
+        }
+    }
+    if (contact < 0) return 0;
+    const Vector3 d = At(r, until).position - At(r, contact).position;
+    return (d.x * std::cos(kHitAim) + d.z * std::sin(kHitAim)) / 3.5;
 }
 
 bool ThreeCushionPoint(const ShotResult& r) {
@@ -182,10 +221,11 @@ bool PrintTuningReport(TableSim& sim, bool verbose, bool quick) {
     std::printf("  ball: mass %.3g, drag %.3g, angular drag %.3g, radius %.5g x scale 8\n", t.mass, t.drag,
                 t.angularDrag, t.ballRadius);
     std::printf(
-        "  cloth: friction %.3g, rolling friction %.3g; cushion: friction %.3g, bounciness %.3g, nose at %.3g"
-        " of a ball's height\n\n",
-        t.cloth.dynamicFriction, t.cloth.rollingFriction, t.cushion.dynamicFriction, t.cushion.bounciness,
-        t.noseHeight);
+        "  cloth: friction %.3g, rolling friction %.3g, spinning friction %.3g; cushion: friction %.3g, "
+        "bounciness"
+        " %.3g falling by %.3g per unit of speed, nose at %.3g of a ball's height\n\n",
+        t.cloth.dynamicFriction, t.cloth.rollingFriction, t.cloth.spinningFriction, t.cushion.dynamicFriction,
+        t.cushion.bounciness, t.cushion.bounceFalloff, t.noseHeight);
 
     std::printf("Sliding into rolling\n");
     {
@@ -195,6 +235,64 @@ bool PrintTuningReport(TableSim& sim, bool verbose, bool quick) {
         const double t = RollsAgain(r, 0.002);
         rep.Add("centre hit: rolling speed / starting speed", Horizontal(At(r, t).velocity) / r.launchSpeed,
                 0.695, 0.735);
+    }
+
+    {
+        // Half power along the table's length: the slide and the roll before the far cushion.
+        ShotSpec s = Alone({-9, 0});
+        s.power = 0.5f;
+        ShotResult r = rep.Play(s, true);
+        const double rolls = RollsAgain(r, 0.002);
+        const double slide = Deceleration(r, 0.003, rolls - 0.002);
+        const ShotContact* c = FirstCushion(r);
+        const double rollEnd = std::min(rolls + 0.4, (c ? c->time : r.simSeconds) - 0.01);
+        const double roll = Deceleration(r, rolls + 0.01, rollEnd);
+        rep.Add("sliding / rolling deceleration (" + std::to_string(int(slide + 0.5)) + " / " +
+                    std::to_string(roll).substr(0, 4) + ")",
+                slide / roll, 15, 25);
+        // Share of the whole path, to the rest, covered while the cloth contact slides.
+        double sliding = 0, all = 0;
+        for (size_t i = 1; i < r.trace.size(); ++i) {
+            const BallSample& a = r.trace[i - 1].balls[0];
+            const BallSample& b = r.trace[i].balls[0];
+            const float d = Horizontal(b.position - a.position);
+            all += d;
+            if (Slip(b) >= 0.01f * Horizontal(b.velocity) + 0.01f) sliding += d;
+        }
+        rep.Add("centre hit at half power: share of the path sliding", all > 0 ? sliding / all : 1, 0, 0.1);
+    }
+    {
+        // Side spin of a ball rolling slowly along the table, 2 s on.
+        ShotSpec s = Alone({-8, 0});
+        s.rolling = Vector3{5, 0, 0};
+        s.sideSpin = -RunningSide(10);
+        ShotResult r = rep.Play(s, true);
+        rep.Add("side spin left after 2 s of rolling",
+                At(r, 2.0).angularVelocity.y / At(r, 0.005).angularVelocity.y, 0.2, 0.6);
+    }
+
+    std::printf("\nFull hit on an object ball 3.5 away, at the speed that sends it 1.5 table lengths\n");
+    {
+        float lo = 0.05f, hi = 1;
+        for (int i = 0; i < 14; ++i) {
+            const float mid = 0.5f * (lo + hi);
+            ShotSpec s = FullHit(mid, 0);
+            (rep.Play(s).pathLength[2] < 30 ? lo : hi) = mid;
+        }
+        const float power = 0.5f * (lo + hi);
+        std::printf("  (power %.3f)\n", power);
+        rep.Add("follow (full top): cue ball goes on by, of the distance", AfterFullHit(rep, power, 1), 0.75,
+                1.25);
+        rep.Add("centre: cue ball goes on by, of the distance", AfterFullHit(rep, power, 0), 0.15, 0.45);
+        rep.Add("draw (full bottom): cue ball goes on by, of the distance", AfterFullHit(rep, power, -1),
+                -0.95, -0.45);
+        float best = 0;
+        double bestMove = kInf;
+        for (float y = 0; y >= -1.0f; y -= 0.02f) {
+            const double m = std::fabs(AfterFullHit(rep, power, y));
+            if (m < bestMove) bestMove = m, best = y;
+        }
+        rep.Add("bottom spin for a stun, as a fraction of the radius", -best * kLeverOfRadius, 0.2, 0.3);
     }
 
     std::printf("\nCushion rebounds of a rolling ball (speed 10)\n");
@@ -210,17 +308,37 @@ bool PrintTuningReport(TableSim& sim, bool verbose, bool quick) {
         rep.Add("in at " + std::to_string(int(a.in)) + " deg: leaves at", plain[i].leaves,
                 a.leaves - a.leavesTol, a.leaves + a.leavesTol, "deg");
     }
+    const float firstLeaves[3] = {28.2f, 44.7f, 61.8f};
+    for (int i = 0; i < 3; ++i)
+        rep.Add("in at " + std::to_string(int(angles[i].in)) + " deg: leaves at, against a real cushion",
+                plain[i].leaves, firstLeaves[i] - 1, firstLeaves[i] + 1, "deg");
     rep.Add("in at 45 deg: speed kept", plain[1].speedKept, 0.72, 0.88);
+    {
+        // The cushion keeps less of a harder hit, smoothly.
+        double kept[8];
+        bool falls = true;
+        for (int i = 0; i < 8; ++i) {
+            // From close by, so that it meets the cushion at about that speed.
+            kept[i] = MeasureRebound(rep, IntoCushion(45, 5.0f * (i + 1), 0, 0.25f)).speedKept;
+            falls &= i == 0 || kept[i] < kept[i - 1];
+        }
+        rep.Add("in at 45 deg, slow (5/s): speed kept", kept[0], 0.86, 0.9);
+        rep.Add("in at 45 deg, hard (40/s): speed kept", kept[7], 0.76, 0.8);
+        rep.Add("in at 45 deg, 5 to 40/s: the speed kept falls all along (1 = yes)", falls ? 1 : 0, 1, 1);
+    }
     rep.Add("in at 45 deg: angle once it rolls again (forward roll bends it)", plain[1].rolling, 58, 68,
             "deg");
 
     std::printf("\nSide spin at the cushion\n");
     const float widen[3] = {13, 8, 3.5f};
+    const float realWiden[3] = {12.7f, 8.5f, 3.5f};
     for (int i = 0; i < 3; ++i) {
         const AngleCase& a = angles[i];
         Rebound running = MeasureRebound(rep, IntoCushion(a.in, speed, RunningSide(speed)));
         rep.Add("running side at " + std::to_string(int(a.in)) + " deg: widens the rebound by",
                 running.leaves - plain[i].leaves, widen[i] - 4, widen[i] + 4, "deg");
+        rep.Add("  the same, against a real cushion", running.leaves - plain[i].leaves, realWiden[i] - 1.5,
+                realWiden[i] + 1.5, "deg");
         if (i == 1)
             rep.Add("running side at 45 deg: speed kept beyond plain", running.speedKept - plain[1].speedKept,
                     0.005, kInf);
@@ -228,6 +346,7 @@ bool PrintTuningReport(TableSim& sim, bool verbose, bool quick) {
     {
         Rebound check = MeasureRebound(rep, IntoCushion(30, speed, -RunningSide(speed)));
         rep.Add("check side at 30 deg: narrows the rebound by", plain[0].leaves - check.leaves, 2, 8, "deg");
+        rep.Add("  the same, against a real cushion", plain[0].leaves - check.leaves, 4, 6, "deg");
     }
 
     std::printf("\nHead-on rebound\n");
@@ -235,6 +354,8 @@ bool PrintTuningReport(TableSim& sim, bool verbose, bool quick) {
         Rebound head = MeasureRebound(rep, IntoCushion(0, speed, 0));
         rep.Add("speed kept at once", head.speedKept, 0.78, 0.88);
         rep.Add("speed kept once it rolls again", head.rollingKept, 0.42, 0.58);
+        rep.Add("  against a real cushion: at once", head.speedKept, 0.8, 0.86);
+        rep.Add("  against a real cushion: once it rolls again", head.rollingKept, 0.45, 0.55);
         ShotSpec firm = IntoCushion(0, 30, 0);
         ShotResult r = rep.Play(firm, true);
         float lift = 0;
@@ -316,7 +437,9 @@ bool PrintTuningReport(TableSim& sim, bool verbose, bool quick) {
         std::printf(
             "  (aims 10, 20, 30 and 40 degrees; the shortest full-power path is %.2f table lengths)\n",
             fullMin / 20);
-        rep.Add("full power: mean path, in table lengths", fullSum / n / 20, 4, kInf);
+        // Three, no longer four: the cushion keeps less of a hard hit (0.78 of the speed at 40/s, as a real
+        // one does, where it kept 0.84 at every speed), and a full stroke meets its cushions hard.
+        rep.Add("full power: mean path, in table lengths", fullSum / n / 20, 3, kInf);
         rep.Add("a third of the power: mean path, in table lengths", thirdSum / n / 20, 0.8, 1.3);
         rep.Add("full power: last ball at rest after", stopMax, 0, 15.5, "s");
         rep.Add("full power: speed falls smoothly between contacts (1 = yes)", smooth ? 1 : 0, 1, 1);

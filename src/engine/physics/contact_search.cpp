@@ -91,11 +91,18 @@ void PhysicsWorld::TryScenery(const Probe& a, const NearbyScenery& s, float dt) 
     const Vector3 rel = m_solverBodies[a.solverIndex].v;
     if (g.separation > s.touch && g.separation > s.touch + rel.Magnitude() * dt) return;
     Contact& c = AddContact(a, s.collider, g, rel, s.touch, dt);
+    if (s.wall && c.normal.y > 0) {
+        // Met on its top edge: the wall pushes straight back instead of lifting.
+        const float across = std::sqrt(c.normal.x * c.normal.x + c.normal.z * c.normal.z);
+        if (across > 1e-4f) c.normal = Vector3{c.normal.x / across, 0, c.normal.z / across};
+    }
     c.bodyB = 0;
     c.radiusB = s.collider->m_type == ShapeType::Sphere ? s.collider->m_sphere.radius : 0;
     c.friction = s.friction;
     c.restitution = s.restitution;
     c.rollingFriction = s.rollingFriction;
+    c.spinningFriction = s.spinningFriction;
+    c.bounceFalloff = s.bounceFalloff;
 }
 
 // a moves; b may not.
@@ -113,6 +120,8 @@ void PhysicsWorld::TryPair(const Probe& a, const Probe& b, float dt) {
     c.friction = CombinedFriction(a.collider->m_material, cb->m_material);
     c.restitution = CombinedBounciness(a.collider->m_material, cb->m_material);
     c.rollingFriction = 0;
+    c.spinningFriction = 0;
+    c.bounceFalloff = CombinedBounceFalloff(a.collider->m_material, cb->m_material);
     if (!b.body->m_kinematic)
         c.maxDepenetration = Min(c.maxDepenetration, b.body->m_maxDepenetrationVelocity);
 }
@@ -129,10 +138,13 @@ void PhysicsWorld::FindNearbyScenery(Collider* a) {
                         CombinedFriction(a->m_material, s->m_material),
                         CombinedBounciness(a->m_material, s->m_material),
                         CombinedRollingFriction(a->m_material, s->m_material),
+                        CombinedSpinningFriction(a->m_material, s->m_material),
+                        CombinedBounceFalloff(a->m_material, s->m_material),
                         a->m_contactOffset + s->m_contactOffset,
                         {},
                         {},
-                        s->m_type == ShapeType::Plane};
+                        s->m_type == ShapeType::Plane,
+                        s->m_material.wall};
         if (!e.plane) {
             const float widen = a->m_sphere.radius + e.touch;
             e.lo = s->m_boundsMin - Vector3{widen, widen, widen};

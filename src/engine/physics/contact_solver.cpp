@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/physics/material.h"
 #include "engine/physics/rolling_resistance.h"
 
 namespace engine::physics {
@@ -105,7 +106,10 @@ void TangentBasis(Vector3 n, Vector3& t1, Vector3& t2) {
     c.closingSpeed = Vector3::Dot(n, c.bodyB ? a.v0 - b.v0 : a.v0);
     c.velocityTarget = -Max(c.separation, 0.0f) * invDt;
     c.bounce = (c.touching || c.toi >= 0) && -c.closingSpeed >= s.bounceThreshold && c.restitution > 0;
-    if (c.bounce) c.velocityTarget = Max(c.velocityTarget, -c.restitution * c.closingSpeed);
+    if (c.bounce)
+        c.velocityTarget =
+            Max(c.velocityTarget,
+                -BounceAtSpeed(c.restitution, c.bounceFalloff, -c.closingSpeed) * c.closingSpeed);
 
     c.tangentImpulse1 = Vector3::Dot(c.frictionImpulse, t1);
     c.tangentImpulse2 = Vector3::Dot(c.frictionImpulse, t2);
@@ -161,7 +165,8 @@ std::size_t SolveLoneContacts(std::span<Contact> contacts, std::span<SolverBody>
         const float closing = Vector3::Dot(n, a.v0);
         float target = -Max(c.separation, 0.0f) * invDt;
         c.bounce = c.touching && -closing >= s.bounceThreshold && c.restitution > 0;
-        if (c.bounce) target = Max(target, -c.restitution * closing);
+        if (c.bounce)
+            target = Max(target, -BounceAtSpeed(c.restitution, c.bounceFalloff, -closing) * closing);
 
         // Alone, the contact needs no iterations and no warm start: the normal impulse goes through the
         // centre and friction acts across the normal, so neither disturbs the other, and the friction the
@@ -187,6 +192,8 @@ std::size_t SolveLoneContacts(std::span<Contact> contacts, std::span<SolverBody>
         // Rolling resistance, as for any ball on the cloth; the friction has just taken the slip away.
         if (c.rollingFriction > 0 && lambda > 0 && !sliding && ii > 0)
             a.w -= RollingBrake(a.w, n, c.rollingFriction * r * lambda * ii);
+        if (c.spinningFriction > 0 && lambda > 0)
+            a.w -= SpinningBrake(a.w, n, c.spinningFriction * r * lambda * ii);
 
         // Overlap beyond the slop, pushed out exactly at once: nothing else pushes back.
         if (c.separation < -kOverlapSlop) {

@@ -41,8 +41,10 @@ struct Contact {
     float separation = 0;
     float radiusA = 0, radiusB = 0;  // B's is 0 unless it is a sphere
     float friction = 0, restitution = 0;
-    float rollingFriction = 0;  // against scenery only
-    float touchDistance = 0;    // the pair's contact offsets
+    float rollingFriction = 0;   // against scenery only
+    float spinningFriction = 0;  // against scenery only
+    float bounceFalloff = 0;     // see PhysicsMaterial::bounceFalloff
+    float touchDistance = 0;     // the pair's contact offsets
     float maxDepenetration = 1e32f;
 
     // Solver state.

@@ -14,6 +14,15 @@ struct PhysicsMaterial {
     // Resistance to rolling over this surface (the cloth's nap): a torque of rollingFriction x normal force
     // x ball radius against the ball's turning, so a rolling ball slows evenly, at 5/7 x rollingFriction x g.
     float rollingFriction = 0.0f;
+    // Resistance to spinning about the contact normal (side spin wearing off on the cloth): a torque of
+    // spinningFriction x normal force x ball radius against the spin about the normal, sliding or rolling.
+    float spinningFriction = 0.0f;
+    // How a hard hit keeps less of its speed: at a closing speed v the pair bounces with its bounciness /
+    // (1 + bounceFalloff x v), falling smoothly from the bounciness at a touch.
+    float bounceFalloff = 0.0f;
+    // A wall (a cushion): it pushes a ball back or down, never up, so that a ball meeting its top edge
+    // cannot ride up onto it. For scenery.
+    bool wall = false;
 };
 
 inline float Combine(float a, CombineMode modeA, float b, CombineMode modeB) {
@@ -40,6 +49,20 @@ inline float CombinedFriction(const PhysicsMaterial& a, const PhysicsMaterial& b
 inline float CombinedRollingFriction(const PhysicsMaterial& a, const PhysicsMaterial& b) {
     float r = a.rollingFriction > b.rollingFriction ? a.rollingFriction : b.rollingFriction;
     return r > 0 ? r : 0;
+}
+// Like rolling, spinning resistance and the fall of the bounce with speed belong to the surface that has
+// them (the cloth, the cushion's rubber): the larger of the two.
+inline float CombinedSpinningFriction(const PhysicsMaterial& a, const PhysicsMaterial& b) {
+    float s = a.spinningFriction > b.spinningFriction ? a.spinningFriction : b.spinningFriction;
+    return s > 0 ? s : 0;
+}
+inline float CombinedBounceFalloff(const PhysicsMaterial& a, const PhysicsMaterial& b) {
+    float k = a.bounceFalloff > b.bounceFalloff ? a.bounceFalloff : b.bounceFalloff;
+    return k > 0 ? k : 0;
+}
+// The bounce of a pair closing at `speed` (>= 0).
+inline float BounceAtSpeed(float restitution, float falloff, float speed) {
+    return falloff > 0 ? restitution / (1 + falloff * speed) : restitution;
 }
 inline float CombinedBounciness(const PhysicsMaterial& a, const PhysicsMaterial& b) {
     float e = Combine(a.bounciness, a.bounceCombine, b.bounciness, b.bounceCombine);

@@ -23,10 +23,16 @@ inline Vector3 RollingBrake(Vector3 w, Vector3 n, float limit) {
     return roll * (std::min(rate, limit) / rate);
 }
 
+// The turn that brakes a spin w about the normal n by at most limit, never past standing still.
+inline Vector3 SpinningBrake(Vector3 w, Vector3 n, float limit) {
+    const float spin = Vector3::Dot(w, n);
+    return n * (spin > limit ? limit : (spin < -limit ? -limit : spin));
+}
+
 // After the velocities are solved: turns each sphere rolling (not sliding) on rolling-resistant scenery
 // against its roll by at most rollingFriction x radius x the step's normal impulse, never past standing
 // still. The next step's friction then takes the ball's speed down with its turning. Spin about the contact
-// normal is not rolling and is left alone.
+// normal is not rolling: spinning-resistant scenery brakes it alike, by spinningFriction, sliding or not.
 void ApplyRollingResistance(std::span<const Contact> contacts, std::span<SolverBody> bodies);
 
 }  // namespace engine::physics
