@@ -1,3 +1,6 @@
+include(GoogleTest)
+option(BILLIARDS_TEST_PER_CASE "Each GoogleTest case is its own CTest test" ON)
+
 # billiards_module(NAME <lib> DIR <folder> DEPS <libs...>)
 # Builds every .cpp in DIR (tests excepted) into a static library (a module of headers only becomes an
 # interface library), and every *_test.cpp into one GoogleTest program <lib>_tests that CTest runs. New
@@ -30,8 +33,15 @@ function(billiards_module)
   if(tests)
     add_executable(${M_NAME}_tests ${tests})
     target_link_libraries(${M_NAME}_tests PRIVATE ${M_NAME} ${M_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-    add_test(NAME ${M_NAME} COMMAND ${M_NAME}_tests)
-    set_tests_properties(${M_NAME} PROPERTIES LABELS unit)
+    if(BILLIARDS_TEST_PER_CASE)
+      # One CTest test per case, named <module>.<Suite>.<Case>: a failure names its case in the summary,
+      # and the cases of a slow module spread over the cores.
+      gtest_discover_tests(${M_NAME}_tests TEST_PREFIX ${M_NAME}. PROPERTIES LABELS unit
+                           DISCOVERY_TIMEOUT 120)
+    else()
+      add_test(NAME ${M_NAME} COMMAND ${M_NAME}_tests)
+      set_tests_properties(${M_NAME} PROPERTIES LABELS unit)
+    endif()
   endif()
   foreach(f ${fuzzers})
     billiards_fuzz_target(${M_NAME} ${f})

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
@@ -54,7 +56,9 @@ TEST_F(AudioTest, ClipsLoadByPathFromTheGameSounds) {
 }
 
 TEST_F(AudioTest, AnUnreadableFileIsNoClip) {
-    auto dir = std::filesystem::temp_directory_path() / "billiards_audio_test";
+    // Its own folder: other test programs, or another build's, may run at the same time.
+    auto dir =
+        std::filesystem::temp_directory_path() / ("billiards_audio_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "sound");
     std::ofstream(dir / "sound" / "empty.ogg").close();
     std::ofstream(dir / "sound" / "text.ogg") << "not a sound at all";

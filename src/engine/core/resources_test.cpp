@@ -1,6 +1,9 @@
 #include "engine/core/resources.h"
 
+#include <unistd.h>
+
 #include <fstream>
+#include <string>
 
 #include "engine/core/game_object.h"
 #include "engine/core/test_support.h"
@@ -10,7 +13,8 @@ using namespace engine;
 class ResourcesTest : public EngineTest {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / "resources-test";
+        // One folder per process: the cases run in parallel, each in its own process.
+        dir = std::filesystem::temp_directory_path() / ("resources-test-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir / "data");
         std::ofstream(dir / "data" / "stage_1.json") << "{\"ok\":1}";
         Resources::SetRoot(dir);
@@ -27,7 +31,8 @@ TEST_F(ResourcesTest, TextByPathWithOrWithoutExtension) {
     EXPECT_EQ(Resources::LoadText("data/stage_1").value_or(""), "{\"ok\":1}");
     EXPECT_EQ(Resources::LoadText("data/stage_1.json").value_or(""), "{\"ok\":1}");
     EXPECT_FALSE(Resources::LoadText("data/stage_2"));
-    EXPECT_FALSE(Resources::LoadText("../resources-test/data/stage_1")) << "paths may not leave the assets";
+    EXPECT_FALSE(Resources::LoadText("../" + dir.filename().string() + "/data/stage_1"))
+        << "paths may not leave the assets";
     EXPECT_FALSE(Resources::LoadText("/etc/passwd"));
 }
 

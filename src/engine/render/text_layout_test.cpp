@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -128,11 +129,15 @@ TEST_F(TextLayoutTest, PixelScaleRendersSharperGlyphsAtTheSameLayoutSize) {
 TEST_F(TextLayoutTest, MissingCharactersShareOneBoxInTheAtlas) {
     TextSettings s;
     s.fontSize = 18;
+    // Run alone, the atlas may hold no page at all: the font's box glyph can be without ink.
+    auto drawn = [this] {
+        const auto& pages = font->atlas().pages();
+        return std::make_pair(pages.size(), pages.empty() ? 0 : pages.back().version);
+    };
     LayoutText("\U000F0001", s, Rect(0, 0, 100, 20), font);
-    auto pages = font->atlas().pages();
-    uint64_t before = pages.empty() ? 0 : pages.back().version;
+    const auto before = drawn();
     TextLayout l = LayoutText("\U000F0002\U000F0003\U000F0004", s, Rect(0, 0, 100, 20), font);
-    EXPECT_EQ(font->atlas().pages().back().version, before);
+    EXPECT_EQ(drawn(), before);
     EXPECT_EQ(l.chars.size(), 3u);
 }
 
