@@ -332,7 +332,9 @@ void BuildTopBar(MenuMgr& menu, Transform* panel) {
         shade->raycastTarget = true;
         if (i < 3) {
             // The shop, the profile and the rankings build their own pages.
-            const auto build = i == 0 ? sidepages::BuildShop : i == 1 ? sidepages::BuildProfile : sidepages::BuildRanking;
+            const auto build = i == 0   ? sidepages::BuildShop
+                               : i == 1 ? sidepages::BuildProfile
+                                        : sidepages::BuildRanking;
             build(&page->transform());
             page->gameObject().SetActive(false);
             top->m_objMenu.push_back(&page->gameObject());

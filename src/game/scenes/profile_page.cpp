@@ -43,7 +43,8 @@ GameObject* Stats(Transform* parent, const std::string& name, float x, const cha
     const float pitch = 66;
     for (size_t k = 0; k < keys.size(); ++k) {
         const float y = 195 - pitch * static_cast<float>(k);
-        if (k % 2 == 0) Sliced("Stripe", t, {0, y}, {560, pitch - 6}, "image/ui/panel", 14, Color{1, 1, 1, 0.05f});
+        if (k % 2 == 0)
+            Sliced("Stripe", t, {0, y}, {560, pitch - 6}, "image/ui/panel", 14, Color{1, 1, 1, 0.05f});
         Caption("Label", t, {-120, y}, {300, 60}, keys[k], 32, TextAnchor::MiddleLeft, kDim);
         values.push_back(Label("Value", t, {150, y}, {240, 60}, "", 36, TextAnchor::MiddleRight));
     }
@@ -91,7 +92,8 @@ void BuildProfile(Transform* page) {
     Sliced("Back", c, {}, {940, 640}, "image/ui/panel", 30, kCard);
     Picture("Frame", c, {-230, 100}, {330, 330}, "image/ui/knob", kGold);
     mgr->m_img = Picture("Picture", c, {-230, 100}, {300, 300}, "image/character/pic_1");
-    Button* pic = Btn("EditPicture", c, {-230, -125}, {340, 96}, "PROFILE_PICTURE", "image/ui/button_blue", 34);
+    Button* pic =
+        Btn("EditPicture", c, {-230, -125}, {340, 96}, "PROFILE_PICTURE", "image/ui/button_blue", 34);
     pic->onClick.Subscribe([mgr] { mgr->ClickEditCharacter(); });
     mgr->m_imgFlag = Picture("Flag", c, {260, 230}, {96, 64}, "image/flags/us");
     mgr->m_txtName = Label("Name", c, {260, 150}, {500, 70}, "", 52, TextAnchor::MiddleCenter);
@@ -109,12 +111,13 @@ void BuildProfile(Transform* page) {
     Caption("Heading", ch, {0, 260}, {800, 70}, "PROFILE_PICTURE", 44, TextAnchor::MiddleCenter, kGold);
     for (int i = 1; i <= kPictures; ++i) {
         const int col = (i - 1) % 4, row = (i - 1) / 4;
-        const Vector2 pos{-330.0f + 220.0f * static_cast<float>(col), 90.0f - 240.0f * static_cast<float>(row)};
+        const Vector2 pos{-330.0f + 220.0f * static_cast<float>(col),
+                          90.0f - 240.0f * static_cast<float>(row)};
         RectTransform* holder = Dormant("Pic" + std::to_string(i), ch, pos, {200, 200});
         // The choice's own image is its frame: white around the picture in use, black around the others.
         Image* frame = Sliced("Frame", &holder->transform(), {}, {208, 208}, "image/ui/panel", 20);
-        Button* b =
-            Btn("Button", &holder->transform(), {}, {184, 184}, "", "image/character/pic_" + std::to_string(i));
+        Button* b = Btn("Button", &holder->transform(), {}, {184, 184}, "",
+                        "image/character/pic_" + std::to_string(i));
         auto* choice = holder->gameObject().AddComponent<SelectPicture>();
         choice->m_iIndex = i;
         choice->m_btn = b;
@@ -127,12 +130,12 @@ void BuildProfile(Transform* page) {
     mgr->m_line = &line->gameObject();
 
     mgr->m_3ball = Stats(t, "ThreeBall", 210, "THREE_BALL",
-                         {"STAT_RANK", "STAT_MATCHES", "STAT_WINS", "STAT_RATE", "STAT_AVERAGE", "STAT_HIGHRUN",
-                          "STAT_BANKSHOT", "STAT_POINTS"},
+                         {"STAT_RANK", "STAT_MATCHES", "STAT_WINS", "STAT_RATE", "STAT_AVERAGE",
+                          "STAT_HIGHRUN", "STAT_BANKSHOT", "STAT_POINTS"},
                          mgr->m_txt3Ball);
     mgr->m_4ball = Stats(t, "FourBall", 840, "FOUR_BALL",
-                         {"STAT_RANK", "STAT_MATCHES", "STAT_WINS", "STAT_RATE", "STAT_AVERAGE", "STAT_HIGHRUN",
-                          "STAT_POINTS"},
+                         {"STAT_RANK", "STAT_MATCHES", "STAT_WINS", "STAT_RATE", "STAT_AVERAGE",
+                          "STAT_HIGHRUN", "STAT_POINTS"},
                          mgr->m_txt4Ball);
     mgr->m_popupName = NameEditor(t);
     root->gameObject().SetActive(true);

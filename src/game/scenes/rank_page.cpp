@@ -27,15 +27,15 @@ ItemRank* Row(Transform* parent, const std::string& name, Vector2 pos) {
     row->m_imgFlag = Picture("Flag", t, {-830, 0}, {84, 56}, "image/flags/us");
     row->m_txt = {Label("Rank", t, {-985, 0}, {150, 80}, "", 46),
                   Label("Name", t, {-370, 0}, {800, 80}, "", 40, TextAnchor::MiddleLeft),
-                  Label("Win", t, {250, 0}, {300, 80}, "", 40),
-                  Label("Ever", t, {580, 0}, {300, 80}, "", 40),
+                  Label("Win", t, {250, 0}, {300, 80}, "", 40), Label("Ever", t, {580, 0}, {300, 80}, "", 40),
                   Label("Points", t, {900, 0}, {300, 80}, "", 40, TextAnchor::MiddleCenter, kGold)};
     return row;
 }
 
 RankingTab* Tab(Transform* parent, int type, int i, Vector2 pos, Vector2 size, const char* key) {
     RectTransform* root = Dormant("Tab" + std::to_string(type) + std::to_string(i), parent, pos, size);
-    Button* b = Btn("Button", &root->transform(), {}, size, "", type == 0 ? "image/ui/tab_on" : "image/ui/button_gray");
+    Button* b = Btn("Button", &root->transform(), {}, size, "",
+                    type == 0 ? "image/ui/tab_on" : "image/ui/button_gray");
     Text* txt = Caption("Text", &b->transform(), {0, 2}, size, key, type == 0 ? 40 : 36);
     txt->richText = true;
     auto* tab = root->gameObject().AddComponent<RankingTab>();
@@ -75,8 +75,8 @@ void BuildRanking(Transform* page) {
                           Color{0, 0, 0, 0.001f});
     view->raycastTarget = true;
     view->gameObject().AddComponent<RectMask2D>();
-    RectTransform* content =
-        RectTransform::Create("Content", &view->transform(), {0, 0}, {kRowWidth, kRowPitch * 50}, {0, 1}, {0, 1});
+    RectTransform* content = RectTransform::Create("Content", &view->transform(), {0, 0},
+                                                   {kRowWidth, kRowPitch * 50}, {0, 1}, {0, 1});
     auto* scroll = view->gameObject().AddComponent<ScrollRect>();
     scroll->content = content;
     scroll->horizontal = false;

@@ -63,7 +63,8 @@ void CueCard(Transform* content, int i) {
     Text* dec = Label("Dec", t, {0, 92}, {390, 40}, "", 26, TextAnchor::MiddleCenter, kDim);
     Image* box = Sliced("StatBox", t, {0, -50}, {370, 190}, "image/ui/panel", 20, kCardOff);
     auto* item = root->gameObject().AddComponent<ItemCue>();
-    item->m_cueStat = {StatBar(&box->transform(), 55, "SHOP_SPIN"), StatBar(&box->transform(), 0, "SHOP_POWER"),
+    item->m_cueStat = {StatBar(&box->transform(), 55, "SHOP_SPIN"),
+                       StatBar(&box->transform(), 0, "SHOP_POWER"),
                        StatBar(&box->transform(), -55, "SHOP_TIME")};
     Button* price = Btn("Price", t, {0, -235}, {320, 96}, "", "image/ui/button_blue");
     Picture("Chip", &price->transform(), {-100, 4}, {54, 54}, "image/ui/coin");
@@ -105,7 +106,8 @@ void SkillCard(Transform* parent, int i) {
     item->m_txtSkill = Label("Name", t, {0, -150}, {460, 60}, "", 46);
     RectTransform* chip = Node("Chip", t, {0, -240}, {400, 70});
     Picture("Icon", &chip->transform(), {-130, 0}, {56, 56}, "image/ui/coin");
-    item->m_txtPrice = Label("Price", &chip->transform(), {30, 0}, {300, 60}, "", 40, TextAnchor::MiddleCenter, kGold);
+    item->m_txtPrice =
+        Label("Price", &chip->transform(), {30, 0}, {300, 60}, "", 40, TextAnchor::MiddleCenter, kGold);
     item->m_chip = &chip->gameObject();
     item->m_txtStat = Label("Stat", t, {0, -240}, {460, 60}, "", 38, TextAnchor::MiddleCenter,
                             Color{0.10980392f, 0.7529412f, 0.8f, 1});
@@ -154,9 +156,9 @@ void BuildShop(Transform* page) {
     Image* view = Picture("Viewport", &cues->transform(), {}, {2200, 660}, "", Color{0, 0, 0, 0.001f});
     view->raycastTarget = true;
     view->gameObject().AddComponent<RectMask2D>();
-    RectTransform* content = RectTransform::Create("Content", &view->transform(), {0, 0},
-                                                   {20.0f + 430.0f * CueDataInfo::kCount, 640}, {0, 0.5f},
-                                                   {0, 0.5f});
+    RectTransform* content =
+        RectTransform::Create("Content", &view->transform(), {0, 0},
+                              {20.0f + 430.0f * CueDataInfo::kCount, 640}, {0, 0.5f}, {0, 0.5f});
     for (int i = 0; i < CueDataInfo::kCount; ++i) CueCard(&content->transform(), i);
     auto* scroll = view->gameObject().AddComponent<ScrollRect>();
     scroll->content = content;

@@ -16,8 +16,9 @@ void Show(engine::Image* img, const std::string& region, size_t minLength) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     std::string path = "image/flags/" + code;
     if (!engine::Image::HasSprite(path))
-        path = std::string("image/flags/") +
-               kCodes[static_cast<size_t>(engine::Random::Shared().Range(0, static_cast<int>(kCodes.size())))];
+        path =
+            std::string("image/flags/") +
+            kCodes[static_cast<size_t>(engine::Random::Shared().Range(0, static_cast<int>(kCodes.size())))];
     if (engine::Image::HasSprite(path)) img->sprite = path;
 }
 

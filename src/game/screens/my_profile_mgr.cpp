@@ -4,8 +4,8 @@
 #include <string>
 
 #include "game/player/grade.h"
-#include "game/screens/flag_image.h"
 #include "game/player/my_info.h"
+#include "game/screens/flag_image.h"
 #include "game/screens/top_my_info.h"
 #include "game/server/server_mgr.h"
 #include "game/sound/global_sound.h"
@@ -94,8 +94,9 @@ void MyProfileMgr::ShowAll() {
     if (!me) return;
     const int level = me->GetLevel();
     if (m_gage)
-        m_gage->InitGage(static_cast<float>(Grade::GetGrade(level - 1)), static_cast<float>(Grade::GetGrade(level)),
-                         static_cast<float>(me->Info.iExp), level);
+        m_gage->InitGage(static_cast<float>(Grade::GetGrade(level - 1)),
+                         static_cast<float>(Grade::GetGrade(level)), static_cast<float>(me->Info.iExp),
+                         level);
     if (m_txtName) m_txtName->text = me->Info.name;
     const std::string pic = "image/character/pic_" + std::to_string(me->Info.iPic);
     if (m_img && Image::HasSprite(pic)) m_img->sprite = pic;
@@ -165,7 +166,8 @@ void SelectPicture::Awake() {
 }
 
 void SelectPicture::Start() {
-    if (MyProfileMgr::Instance) m_sub = MyProfileMgr::Instance->clickPicture.Subscribe([this](int) { Recolour(); });
+    if (MyProfileMgr::Instance)
+        m_sub = MyProfileMgr::Instance->clickPicture.Subscribe([this](int) { Recolour(); });
     Recolour();
 }
 

@@ -42,7 +42,8 @@ public:
     engine::GameObject* m_line = nullptr;
     engine::GameObject* m_3ball = nullptr;
     engine::GameObject* m_4ball = nullptr;
-    std::vector<engine::Text*> m_txt3Ball;  // rank, matches, wins, rate, average, high run, bank shots, points
+    std::vector<engine::Text*>
+        m_txt3Ball;  // rank, matches, wins, rate, average, high run, bank shots, points
     std::vector<engine::Text*> m_txt4Ball;  // the same without bank shots
 
     // A picture choice raised it (the page's own handler runs first); the nickname editor raises the other.

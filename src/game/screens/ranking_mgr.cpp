@@ -28,9 +28,9 @@ std::string Fixed3(float v) {
 
 void ItemRank::Refresh() {
     if (!RankingMgr::Instance || m_iIndex < 0 || m_iIndex >= RankInfo::kRows) return;
-    const RankData& d = RankInfo::rank[static_cast<size_t>(RankingMgr::Instance->Mode())]
-                                      [static_cast<size_t>(RankingMgr::Instance->Period())]
-                                      [static_cast<size_t>(m_iIndex)];
+    const RankData& d =
+        RankInfo::rank[static_cast<size_t>(RankingMgr::Instance->Mode())]
+                      [static_cast<size_t>(RankingMgr::Instance->Period())][static_cast<size_t>(m_iIndex)];
     SetRank(m_iIndex + 1, d.region, d.name, d.iWin, d.fEver, d.iJumsu);
     // A place no reply filled (a board shorter than the list) shows its number only.
     if (d.idx == 0 && d.name.empty()) {
@@ -48,8 +48,8 @@ void ItemRank::SetRank(int iRank, const std::string& strFlag, const std::string&
     if (iRank == 3) rankColour = Color{0.94509804f, 0.37254903f, 0.37254903f, 1};
     const bool light = iRank == 2 || (iRank % 2 == 0 && (iRank > 3 || iRank <= 0));
     if (m_img)
-        m_img->color =
-            light ? Color{0.19607843f, 0.21568628f, 0.29411766f, 1} : Color{0.16470589f, 0.18039216f, 0.23921569f, 1};
+        m_img->color = light ? Color{0.19607843f, 0.21568628f, 0.29411766f, 1}
+                             : Color{0.16470589f, 0.18039216f, 0.23921569f, 1};
     flagimage::Show(m_imgFlag, strFlag, 1);
     if (m_txt[0]) {
         m_txt[0]->color = rankColour;
@@ -148,7 +148,8 @@ void RankScroll::Refresh() {
 }
 
 int RankScroll::LiveRows() const {
-    return static_cast<int>(std::count_if(m_listItem.begin(), m_listItem.end(), [](ItemRank* r) { return r; }));
+    return static_cast<int>(
+        std::count_if(m_listItem.begin(), m_listItem.end(), [](ItemRank* r) { return r; }));
 }
 
 // ---- tabs

@@ -85,7 +85,7 @@ public:
     RankScroll* m_rankScroll = nullptr;
     ItemRank* m_myRankItem = nullptr;
     std::array<std::array<bool, 3>, 2> m_bLoadData{};  // [ball game, period]: asked already
-    std::vector<RankingTab*> m_tabsMid;                 // their labels follow the period texts
+    std::vector<RankingTab*> m_tabsMid;                // their labels follow the period texts
 
     engine::Event<int> OnClickTabTop;  // the tabs recolour on these
     engine::Event<int> OnClickTabMid;

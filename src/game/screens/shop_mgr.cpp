@@ -30,7 +30,8 @@ void RefreshChip() {
 }
 
 void PurchaseFailed() {
-    if (Notice_logout::OnShow) Notice_logout::OnShow(global::GetValue("PURCHASE_FAIL"), Notice_logout::kNotice);
+    if (Notice_logout::OnShow)
+        Notice_logout::OnShow(global::GetValue("PURCHASE_FAIL"), Notice_logout::kNotice);
 }
 
 void ShowPopup(int type, int index, const std::string& text) {

@@ -64,7 +64,7 @@ public:
     engine::Button* m_btnPrice = nullptr;
     engine::Button* m_btnEquip = nullptr;
     engine::GameObject* m_Shine = nullptr;
-    std::array<CueStatGage*, 3> m_cueStat{};  // spin, power, time
+    std::array<CueStatGage*, 3> m_cueStat{};    // spin, power, time
     std::array<engine::Color, 3> m_spriteBg{};  // not owned, owned, equipped
     int m_iStat = 0;                            // 0 not owned, 1 owned, 2 equipped
     engine::Image* m_bg = nullptr;
