@@ -11,13 +11,13 @@ namespace backend {
 
 namespace {
 
-constexpr std::array<const char*, 24> kFirst = {"Cue",   "Ace",   "Bank", "Spin",  "Red",   "Carom", "Kiss",  "Draw",
-                                                "Masse", "Rail",  "Lucky", "Silver", "Golden", "Smooth", "Quiet", "Swift",
-                                                "Night", "Blue",  "Iron", "Happy", "Tiny",  "Big",   "Sly",   "Calm"};
-constexpr std::array<const char*, 24> kSecond = {"Master", "King",  "Hunter", "Wizard", "Pro",   "Star",
-                                                 "Fox",    "Tiger", "Lee",    "Park",   "Kim",   "Choi",
-                                                 "Shot",   "Hand",  "Eye",    "Stick",  "Runner", "Maker",
-                                                 "Owl",    "Bear",  "Jung",   "Han",    "Yoon",  "Kang"};
+constexpr std::array<const char*, 24> kFirst = {"Cue",    "Ace",    "Bank",  "Spin",  "Red",   "Carom",
+                                                "Kiss",   "Draw",   "Masse", "Rail",  "Lucky", "Silver",
+                                                "Golden", "Smooth", "Quiet", "Swift", "Night", "Blue",
+                                                "Iron",   "Happy",  "Tiny",  "Big",   "Sly",   "Calm"};
+constexpr std::array<const char*, 24> kSecond = {
+    "Master", "King", "Hunter", "Wizard", "Pro",    "Star",  "Fox", "Tiger", "Lee",  "Park", "Kim",  "Choi",
+    "Shot",   "Hand", "Eye",    "Stick",  "Runner", "Maker", "Owl", "Bear",  "Jung", "Han",  "Yoon", "Kang"};
 // Mostly the home market, then the rest of the world.
 constexpr std::array<const char*, 16> kRegions = {"kr", "kr", "kr", "kr", "kr", "jp", "vn", "us",
                                                   "cn", "de", "fr", "gb", "br", "ph", "au", "ca"};
@@ -48,7 +48,8 @@ SeedReport SeedDemo(Storage& storage, const SeedOptions& options, int64_t now) {
         const int64_t idx = storage.CreateAccount(a, created);
         if (idx <= 0) continue;
         ++report.accounts;
-        std::string name = std::string(kFirst[static_cast<size_t>(pick(0, 23))]) + kSecond[static_cast<size_t>(pick(0, 23))];
+        std::string name =
+            std::string(kFirst[static_cast<size_t>(pick(0, 23))]) + kSecond[static_cast<size_t>(pick(0, 23))];
         if (pick(0, 2) == 0) name += std::to_string(pick(1, 99));
         storage.SetNickname(idx, name);
         storage.SetPicture(idx, pick(1, 8));
@@ -59,7 +60,8 @@ SeedReport SeedDemo(Storage& storage, const SeedOptions& options, int64_t now) {
             MatchReport r;
             r.mode = pick(0, 3) == 0 ? 1 : 0;
             r.inning = pick(10, 40);
-            r.score = std::max<int64_t>(0, static_cast<int64_t>(r.inning * skill * (0.6 + 0.08 * pick(0, 10))));
+            r.score =
+                std::max<int64_t>(0, static_cast<int64_t>(r.inning * skill * (0.6 + 0.08 * pick(0, 10))));
             r.win = pick(0, 99) < static_cast<int>(30 + 25 * skill) ? 1 : 0;
             r.miss = r.inning - std::min<int64_t>(r.inning, r.score / 2);
             r.highrun = std::min<int64_t>(r.score, pick(1, 3 + static_cast<int>(skill * 6)));

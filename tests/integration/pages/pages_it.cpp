@@ -105,7 +105,8 @@ protected:
         app.RunFrames(1);
         ASSERT_NE(LoginMgr::Instance, nullptr);
         ASSERT_TRUE(Until([] {
-            return MenuMgr::Instance && MenuMgr::Instance->m_MenuPanel && MenuMgr::Instance->m_MenuPanel->activeSelf();
+            return MenuMgr::Instance && MenuMgr::Instance->m_MenuPanel &&
+                   MenuMgr::Instance->m_MenuPanel->activeSelf();
         })) << "the menu never showed";
         Settle(1.0f);
         // The first guest's nickname notice, if any, out of the way.
@@ -250,7 +251,8 @@ TEST_F(Pages, BoardsOfASeededSeasonShowOnceRequestedWithTheUnrankedOwnRow) {
     ASSERT_EQ(top.size(), 3u);
     auto* list = RankingMgr::Instance->m_rankScroll;
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(Until([&] { return list->m_listItem[0] && list->m_listItem[0]->m_txt[1]->text == top[0].nickname; }));
+    ASSERT_TRUE(
+        Until([&] { return list->m_listItem[0] && list->m_listItem[0]->m_txt[1]->text == top[0].nickname; }));
     EXPECT_EQ(Txt(list->m_listItem[0]->m_txt[0]), "1");
     EXPECT_EQ(Txt(list->m_listItem[1]->m_txt[1]), top[1].nickname);
     EXPECT_LE(list->LiveRows(), list->m_iCount) << "only the visible rows exist";
