@@ -75,7 +75,7 @@ wrk.body = "$3"
 wrk.headers["Content-Type"] = "application/x-www-form-urlencoded"
 LUA
   local out
-  out=$(wrk -t 2 -c "$connections" -d "${seconds}s" --latency -s "$work/post.lua" "$base$2")
+  out=$(wrk -t "$(( connections < 2 ? 1 : 2 ))" -c "$connections" -d "${seconds}s" --latency -s "$work/post.lua" "$base$2")
   printf '%-24s p50 %-9s p99 %-9s %s req/s\n' "$1" \
     "$(awk '$1=="50%"{print $2}' <<<"$out")" "$(awk '$1=="99%"{print $2}' <<<"$out")" \
     "$(awk '/Requests\/sec/{print $2}' <<<"$out")"

@@ -79,16 +79,20 @@ TEST_F(SidePagesTest, TheRecyclerKeepsAWindowOfRowsAndNeverGoesPastFifty) {
 
 TEST_F(SidePagesTest, RowsColourTheirRankAndBackgroundAndFormatTheirFigures) {
     ItemRank* row = Row();
-    const Color rankColour[] = {{0.36862746f, 0.44705883f, 0.49019608f, 1}, {1, 0.8784314f, 0.54901963f, 1},
-                                {0.8039216f, 1, 1, 1}, {0.94509804f, 0.37254903f, 0.37254903f, 1}};
-    const Color light{0.19607843f, 0.21568628f, 0.29411766f, 1}, dark{0.16470589f, 0.18039216f, 0.23921569f, 1};
+    const Color rankColour[] = {{0.36862746f, 0.44705883f, 0.49019608f, 1},
+                                {1, 0.8784314f, 0.54901963f, 1},
+                                {0.8039216f, 1, 1, 1},
+                                {0.94509804f, 0.37254903f, 0.37254903f, 1}};
+    const Color light{0.19607843f, 0.21568628f, 0.29411766f, 1},
+        dark{0.16470589f, 0.18039216f, 0.23921569f, 1};
     struct Case {
         int rank;
         const char* text;
         Color colour;
         Color back;
-    } cases[] = {{1, "1", rankColour[1], dark},  {2, "2", rankColour[2], light}, {3, "3", rankColour[3], dark},
-                 {4, "4", rankColour[0], light}, {5, "5", rankColour[0], dark},  {0, "-", rankColour[0], light},
+    } cases[] = {{1, "1", rankColour[1], dark}, {2, "2", rankColour[2], light},
+                 {3, "3", rankColour[3], dark}, {4, "4", rankColour[0], light},
+                 {5, "5", rankColour[0], dark}, {0, "-", rankColour[0], light},
                  {-1, "-", rankColour[0], dark}};
     for (const Case& c : cases) {
         row->SetRank(c.rank, "KR", "Ace", 12345, 1.5f, 1234567);
