@@ -96,7 +96,9 @@ void SkillCard(Transform* parent, int i) {
     Image* mask = Sliced("Mask", t, {0, 60}, {440, 330}, "image/ui/panel", 24);
     Picture("Glow", t, {0, 60}, {300, 300}, "image/fx/glow", Color{1, 1, 1, 0.3f});
     Picture("Icon", t, {0, 60}, {170, 170}, "image/ui/ball", kSkillColours[i]);
+    Image* lock = Picture("Lock", t, {0, 60}, {110, 110}, "image/ui/lock");
     auto* item = root->gameObject().AddComponent<Item_skill>();
+    item->m_lock = &lock->gameObject();
     item->m_iIndex = i;
     item->m_btnItem = card;
     item->m_imgBack = back;

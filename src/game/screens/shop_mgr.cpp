@@ -71,7 +71,7 @@ void ShopMgr::OnSelect(int i) {
 }
 
 void ShopMgr::CueBuy(int i) {
-    if (i < 0 || i >= CueDataInfo::kCount || !MyInfo::current || !ServerMgr::Instance) return;
+    if (i < 0 || i >= CueDataInfo::kCount || !MyInfo::current || !ServerMgr::Instance || m_bBuying) return;
     const int price = CueDataInfo::cues[i].iPrice;
     // Exactly the price is enough.
     if (Chips() < price) {
@@ -79,7 +79,9 @@ void ShopMgr::CueBuy(int i) {
         return;
     }
     const uint32_t bits = MyInfo::current->BuyingCue(i);
+    m_bBuying = true;
     ServerMgr::Instance->BuyCue(-price, i, bits, [i](int r) {
+        if (Instance) Instance->m_bBuying = false;
         if (r != 1) {
             PurchaseFailed();
             return;
@@ -94,7 +96,8 @@ void ShopMgr::CueBuy(int i) {
 }
 
 void ShopMgr::SkillBuy(int i) {
-    if (i < 0 || i >= static_cast<int>(global::skillItems.size()) || !MyInfo::current || !ServerMgr::Instance)
+    if (i < 0 || i >= static_cast<int>(global::skillItems.size()) || !MyInfo::current ||
+        !ServerMgr::Instance || m_bBuying)
         return;
     const int price = global::skillItems[i].iPrice;
     if (Chips() < price) {
@@ -102,7 +105,9 @@ void ShopMgr::SkillBuy(int i) {
         return;
     }
     const uint32_t bits = MyInfo::current->BuyingSkill(i);
+    m_bBuying = true;
     ServerMgr::Instance->BuySkill(-price, i, bits, [i](int r) {
+        if (Instance) Instance->m_bBuying = false;
         if (r != 1) {
             PurchaseFailed();
             return;
@@ -255,6 +260,7 @@ void Item_skill::OnRefresh(int i) {
     m_bPurchase = MyInfo::current && MyInfo::current->Info.bPurchasedSkill[i];
     skill.bPurchase = m_bPurchase;
     m_bLock = (MyInfo::current ? MyInfo::current->GetLevel() : 1) < m_iLevel;
+    if (m_lock) m_lock->SetActive(m_bLock && !m_bPurchase);
     const Color cyan{0.10980392f, 0.7529412f, 0.8f, 1};
     if (m_bPurchase) {
         if (m_imgBack) m_imgBack->color = m_sprBack[1];

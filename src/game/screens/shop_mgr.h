@@ -34,6 +34,11 @@ public:
     void CueBuy(int i);
     void SkillBuy(int i);
     void ChipBuy(int) {}
+    // A purchase waits for the server: a second press of buy sends nothing.
+    bool Buying() const { return m_bBuying; }
+
+private:
+    bool m_bBuying = false;
 };
 
 class ShopTab : public engine::Component {
@@ -96,6 +101,7 @@ public:
     engine::Image* m_imgBack = nullptr;
     std::array<engine::Color, 2> m_sprBack{};  // not owned, owned
     engine::Button* m_btnItem = nullptr;
+    engine::GameObject* m_lock = nullptr;  // over the icon while the level is too low
     int m_iLevel = 0;
     int m_iPrice = 0;
     bool m_bLock = false;

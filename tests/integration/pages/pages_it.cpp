@@ -166,10 +166,14 @@ TEST_F(Pages, ACueBoughtWithExactlyItsPriceIsChargedOwnedAndEquipped) {
     Press("PageSHOP/Shop/Cues/Viewport/Content/Cue5/Card");
     ASSERT_TRUE(PopupMgr::Instance && PopupMgr::Instance->Visible());
     EXPECT_EQ(PopupMgr::Instance->m_iType, PopupMgr::kBuyCue) << "exactly the price passes the local check";
+    // A double press sends one purchase.
+    Get<engine::Button>("PageSHOP/Shop/PopupMgr/Dim/Popup/Buy")->Press();
+    EXPECT_TRUE(ShopMgr::Instance->Buying());
     Press("PageSHOP/Shop/PopupMgr/Dim/Popup/Buy", 1.0f);
 
     EXPECT_EQ(PopupMgr::Instance->m_iType, PopupMgr::kResult);
     EXPECT_EQ(PopupMgr::Instance->m_iIndex, 0) << "the success dialog";
+    EXPECT_FALSE(Notice_logout::IsShow()) << "no second purchase was refused";
     EXPECT_EQ(MyInfo::current->GetChip(), 0);
     EXPECT_TRUE(MyInfo::current->Info.bPurchasedCue[5]);
     EXPECT_EQ(MyInfo::current->Info.iCurrentCue, 5);
@@ -201,6 +205,7 @@ TEST_F(Pages, SkillsAreRefusedForLevelAndChipsAndAServerRefusalChangesNothing) {
     ASSERT_TRUE(power && damage);
     EXPECT_TRUE(power->m_bLock);
     EXPECT_GT(power->m_txtLevel->color.r, 0.7f) << "a level the player lacks is red";
+    EXPECT_TRUE(power->m_lock->activeSelf());
 
     // Locked: "NOT_ENOUGH_LEVEL" although the chips suffice; nothing is sent.
     Press(skill + "1/Card");
