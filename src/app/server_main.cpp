@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -12,6 +13,7 @@
 #include "backend/gameserver/game_api.h"
 #include "backend/gameserver/http_server.h"
 #include "backend/gameserver/mailer.h"
+#include "backend/gameserver/seed_demo.h"
 #include "backend/storage/storage.h"
 
 namespace {
@@ -79,6 +81,15 @@ int main(int argc, char** argv) {
         ->envname("BILLIARDS_LOG_LEVEL")
         ->capture_default_str();
     app.add_option("--port-file", portFile, "write the bound port to this file once listening");
+    backend::SeedOptions seedOptions;
+    CLI::App* seed = app.add_subcommand(
+        "seed-demo",
+        "fill the database with made-up players and results (local SQLite, or --dev), then exit");
+    seed->fallthrough();
+    seed->add_option("--players", seedOptions.players, "players to create")->capture_default_str();
+    seed->add_option("--results", seedOptions.resultsPerPlayer, "results per player on average")
+        ->capture_default_str();
+    seed->add_option("--seed", seedOptions.seed, "random seed")->capture_default_str();
     CLI11_PARSE(app, argc, argv);
 
     // The database holds member ids and the outbox holds codes: what the server creates is its own.
@@ -103,12 +114,32 @@ int main(int argc, char** argv) {
     http.tlsCert = tlsCert;
     http.tlsKey = tlsKey;
 
+    if (seed->parsed()) {
+        // A made-up season must never land in a production database: only a local SQLite file or an
+        // explicit --dev.
+        if (std::string why = backend::SeedRefusal(db, dev); !why.empty()) {
+            spdlog::critical("{}", why);
+            return 2;
+        }
+        if (seedOptions.players < 0 || seedOptions.resultsPerPlayer < 1) {
+            spdlog::critical("--players wants 0 or more and --results 1 or more");
+            return 2;
+        }
+    }
+
     try {
         if (db.rfind("sqlite:", 0) == 0) {
             std::filesystem::path path(db.substr(7));
             if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
         }
         auto storage = backend::OpenStorage(db, http.threads + 2);
+        if (seed->parsed()) {
+            seedOptions.offsetMinutes = boardOffset;
+            const auto r = backend::SeedDemo(*storage, seedOptions, static_cast<int64_t>(std::time(nullptr)));
+            spdlog::info("seed-demo: {} players and {} results added to {} in {:.1f} s", r.accounts,
+                         r.results, db.substr(0, db.find(':')), r.seconds);
+            return 0;
+        }
         auto mailer = backend::MakeMailer(mail, mailFrom);
 
         backend::ApiSettings settings;

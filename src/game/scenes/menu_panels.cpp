@@ -6,6 +6,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "game/localization/language_select.h"
 #include "game/scenes/menu_ui.h"
+#include "game/scenes/side_pages.h"
 #include "game/screens/loading_mgr.h"
 #include "game/screens/menu_actions.h"
 #include "game/screens/menu_mgr.h"
@@ -330,6 +331,17 @@ void BuildTopBar(MenuMgr& menu, Transform* panel) {
         RectTransform* page = Fill(std::string("Page") + titles[i], panel);
         Image* shade = Picture("Shade", &page->transform(), {}, {4000, 2000}, "", Color{0, 0, 0, 0.55f});
         shade->raycastTarget = true;
+        if (i < 3) {
+            // The shop, the profile and the rankings build their own pages.
+            const auto build = i == 0   ? sidepages::BuildShop
+                               : i == 1 ? sidepages::BuildProfile
+                                        : sidepages::BuildRanking;
+            build(&page->transform());
+            page->gameObject().SetActive(false);
+            top->m_objMenu.push_back(&page->gameObject());
+            menu.m_menuSub.push_back(&page->gameObject());
+            continue;
+        }
         Panel("Panel", &page->transform(), {0, -60}, {1500, 780}, "image/ui/popup");
         Caption("Title", &page->transform(), {0, 250}, {1300, 90}, titles[i], 70, TextAnchor::MiddleCenter,
                 kGold);
