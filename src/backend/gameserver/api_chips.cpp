@@ -99,8 +99,7 @@ Reply GameApi::ChipUpdate(const Form& f, const Caller& c) {
     const int stage = a.mission - 1;
     if (stage < 0 || stage >= catalogue::kMissionStages || *chip != catalogue::MissionReward(stage))
         return RefuseChange(a.idx, "no stake to refund nor mission reward", *chip);
-    if (!m_book.Gain(a.idx, *chip, now)) return RefuseChange(a.idx, "over the day's chip allowance", *chip);
-    if (!m_book.TakeMission(a.idx, stage)) return RefuseChange(a.idx, "mission already paid", *chip);
+    if (const char* why = m_book.PayMission(a.idx, stage, *chip, now)) return RefuseChange(a.idx, why, *chip);
     return ChipAnswer(m_storage.ApplyChips(a.idx, *chip, "mission:" + std::to_string(stage), false, now));
 }
 

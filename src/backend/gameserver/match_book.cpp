@@ -24,8 +24,8 @@ bool MatchBook::TakeRefund(int64_t idx, int64_t stake, int64_t now) {
     std::lock_guard lock(m_mutex);
     auto& v = Live(idx, now);
     for (auto it = v.rbegin(); it != v.rend(); ++it) {
-        if (it->amount == stake && !it->refunded) {
-            it->refunded = true;
+        if (it->amount == stake && !it->settled) {
+            it->settled = true;
             return true;
         }
     }
@@ -52,21 +52,29 @@ std::optional<int64_t> MatchBook::TakeResult(int64_t idx, int64_t now) {
     std::lock_guard lock(m_mutex);
     auto& v = Live(idx, now);
     for (auto it = v.rbegin(); it != v.rend(); ++it) {
-        if (!it->reported) {
-            it->reported = true;
+        if (!it->settled) {
+            it->settled = true;
             return it->amount;
         }
     }
     return std::nullopt;
 }
 
-bool MatchBook::TakeMission(int64_t idx, int stage) {
+const char* MatchBook::PayMission(int64_t idx, int stage, int64_t amount, int64_t now) {
     std::lock_guard lock(m_mutex);
-    return m_missions[idx].insert(stage).second;
+    auto& paid = m_missions[idx];
+    if (paid.count(stage)) return "mission already paid";
+    if (!GainLocked(idx, amount, now)) return "over the day's chip allowance";
+    paid.insert(stage);
+    return nullptr;
 }
 
 bool MatchBook::Gain(int64_t idx, int64_t amount, int64_t now) {
     std::lock_guard lock(m_mutex);
+    return GainLocked(idx, amount, now);
+}
+
+bool MatchBook::GainLocked(int64_t idx, int64_t amount, int64_t now) {
     Day& d = m_gains[idx];
     const int64_t today = now / 86400;
     if (d.day != today) d = Day{today, 0};

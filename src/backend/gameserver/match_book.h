@@ -20,15 +20,16 @@ public:
         : m_matchSeconds(matchSeconds), m_gainPerDay(gainPerDay) {}
 
     void Charged(int64_t idx, int64_t stake, int64_t now);
-    // The caller's own stake comes back once, and only a stake it paid.
+    // The caller's own stake comes back once, only a stake it paid, and not after its result.
     bool TakeRefund(int64_t idx, int64_t stake, int64_t now);
     // The target left a match against the caller: both paid this stake for it, and neither seat was
     // penalised yet. Marks both seats.
     bool TakePenalty(int64_t caller, int64_t target, int64_t stake, int64_t now);
-    // The stake of the caller's latest match that has no result yet; marks it reported.
+    // The stake of the caller's latest match neither refunded nor reported; marks it reported.
     std::optional<int64_t> TakeResult(int64_t idx, int64_t now);
-    // A mission stage pays once per account.
-    bool TakeMission(int64_t idx, int stage);
+    // A mission stage pays once per account, within the day's allowance: nullptr when it pays, else
+    // why not.
+    const char* PayMission(int64_t idx, int stage, int64_t amount, int64_t now);
     // Counts a gain against today's allowance; false (nothing counted) when it would pass it.
     bool Gain(int64_t idx, int64_t amount, int64_t now);
 
@@ -36,12 +37,13 @@ private:
     struct Stake {
         int64_t amount;
         int64_t at;
-        bool refunded = false;
+        bool settled = false;    // refunded or its result reported: a match ends one way
         bool penalised = false;  // this seat was charged a penalty
         bool penaltySent = false;
-        bool reported = false;
     };
-    std::vector<Stake>& Live(int64_t idx, int64_t now);  // the account's stakes still within a match's time
+    std::vector<Stake>& Live(int64_t idx, int64_t now);
+    bool GainLocked(int64_t idx, int64_t amount,
+                    int64_t now);  // the account's stakes still within a match's time
 
     int64_t m_matchSeconds;
     int64_t m_gainPerDay;
