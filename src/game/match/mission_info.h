@@ -3,11 +3,11 @@
 // the server client installs (until it does, reports go nowhere).
 #pragma once
 
-#include "game/core/catalogue.h"
-
 #include <array>
 #include <functional>
 #include <memory>
+
+#include "game/core/catalogue.h"
 
 struct MissionStat {
     enum Value : int { Lock = 0, Active = 1, Completed = 2 };
