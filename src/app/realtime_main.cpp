@@ -36,6 +36,20 @@ int main(int argc, char** argv) {
     app.add_option("--max-clients", options.maxClients, "most clients connected at once")
         ->capture_default_str()
         ->check(CLI::Range(1, 4000));
+    app.add_option("--max-per-address", options.maxPerAddress,
+                   "connections one address may hold, half-open ones included")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 4000));
+    app.add_option("--objects-per-actor", options.roomLimits.objectsPerActor,
+                   "networked objects one member may create in a room")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 64));
+    app.add_option("--object-bytes", options.roomLimits.valueBytesPerObject,
+                   "creation-value bytes of one networked object")
+        ->capture_default_str();
+    app.add_option("--room-object-bytes", options.roomLimits.valueBytesPerRoom,
+                   "creation-value bytes of all networked objects of a room")
+        ->capture_default_str();
     app.add_option("--status-interval", options.statusIntervalSeconds,
                    "seconds between status lines (0: none)")
         ->capture_default_str()

@@ -77,6 +77,30 @@ int main(int argc, char** argv) {
     app.add_option("--mail-interval", mailInterval, "at most one code mail per account in this many seconds")
         ->envname("BILLIARDS_MAIL_INTERVAL")
         ->capture_default_str();
+    backend::HttpOptions http;
+    backend::ApiSettings limits;
+    app.add_option("--max-connections", http.maxConnections, "open connections the server holds at most")
+        ->envname("BILLIARDS_MAX_CONNECTIONS")
+        ->capture_default_str();
+    app.add_option("--max-per-address", http.maxPerAddress, "open connections one client address may hold")
+        ->envname("BILLIARDS_MAX_PER_ADDRESS")
+        ->capture_default_str();
+    app.add_option("--header-timeout", http.headerSeconds,
+                   "seconds a new connection has for its whole request header")
+        ->envname("BILLIARDS_HEADER_TIMEOUT")
+        ->capture_default_str();
+    app.add_option("--idle-timeout", http.idleSeconds,
+                   "seconds a kept-alive connection waits for its next request")
+        ->envname("BILLIARDS_IDLE_TIMEOUT")
+        ->capture_default_str();
+    app.add_option("--chip-gain-per-day", limits.chipGainPerDay,
+                   "chips one account may gain from grants and results in a day")
+        ->envname("BILLIARDS_CHIP_GAIN_PER_DAY")
+        ->capture_default_str();
+    app.add_option("--match-seconds", limits.matchSeconds,
+                   "how long after its stake a match may report its result, refund or penalty")
+        ->envname("BILLIARDS_MATCH_SECONDS")
+        ->capture_default_str();
     app.add_option("--log-level", logLevel, "trace, debug, info, warn, error")
         ->envname("BILLIARDS_LOG_LEVEL")
         ->capture_default_str();
@@ -105,7 +129,6 @@ int main(int argc, char** argv) {
         spdlog::critical("--tls-cert and --tls-key go together");
         return 2;
     }
-    backend::HttpOptions http;
     if (!backend::ParseListen(listen, &http.address, &http.port)) {
         spdlog::critical("--listen wants address:port");
         return 2;
@@ -142,7 +165,7 @@ int main(int argc, char** argv) {
         }
         auto mailer = backend::MakeMailer(mail, mailFrom);
 
-        backend::ApiSettings settings;
+        backend::ApiSettings settings = limits;
         settings.maintenance = maintenance;
         settings.minVersion = minVersion;
         settings.dev = dev;

@@ -1,4 +1,7 @@
 // Chips, purchases, the equipped cue, match results and penalties.
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
 #include <limits>
 
 #include "backend/gameserver/json_out.h"
@@ -45,14 +48,64 @@ int SingleBit(int64_t v) {
     return bit;
 }
 
+// The most a match for this stake can pay and score: the largest of the rooms with that stake.
+struct MatchBounds {
+    int64_t reward = 0;
+    int64_t score = 0;
+    int64_t winExp = 0;
+    int64_t lossExp = 0;
+};
+
+MatchBounds BoundsForStake(int64_t stake) {
+    MatchBounds b;
+    for (const auto& row : catalogue::kRooms) {
+        for (size_t col = 0; col < row.size(); ++col) {
+            const catalogue::RoomRow& room = row[col];
+            if (room.iChip != stake) continue;
+            b.reward = std::max<int64_t>(b.reward, 2 * int64_t{room.iReward});  // doubled against no score
+            // A fight's skills can double what a point is worth: allow twice the target.
+            b.score = std::max<int64_t>(b.score, 2 * int64_t{room.iLimitScore});
+            b.winExp = std::max<int64_t>(b.winExp, 5 * static_cast<int64_t>(col) + 20 + 5);
+        }
+    }
+    // Three-ball rows add twice the average, which is at most the score.
+    b.winExp += 2 * b.score;
+    b.lossExp = 5 + 2 * b.score;
+    return b;
+}
+
+constexpr int64_t kMaxInnings = 1000;
+
 }  // namespace
 
+// The game sends a room's stake as a charge, the same stake back when the opponent left early, and
+// a mission's reward; nothing else moves chips here.
 Reply GameApi::ChipUpdate(const Form& f, const Caller& c) {
     auto chip = f.Int("chip");
     if (!chip || !FitsInt32(*chip)) return BadRequest("chip");
     auto inapp = f.Int("inapp");
     const std::string reason = inapp && *inapp != 0 ? "chip_update_inapp" : "chip_update";
-    return ChipAnswer(m_storage.ApplyChips(c.account.idx, *chip, reason, false, Now()));
+    const Account& a = c.account;
+    const int64_t now = Now();
+    if (*chip < 0) {
+        if (!catalogue::IsRoomStake(-*chip)) return RefuseChange(a.idx, "not a room's stake", *chip);
+        ChipChange change = m_storage.ApplyChips(a.idx, *chip, "stake", false, now);
+        if (change.outcome == Outcome::Ok) m_book.Charged(a.idx, -*chip, now);
+        return ChipAnswer(change);
+    }
+    if (*chip == 0) return ChipAnswer(m_storage.ApplyChips(a.idx, 0, reason, false, now));
+    if (catalogue::IsRoomStake(*chip) && m_book.TakeRefund(a.idx, *chip, now))
+        return ChipAnswer(m_storage.ApplyChips(a.idx, *chip, "refund", false, now));
+    const int stage = a.mission - 1;
+    if (stage < 0 || stage >= catalogue::kMissionStages || *chip != catalogue::MissionReward(stage))
+        return RefuseChange(a.idx, "no stake to refund nor mission reward", *chip);
+    if (const char* why = m_book.PayMission(a.idx, stage, *chip, now)) return RefuseChange(a.idx, why, *chip);
+    return ChipAnswer(m_storage.ApplyChips(a.idx, *chip, "mission:" + std::to_string(stage), false, now));
+}
+
+Reply GameApi::RefuseChange(int64_t idx, const char* why, int64_t amount) {
+    spdlog::warn("refused {} chips for account {}: {}", amount, idx, why);
+    return Refused("refused");
 }
 
 Reply GameApi::RefreshChip(const Form&, const Caller& c) {
@@ -126,8 +179,20 @@ Reply GameApi::UpdateResult(const Form& f, const Caller& c) {
     if ((r.mode != 0 && r.mode != 1) || (r.win != 0 && r.win != 1) || r.miss < 0 || r.highrun < 0 ||
         r.bankshot < 0 || r.exp < 0 || r.score < 0 || r.inning < 0)
         return Refused("bad result");
+    // A result belongs to a match whose stake this server charged, and stays inside what that
+    // room can give.
+    const int64_t now = Now();
+    auto stake = m_book.TakeResult(a.idx, now);
+    if (!stake) return RefuseChange(a.idx, "result without a match", r.chip);
+    const MatchBounds b = BoundsForStake(*stake);
+    const bool chipOk = r.win ? r.chip == b.reward || r.chip == b.reward / 2 : r.chip == 0;
+    if (!chipOk || r.score > b.score || r.highrun > r.score || r.bankshot > r.score ||
+        r.inning > kMaxInnings || r.miss > kMaxInnings || r.exp > (r.win ? b.winExp : b.lossExp))
+        return RefuseChange(a.idx, "result beyond the room's bounds", r.chip);
+    if (r.chip > 0 && !m_book.Gain(a.idx, r.chip, now))
+        return RefuseChange(a.idx, "over the day's chip allowance", r.chip);
     r.periods = {CurrentPeriod(1), CurrentPeriod(2)};
-    MatchOutcome m = m_storage.RecordMatch(a.idx, r, catalogue::LevelForExperience, Now());
+    MatchOutcome m = m_storage.RecordMatch(a.idx, r, catalogue::LevelForExperience, now);
     if (m.outcome != Outcome::Ok)
         return Refused(m.outcome == Outcome::NotEnough ? "not enough chips" : "refused");
     auto rank = m_storage.RankOf(a.idx, r.mode, BoardPeriod{});
@@ -146,6 +211,12 @@ Reply GameApi::PenaltyChip(const Form& f, const Caller& c) {
     if (c.account.idx == *target) return Forbidden();
     // A penalty is a room's stake, sent as a charge.
     if (*chip >= 0 || *chip == INT64_MIN || !catalogue::IsRoomStake(-*chip)) return BadRequest("chip");
+    // Only the opponent of a match both stakes of which this server charged, once per match.
+    if (!m_book.TakePenalty(c.account.idx, *target, -*chip, Now())) {
+        spdlog::warn("refused a penalty from account {} on account {}: no such match", c.account.idx,
+                     *target);
+        return Forbidden();
+    }
     ChipChange change =
         m_storage.ApplyChips(*target, *chip, "penalty:" + std::to_string(c.account.idx), true, Now());
     if (change.outcome != Outcome::Ok)

@@ -105,7 +105,11 @@ std::optional<std::string> CleanEmail(std::string_view raw) {
 }
 
 GameApi::GameApi(ApiSettings settings, Storage& storage, Mailer& mailer, std::function<int64_t()> clock)
-    : m_settings(settings), m_storage(storage), m_mailer(mailer), m_clock(std::move(clock)) {
+    : m_settings(settings),
+      m_storage(storage),
+      m_mailer(mailer),
+      m_clock(std::move(clock)),
+      m_book(settings.matchSeconds, settings.chipGainPerDay) {
     if (!m_clock) {
         m_clock = [] {
             return std::chrono::duration_cast<std::chrono::seconds>(

@@ -15,6 +15,7 @@
 
 #include "backend/gameserver/form.h"
 #include "backend/gameserver/mailer.h"
+#include "backend/gameserver/match_book.h"
 #include "backend/storage/storage.h"
 
 namespace backend {
@@ -29,6 +30,8 @@ struct ApiSettings {
     int64_t codeInterval = 60;  // at most one mail per account in this many seconds
     int codeTries = 5;
     int64_t ticketLifetime = 900;
+    int64_t chipGainPerDay = 5000000;  // grants and match rewards one account may gain in a day
+    int64_t matchSeconds = 3600;       // a stake's match may refund, penalise and report this long
 };
 
 struct Reply {
@@ -100,6 +103,8 @@ private:
     Reply ChangeCue(const Form& f, const Caller& c);
     Reply UpdateResult(const Form& f, const Caller& c);
     Reply PenaltyChip(const Form& f, const Caller& c);
+    // A refused chip, score or experience change, logged as such.
+    Reply RefuseChange(int64_t idx, const char* why, int64_t amount);
     // Presence and boards.
     Reply SetUserGameMode(const Form& f, const Caller& c);
     Reply ModifyUserGameMode(const Form& f, const Caller& c);
@@ -131,6 +136,7 @@ private:
     Mailer& m_mailer;
     std::function<int64_t()> m_clock;
     std::unordered_map<std::string_view, const Route*> m_routes;
+    MatchBook m_book;
 };
 
 // Shared by the handlers.

@@ -11,8 +11,10 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 #include <chrono>
+#include <mutex>
 #include <optional>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace backend {
@@ -53,6 +55,25 @@ struct HttpServer::Impl {
     net::signal_set signals{ioc};
     net::steady_timer acceptPause{ioc};
     std::atomic<int> connections{0};
+    std::mutex perAddressMutex;
+    std::unordered_map<std::string, int> perAddress;
+
+    // Counts a connection from address; false (nothing counted) when the address holds its share.
+    bool Admit(const std::string& address) {
+        std::lock_guard lock(perAddressMutex);
+        int& n = perAddress[address];
+        if (n >= options.maxPerAddress) {
+            if (n == 0) perAddress.erase(address);
+            return false;
+        }
+        ++n;
+        return true;
+    }
+    void Release(const std::string& address) {
+        std::lock_guard lock(perAddressMutex);
+        auto it = perAddress.find(address);
+        if (it != perAddress.end() && --it->second <= 0) perAddress.erase(it);
+    }
 
     Impl(HttpOptions o, GameApi& a, Storage& s) : options(std::move(o)), api(a), storage(s) {
         if (options.handleSignals) {
@@ -105,10 +126,15 @@ namespace {
 template <class Stream>
 class Session : public std::enable_shared_from_this<Session<Stream>> {
 public:
-    Session(Stream stream, HttpServer::Impl& server) : m_stream(std::move(stream)), m_server(server) {
+    // The address was admitted by the caller; the session gives it back when it ends.
+    Session(Stream stream, HttpServer::Impl& server, std::string address)
+        : m_stream(std::move(stream)), m_server(server), m_address(std::move(address)) {
         ++m_server.connections;
     }
-    ~Session() { --m_server.connections; }
+    ~Session() {
+        --m_server.connections;
+        m_server.Release(m_address);
+    }
 
     void Start() {
         if constexpr (std::is_same_v<Stream, beast::ssl_stream<beast::tcp_stream>>) {
@@ -128,7 +154,10 @@ private:
         m_parser.emplace();
         m_parser->body_limit(m_server.options.bodyLimit);
         m_parser->header_limit(8192);
-        beast::get_lowest_layer(m_stream).expires_after(std::chrono::seconds(m_server.options.idleSeconds));
+        // One deadline for the whole header, which a byte now and then does not move: a new
+        // connection has the header time, a kept-alive one waits its idle time for the next request.
+        const int wait = m_served == 0 ? m_server.options.headerSeconds : m_server.options.idleSeconds;
+        beast::get_lowest_layer(m_stream).expires_after(std::chrono::seconds(wait));
         http::async_read_header(m_stream, m_buffer, *m_parser,
                                 [self = this->shared_from_this()](beast::error_code ec, size_t) {
                                     if (ec) return self->OnRead(ec);
@@ -171,6 +200,7 @@ private:
             return Close();
         }
         auto req = m_parser->release();
+        ++m_served;
         m_response = m_server.Respond(req);
         m_response.keep_alive(req.keep_alive());
         m_response.prepare_payload();
@@ -211,6 +241,8 @@ private:
 
     Stream m_stream;
     HttpServer::Impl& m_server;
+    std::string m_address;
+    int m_served = 0;
     beast::flat_buffer m_buffer;
     std::optional<http::request_parser<http::string_body>> m_parser;
     http::response<http::string_body> m_response;
@@ -227,18 +259,27 @@ void Accept(HttpServer::Impl& s) {
             });
             return;
         }
+        beast::error_code peerError;
+        const auto peer = socket.remote_endpoint(peerError);
+        const std::string address = peerError ? std::string() : peer.address().to_string();
         if (s.connections >= s.options.maxConnections) {
             beast::error_code ignored;
             socket.close(ignored);  // full: refuse rather than starve the connections being served
+        } else if (!s.Admit(address)) {
+            spdlog::warn("refused a connection: {} holds its {} connections", address,
+                         s.options.maxPerAddress);
+            beast::error_code ignored;
+            socket.close(ignored);
         } else {
             beast::error_code ignored;
             socket.set_option(tcp::no_delay(true), ignored);
             if (s.tls) {
                 std::make_shared<Session<beast::ssl_stream<beast::tcp_stream>>>(
-                    beast::ssl_stream<beast::tcp_stream>(beast::tcp_stream(std::move(socket)), *s.tls), s)
+                    beast::ssl_stream<beast::tcp_stream>(beast::tcp_stream(std::move(socket)), *s.tls), s,
+                    address)
                     ->Start();
             } else {
-                std::make_shared<Session<beast::tcp_stream>>(beast::tcp_stream(std::move(socket)), s)
+                std::make_shared<Session<beast::tcp_stream>>(beast::tcp_stream(std::move(socket)), s, address)
                     ->Start();
             }
         }

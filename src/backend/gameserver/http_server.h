@@ -19,8 +19,10 @@ struct HttpOptions {
     std::string tlsKey;
     size_t bodyLimit = 8192;
     size_t maxFields = 32;
-    int idleSeconds = 30;
+    int idleSeconds = 30;    // a kept-alive connection waiting for its next request
+    int headerSeconds = 10;  // the whole header, however slowly it trickles in
     int maxConnections = 10000;
+    int maxPerAddress = 64;  // one address may not hold the whole cap
     // A server inside another program (the game) leaves SIGINT and SIGTERM to that program.
     bool handleSignals = true;
 };

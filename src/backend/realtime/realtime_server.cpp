@@ -3,6 +3,7 @@
 #include <enet/enet.h>
 #include <enet/time.h>
 #include <fmt/format.h>
+#include <malloc.h>
 #include <spdlog/spdlog.h>
 
 #include "engine/net/enet_init.h"
@@ -53,6 +54,7 @@ bool RealtimeServer::Start() {
     }
     // ENet would otherwise reassemble packets of up to 32 MiB for anyone who asks.
     m_host->maximumPacketSize = kMaxClientPacket;
+    m_host->duplicatePeers = std::max<size_t>(1, m_options.maxPerAddress);
     // Room for bursts: a datagram dropped by a full socket buffer costs a resend with back-off.
     enet_socket_set_option(m_host->socket, ENET_SOCKOPT_RCVBUF, 8 << 20);
     enet_socket_set_option(m_host->socket, ENET_SOCKOPT_SNDBUF, 8 << 20);
@@ -96,6 +98,12 @@ void RealtimeServer::Poll(int waitMs) {
     }
     enet_host_flush(m_host);
     DropSilentPeers();
+    // The heap keeps what closed rooms freed unless asked; once a second at most.
+    if (m_trimDue && std::chrono::steady_clock::now() - m_lastTrim >= std::chrono::seconds(1)) {
+        ::malloc_trim(0);
+        m_trimDue = false;
+        m_lastTrim = std::chrono::steady_clock::now();
+    }
     if (m_options.statusIntervalSeconds > 0 && std::chrono::steady_clock::now() - m_lastStatus >=
                                                    std::chrono::seconds(m_options.statusIntervalSeconds))
         StatusLine();
@@ -248,7 +256,7 @@ void RealtimeServer::Handle(Session& s, ClientMessage& msg) {
     if (auto* m = std::get_if<CreateRoom>(&msg)) {
         if (s.room) return Reply(s, CreateRoomFailed{FailReason::AlreadyInRoom});
         std::string name = NewRoomName();
-        auto room = std::make_unique<Room>(name, s.version, *m, *this);
+        auto room = std::make_unique<Room>(name, s.version, *m, *this, m_options.roomLimits);
         Room& r = *room;
         m_rooms[name] = std::move(room);
         spdlog::debug("session {} created room {}", s.id, name);
@@ -315,6 +323,7 @@ void RealtimeServer::LeaveRoom(Session& s, bool confirm) {
         std::string name = room->Name();  // the room (and its name) goes with the erase
         m_directory.Remove(name);
         m_rooms.erase(name);
+        m_trimDue = true;
     } else {
         Publish(*room);
     }

@@ -23,6 +23,10 @@ struct ServerOptions {
     std::string region = "local";
     uint32_t disconnectTimeoutMs = 10000;
     size_t maxClients = 4000;
+    // Connections one address may hold, half-open ones included: a flood from one socket leaves the
+    // rest of the host to everyone else.
+    size_t maxPerAddress = 32;
+    RoomLimits roomLimits;
     int statusIntervalSeconds = 60;
 };
 
@@ -83,6 +87,8 @@ private:
     uint64_t m_messages = 0;  // since the last status line
     std::chrono::steady_clock::time_point m_lastStatus;
     std::chrono::steady_clock::time_point m_lastSilenceCheck;
+    bool m_trimDue = false;  // rooms closed: hand their memory back to the system
+    std::chrono::steady_clock::time_point m_lastTrim;
 };
 
 }  // namespace backend::realtime

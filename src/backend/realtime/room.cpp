@@ -6,13 +6,30 @@ namespace backend::realtime {
 
 using namespace engine::net::proto;
 
-Room::Room(std::string name, std::string version, const CreateRoom& options, Outbox& outbox)
+namespace {
+
+// The bytes creation values keep in the room, with a little for each value's own record.
+size_t ValueBytes(const engine::net::NetValues& values) {
+    size_t n = 0;
+    for (const auto& v : values) {
+        n += 16;
+        if (auto* s = std::get_if<std::string>(&v)) n += s->size();
+        if (auto* b = std::get_if<std::vector<uint8_t>>(&v)) n += b->size();
+    }
+    return n;
+}
+
+}  // namespace
+
+Room::Room(std::string name, std::string version, const CreateRoom& options, Outbox& outbox,
+           RoomLimits limits)
     : m_name(std::move(name)),
       m_version(std::move(version)),
       m_maxPlayers(options.maxPlayers),
       m_open(options.open),
       m_visible(options.visible),
-      m_outbox(outbox) {}
+      m_outbox(outbox),
+      m_limits(limits) {}
 
 RoomListing Room::Listing() const {
     return RoomListing{m_name, m_version, PlayerCount(), static_cast<int>(m_maxPlayers), m_open, m_visible};
@@ -113,6 +130,13 @@ std::optional<RefuseReason> Room::Instantiate(SessionId from, proto::Instantiate
                     [&](const ObjectRecord& o) { return o.viewId == m.viewId; }))
         return RefuseReason::BadViewId;
     if (m_objects.size() >= kMaxObjectsPerRoom) return RefuseReason::TooManyObjects;
+    const size_t mine = static_cast<size_t>(std::count_if(
+        m_objects.begin(), m_objects.end(), [&](const ObjectRecord& o) { return o.creator == *actor; }));
+    const size_t bytes = ValueBytes(m.values) + m.prefab.size();
+    if (mine >= m_limits.objectsPerActor || bytes > m_limits.valueBytesPerObject ||
+        m_valueBytes + bytes > m_limits.valueBytesPerRoom)
+        return RefuseReason::TooManyObjects;
+    m_valueBytes += bytes;
     ObjectRecord record{m.viewId, *actor, std::move(m.prefab), std::move(m.values)};
     m_objects.push_back(record);
     Broadcast(Instantiated{std::move(record)}, from);
@@ -148,6 +172,7 @@ std::optional<RefuseReason> Room::Transfer(SessionId from, const TransferOwnersh
 std::optional<RefuseReason> Room::DestroyAll(SessionId from) {
     if (ActorOf(from) != m_master) return RefuseReason::NotMaster;
     m_objects.clear();
+    m_valueBytes = 0;
     for (auto it = m_owners.begin(); it != m_owners.end();)
         it = it->first >= kViewIdsPerActor ? m_owners.erase(it) : std::next(it);
     Broadcast(DestroyedAll{m_master});

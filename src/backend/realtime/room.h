@@ -16,9 +16,17 @@ namespace proto = engine::net::proto;
 // One room: its members with their actor numbers, the master client, the networked objects created in
 // it and who owns what. The sender of every message is the session the server received it from, so a
 // member can only ever speak as itself.
+// What one room may hold: the game creates one player object per seat with a few short values.
+struct RoomLimits {
+    size_t objectsPerActor = 8;
+    size_t valueBytesPerObject = 2048;
+    size_t valueBytesPerRoom = 8192;
+};
+
 class Room {
 public:
-    Room(std::string name, std::string version, const proto::CreateRoom& options, Outbox& outbox);
+    Room(std::string name, std::string version, const proto::CreateRoom& options, Outbox& outbox,
+         RoomLimits limits = {});
 
     const std::string& Name() const { return m_name; }
     const std::string& Version() const { return m_version; }
@@ -70,7 +78,9 @@ private:
     int m_nextActor = 1;
     int m_master = 0;
     std::vector<proto::ObjectRecord> m_objects;  // creation order, replayed to later joiners
-    std::map<uint32_t, int> m_owners;            // explicit transfers
+    RoomLimits m_limits;
+    size_t m_valueBytes = 0;           // creation values of m_objects
+    std::map<uint32_t, int> m_owners;  // explicit transfers
 };
 
 }  // namespace backend::realtime

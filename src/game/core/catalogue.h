@@ -103,6 +103,10 @@ inline constexpr std::array<std::array<RoomRow, kRoomColumns>, kRoomRows> kRooms
 // Mission mode: the stages a player can reach and the tries a stage starts with.
 inline constexpr int kMissionStages = 140;
 inline constexpr int kMissionTries = 3;
+// The chips a mission stage pays the first time it is cleared.
+constexpr int MissionReward(int stage) {
+    return (stage + 1) / 10 * 100 + 1000;
+}
 
 // Lookups that refuse what is not in the tables: -1 and nullptr outside them.
 int64_t CuePrice(int cue);

@@ -48,7 +48,7 @@ public:
     int GetEnergy(int i) const;
     bool IsAvailablePlay(int i) const { return GetEnergy(i) > 0; }
     // 1000 chips, 100 more for every ten stages.
-    static int GetReward(int i) { return (i + 1) / 10 * 100 + 1000; }
+    static int GetReward(int i) { return catalogue::MissionReward(i); }
 
     // Spends a try (never below 0); the highest open stage reports its tries to the server.
     int ReduceEnergy(int i);

@@ -26,11 +26,10 @@ protected:
     }
     json User(const Player& p) { return AllData(p)["user"][0]; }
     int64_t Chips(const Player& p) { return User(p)["chip"].get<int64_t>(); }
-    void Give(const Player& p, int64_t chips) {
-        auto r = c.Post("/chip_update", p.With({{"chip", std::to_string(chips)}, {"inapp", "0"}}));
-        ASSERT_TRUE(r.Json().contains("chip")) << r.body;
-    }
+    void Give(const Player& p, int64_t chips) { Grant(*s_server, p, chips); }
+    // A result of a 1000-chip room's match, its stake paid and charged first.
     json Result(const Player& p, Fields fields) {
+        StartMatch(c, *s_server, p);
         auto r = c.Post("/update_result", ResultForm(p, fields));
         EXPECT_EQ(r.status, 200) << r.body;
         return r.Json();
@@ -282,9 +281,8 @@ TEST_F(Api, NicknamePictureAndMission) {
 
 TEST_F(Api, ChipsNeverGoNegative) {
     Player p = SignUpGuest(c);
-    EXPECT_EQ(c.Post("/chip_update", p.With({{"chip", "1000"}, {"inapp", "0"}})).Json(),
-              json({{"chip", 1000}}));
-    auto refused = c.Post("/chip_update", p.With({{"chip", "-1001"}, {"inapp", "0"}})).Json();
+    Give(p, 1000);
+    auto refused = c.Post("/chip_update", p.With({{"chip", "-2000"}, {"inapp", "0"}})).Json();
     EXPECT_TRUE(refused.contains("error"));
     EXPECT_FALSE(refused.contains("chip"));
     EXPECT_EQ(c.Post("/chip_update", p.With({{"chip", "-1000"}, {"inapp", "0"}})).Json()["chip"], 0);
@@ -326,7 +324,7 @@ TEST_F(Api, SkillPurchasesCheckTheLevel) {
         return c.Post("/purchased_skill", p.With({{"chip", chip}, {"skill", set}})).Json();
     };
     EXPECT_TRUE(buy("-100000", "3").contains("error"));  // level 1, skill 1 needs 10
-    Result(p, {{"exp", "130"}});                         // level 10
+    Record(*s_server, p, 130, 0, 0, 0);                  // level 10
     EXPECT_EQ(User(p)["level"], 10);
     EXPECT_TRUE(buy("-100000", "1").contains("error"));   // the set adds nothing
     EXPECT_TRUE(buy("-100000", "7").contains("error"));   // two at once
@@ -388,8 +386,15 @@ TEST_F(Api, PenaltiesAreStakesChargedByAnAuthenticatedCaller) {
     EXPECT_EQ(penalty("-1000", loser.memberId), 403);  // not on oneself
     EXPECT_EQ(penalty("-1234", caller.memberId), 400);
     EXPECT_EQ(penalty("1000", caller.memberId), 400);
+    EXPECT_EQ(penalty("-1000", caller.memberId), 403);  // no match between the two
+    StartMatch(c, *s_server, loser);
+    StartMatch(c, *s_server, caller);
+    EXPECT_EQ(penalty("-5000", caller.memberId), 403);  // not the match's stake
     EXPECT_EQ(penalty("-1000", caller.memberId), 200);
     EXPECT_EQ(Chips(loser), 500);
+    EXPECT_EQ(penalty("-1000", caller.memberId), 403);  // once per match
+    StartMatch(c, *s_server, loser);
+    StartMatch(c, *s_server, caller);
     EXPECT_EQ(penalty("-1000", caller.memberId), 200);  // takes what there is
     EXPECT_EQ(Chips(loser), 0);
 }
@@ -417,9 +422,9 @@ TEST_F(Api, BoardsRankByPointsThenAverage) {
     // Scores far above anything else in the suite keep these three on top.
     Player a = SignUpGuest(c, "KR"), b = SignUpGuest(c, "JP"), d = SignUpGuest(c, "US");
     c.Post("/changeName", a.With({{"nickname", "Alpha"}}));
-    Result(a, {{"score", "900000"}, {"inning", "100"}, {"win", "1"}});
-    Result(b, {{"score", "900000"}, {"inning", "50"}});  // same points, better average
-    Result(d, {{"score", "950000"}, {"inning", "1000"}});
+    Record(*s_server, a, 0, 900000, 100, 1);
+    Record(*s_server, b, 0, 900000, 50, 0);  // same points, better average
+    Record(*s_server, d, 0, 950000, 1000, 0);
     for (int type : {0, 1, 2}) {
         auto board =
             c.Post("/leaderboard", {{"mode", "record_3_ball"}, {"type", std::to_string(type)}}).Json();

@@ -13,12 +13,17 @@
 #include <boost/beast/http.hpp>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+
+#include "backend/gameserver/periods.h"
+#include "backend/storage/storage.h"
+#include "game/core/catalogue.h"
 
 namespace it {
 
@@ -300,6 +305,36 @@ std::string LatestCode(const std::string& dir, const std::string& email) {
         if (std::regex_search(*it, m, code)) return m[1];
     }
     return "";
+}
+
+}  // namespace it
+
+namespace it {
+
+void Grant(const ServerProcess& server, const Player& p, int64_t chips) {
+    auto storage = backend::OpenStorage(server.db(), 1);
+    auto change = storage->ApplyChips(p.idx, chips, "grant", false, std::time(nullptr));
+    ASSERT_EQ(change.outcome, backend::Outcome::Ok);
+}
+
+void Record(const ServerProcess& server, const Player& p, int64_t exp, int64_t score, int64_t inning,
+            int64_t win) {
+    auto storage = backend::OpenStorage(server.db(), 1);
+    const int64_t now = std::time(nullptr);
+    backend::MatchReport r;
+    r.exp = exp;
+    r.score = score;
+    r.inning = inning;
+    r.win = win;
+    r.periods = {{1, backend::WeekOf(now, 0).start}, {2, backend::MonthOf(now, 0).start}};
+    ASSERT_EQ(storage->RecordMatch(p.idx, r, catalogue::LevelForExperience, now).outcome,
+              backend::Outcome::Ok);
+}
+
+void StartMatch(Client& c, const ServerProcess& server, const Player& p, int64_t stake) {
+    Grant(server, p, stake);
+    auto r = c.Post("/chip_update", p.With({{"chip", std::to_string(-stake)}, {"inapp", "0"}}));
+    ASSERT_TRUE(r.Json().contains("chip")) << r.body;
 }
 
 }  // namespace it

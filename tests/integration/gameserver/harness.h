@@ -79,6 +79,17 @@ Player SignUpGuest(Client& c, const std::string& region = "KR");
 // A whole /update_result form: a lost mode-0 match worth nothing, but for the fields in changes.
 Fields ResultForm(const Player& p, const Fields& changes = {});
 
+// An operator's grant straight into the server's database, for tests that need a balance the game
+// itself only earns over many matches.
+void Grant(const ServerProcess& server, const Player& p, int64_t chips);
+// A finished match written straight into the database (all-time, this week's and this month's
+// boards), for records beyond what one match may report.
+void Record(const ServerProcess& server, const Player& p, int64_t exp, int64_t score, int64_t inning,
+            int64_t win);
+// Pays and charges one room stake through the server, as the game does when a match starts: the
+// match a result, refund or penalty may then refer to.
+void StartMatch(Client& c, const ServerProcess& server, const Player& p, int64_t stake = 1000);
+
 // Texts of the mails in an outbox folder, oldest first.
 std::vector<std::string> OutboxMails(const std::string& dir);
 // The six-digit code in the newest mail to this address, or "".

@@ -25,11 +25,11 @@ TEST(Concurrency, FiftyParallelPurchasesWithChipsForTen) {
     Client c(server.port());
     Player p = SignUpGuest(c);
     // Level 10 for skill 1, then exactly the price of cues 1..9 and skill 1.
-    c.Post("/update_result", ResultForm(p, {{"exp", "130"}, {"level", "10"}}));
+    Record(server, p, 130, 0, 0, 0);
     const int64_t cuePrices[] = {50000, 100000, 200000, 300000, 500000, 800000, 1000000, 3000000, 5000000};
     int64_t total = 100000;
     for (int64_t price : cuePrices) total += price;
-    c.Post("/chip_update", p.With({{"chip", std::to_string(total)}, {"inapp", "0"}}));
+    Grant(server, p, total);
     ASSERT_EQ(Chips(c, p), total);
 
     // Five requests for each of the ten items, all sent from the account's starting view of itself.
@@ -69,7 +69,7 @@ TEST(Concurrency, ParallelSpendingNeverOverdraws) {
     ServerProcess server;
     Client c(server.port());
     Player p = SignUpGuest(c);
-    c.Post("/chip_update", p.With({{"chip", "10000"}, {"inapp", "0"}}));
+    Grant(server, p, 10000);
     std::atomic<int> successes{0};
     std::barrier start(50);
     std::vector<std::thread> threads;
@@ -94,17 +94,20 @@ TEST(Durability, EveryAnsweredUpdateSurvivesAKill) {
         Client c(server.port());
         p = SignUpGuest(c);
     }
-    // A client streams distinct amounts; the server is killed while requests are in flight.
-    std::vector<int64_t> answered;
+    // A client streams stake charges, each answered with a new balance; the server is killed while
+    // requests are in flight.
+    constexpr int64_t kStake = 1000;
+    Grant(server, p, kStake * 100000);
+    std::vector<int64_t> answered;  // the balances the server answered
     std::atomic<size_t> answeredCount{0};
     std::atomic<bool> stop{false}, ended{false};
     std::thread streamer([&] {
         Client c(server.port());
-        for (int64_t amount = 1; !stop && amount < 100000; ++amount) {
-            auto r = c.Post("/chip_update", p.With({{"chip", std::to_string(amount)}, {"inapp", "0"}}));
+        for (int i = 0; !stop && i < 100000; ++i) {
+            auto r = c.Post("/chip_update", p.With({{"chip", std::to_string(-kStake)}, {"inapp", "0"}}));
             if (r.status != 200) break;  // the server is gone
             if (r.Json().contains("chip")) {
-                answered.push_back(amount);
+                answered.push_back(r.Json()["chip"].get<int64_t>());
                 ++answeredCount;
             }
         }
@@ -121,19 +124,17 @@ TEST(Durability, EveryAnsweredUpdateSurvivesAKill) {
     server.Start();
 
     Client c(server.port());
-    int64_t sum = 0;
-    for (int64_t a : answered) sum += a;
     const int64_t balance = Chips(c, p);
     const int64_t last = answered.back();
     // Everything answered is there; at most the one request in flight at the kill may be too.
-    EXPECT_TRUE(balance == sum || balance == sum + last + 1) << balance << " vs " << sum;
+    EXPECT_TRUE(balance == last || balance == last - kStake) << balance << " vs " << last;
 
     auto storage = backend::OpenStorage(server.db(), 1);
     auto ledger = storage->GetLedger(p.idx);
-    std::set<int64_t> amounts;
-    for (const auto& e : ledger) amounts.insert(e.amount);
+    std::set<int64_t> balances;
+    for (const auto& e : ledger) balances.insert(e.balanceAfter);
     for (int64_t a : answered)
-        ASSERT_TRUE(amounts.count(a)) << "answered update " << a << " not in the ledger";
+        ASSERT_TRUE(balances.count(a)) << "answered update to " << a << " not in the ledger";
     ASSERT_FALSE(ledger.empty());
     EXPECT_EQ(ledger.back().balanceAfter, balance);
 }
@@ -144,7 +145,7 @@ TEST(Fuzz, MalformedRequestsLeaveTheServerServing) {
     const uint16_t port = server.port();
     Client c(port);
     Player p = SignUpGuest(c);
-    c.Post("/chip_update", p.With({{"chip", "777"}, {"inapp", "0"}}));
+    Grant(server, p, 777);
 
     const std::vector<std::string> paths = {"/check_server",
                                             "/check_version",

@@ -2,10 +2,18 @@
 
 #include <sstream>
 
-ServerProcess::ServerProcess(int timeoutMs, int statusIntervalSeconds) {
-    m_proc = std::make_unique<ChildProcess>(std::vector<std::string>{
-        REALTIME_SERVER_PATH, "--port", "0", "--bind", "127.0.0.1", "--timeout-ms", std::to_string(timeoutMs),
-        "--status-interval", std::to_string(statusIntervalSeconds)});
+ServerProcess::ServerProcess(int timeoutMs, int statusIntervalSeconds, std::vector<std::string> extraArgs) {
+    std::vector<std::string> argv{REALTIME_SERVER_PATH,
+                                  "--port",
+                                  "0",
+                                  "--bind",
+                                  "127.0.0.1",
+                                  "--timeout-ms",
+                                  std::to_string(timeoutMs),
+                                  "--status-interval",
+                                  std::to_string(statusIntervalSeconds)};
+    argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
+    m_proc = std::make_unique<ChildProcess>(argv);
     auto line = m_proc->Expect("listening on UDP port ", kWait, false);
     if (!line) throw std::runtime_error("billiards-realtime did not start");
     m_port = static_cast<uint16_t>(std::stoi(line->substr(line->find("UDP port ") + 9)));

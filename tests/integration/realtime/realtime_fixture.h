@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "child_process.h"
 
@@ -14,7 +15,8 @@ inline constexpr auto kWait = std::chrono::milliseconds(5000);
 // A billiards-realtime on a free loopback port.
 class ServerProcess {
 public:
-    explicit ServerProcess(int timeoutMs = 1500, int statusIntervalSeconds = 0);
+    explicit ServerProcess(int timeoutMs = 1500, int statusIntervalSeconds = 0,
+                           std::vector<std::string> extraArgs = {});
     uint16_t Port() const { return m_port; }
     ChildProcess& Process() { return *m_proc; }
 

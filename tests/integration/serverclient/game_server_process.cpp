@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -13,6 +14,8 @@
 #include <regex>
 #include <thread>
 #include <vector>
+
+#include "backend/storage/storage.h"
 
 namespace fs = std::filesystem;
 
@@ -118,4 +121,9 @@ std::optional<std::string> GameServerProcess::TakeCode(const std::string& addres
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return std::nullopt;
+}
+
+void GameServerProcess::Grant(int64_t idx, int64_t chips) {
+    auto storage = backend::OpenStorage("sqlite:" + m_dir + "/server.db", 1);
+    storage->ApplyChips(idx, chips, "grant", false, std::time(nullptr));
 }

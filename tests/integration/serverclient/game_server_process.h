@@ -26,6 +26,8 @@ public:
 
     // The six-digit code of the newest mail to the address (the mail is removed once read).
     std::optional<std::string> TakeCode(const std::string& address, int timeoutMs = 5000);
+    // An operator's grant straight into the server's database.
+    void Grant(int64_t idx, int64_t chips);
 
 private:
     std::vector<std::string> m_extra;

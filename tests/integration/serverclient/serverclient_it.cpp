@@ -140,8 +140,14 @@ TEST_F(ServerClient, EmailCodeFlowForANewAndThenAnExistingAccount) {
 TEST_F(ServerClient, PurchasesAndResultsChangeChipsAsTheServerAnswers) {
     NewGuest();
     const int64_t start = MyInfo::current->Info.iChip;
-    EXPECT_EQ(Call([&](auto cb) { mgr->GetChip(60000, 0, cb); }), 1);
+    s_server->Grant(mgr->m_login.idx, 60000);
+    EXPECT_EQ(Call([&](auto cb) { mgr->GetChip(60000, 0, cb); }), -1) << "chips are not the client's to mint";
+    // A room's stake is charged, and comes back when the match ends early.
+    EXPECT_EQ(Call([&](auto cb) { mgr->GetChip(-1000, 0, cb); }), 1);
+    EXPECT_EQ(MyInfo::current->Info.iChip, start + 59000);
+    EXPECT_EQ(Call([&](auto cb) { mgr->GetChip(1000, 0, cb); }), 1);
     EXPECT_EQ(MyInfo::current->Info.iChip, start + 60000);
+    EXPECT_EQ(Call([&](auto cb) { mgr->GetChip(1000, 0, cb); }), -1) << "a stake comes back once";
 
     MyInfo::current->Info.iChip = 0;  // the reply's balance, not local arithmetic, decides
     EXPECT_EQ(Call([&](auto cb) { mgr->BuyCue(-50000, 1, MyInfo::current->BuyingCue(1), cb); }), 1);
@@ -159,9 +165,10 @@ TEST_F(ServerClient, PurchasesAndResultsChangeChipsAsTheServerAnswers) {
     Settle();
 
     global::gameMode.iMode = 0;
-    EXPECT_EQ(Call([&](auto cb) { mgr->Result(mgr->m_login.idx, 1, 2, 3, 1, 20, 700, 1.5f, 3, 6, 4, cb); }),
+    EXPECT_EQ(Call([&](auto cb) { mgr->GetChip(-1000, 0, cb); }), 1);
+    EXPECT_EQ(Call([&](auto cb) { mgr->Result(mgr->m_login.idx, 1, 2, 3, 1, 20, 2000, 1.5f, 3, 6, 4, cb); }),
               1);
-    EXPECT_EQ(MyInfo::current->Info.iChip, start + 10700);
+    EXPECT_EQ(MyInfo::current->Info.iChip, start + 11000);
     const Record& r = MyInfo::current->record[0];
     EXPECT_EQ(r.iTotal, 1);
     EXPECT_EQ(r.iWin, 1);
@@ -175,7 +182,7 @@ TEST_F(ServerClient, PurchasesAndResultsChangeChipsAsTheServerAnswers) {
     // What the server keeps is what the next log-in loads.
     MyInfo::current->Init();
     EXPECT_EQ(Call([&](auto cb) { mgr->GetAllData(cb); }), 1);
-    EXPECT_EQ(MyInfo::current->Info.iChip, start + 10700);
+    EXPECT_EQ(MyInfo::current->Info.iChip, start + 11000);
     EXPECT_EQ(MyInfo::current->Info.iCurrentCue, 1);
     EXPECT_TRUE(MyInfo::current->Info.bPurchasedCue[1]);
     EXPECT_EQ(MyInfo::current->record[0].iTotal, 1);
@@ -185,9 +192,13 @@ TEST_F(ServerClient, PurchasesAndResultsChangeChipsAsTheServerAnswers) {
 TEST_F(ServerClient, PenaltyGoesToTheOpponent) {
     NewGuest();
     const LoginInfo opponent = mgr->m_login;
-    ASSERT_EQ(Call([&](auto cb) { mgr->GetChip(20000, 0, cb); }), 1);
+    s_server->Grant(opponent.idx, 20000);
+    // Both seats' stakes are charged at the start of the match.
+    ASSERT_EQ(Call([&](auto cb) { mgr->GetChip(-1000, 0, cb); }), 1);
     const int64_t before = MyInfo::current->Info.iChip;
     NewGuest();
+    s_server->Grant(mgr->m_login.idx, 1000);
+    ASSERT_EQ(Call([&](auto cb) { mgr->GetChip(-1000, 0, cb); }), 1);
     mgr->PenaltiChip(opponent.idx, -1000);
     Settle();
     mgr->m_login = opponent;
@@ -226,7 +237,10 @@ TEST_F(ServerClient, BoardsFillTheRankingTables) {
     NewGuest();
     mgr->SetNickName("Boarder");
     global::gameMode.iMode = 1;
-    ASSERT_EQ(Call([&](auto cb) { mgr->Result(mgr->m_login.idx, 1, 0, 5, 0, 10, 0, 2.0f, 1, 8, 4, cb); }), 1);
+    s_server->Grant(mgr->m_login.idx, 1000);
+    ASSERT_EQ(Call([&](auto cb) { mgr->GetChip(-1000, 0, cb); }), 1);
+    ASSERT_EQ(Call([&](auto cb) { mgr->Result(mgr->m_login.idx, 1, 0, 5, 0, 10, 2000, 2.0f, 1, 8, 4, cb); }),
+              1);
     EXPECT_EQ(Call([&](auto cb) { mgr->GetMyRanking(1, 0, cb); }), 1);
     const RankData& mine = RankInfo::myRank[1][0][0];
     EXPECT_GE(mine.iRank, 0);

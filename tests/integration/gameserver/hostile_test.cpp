@@ -1,0 +1,146 @@
+// What a hostile client tries against a running billiards-server: wiping another account's chips,
+// minting chips, score and experience, and holding every connection. Each attack fails while a
+// normal client is served.
+#include <gtest/gtest.h>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/write.hpp>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "harness.h"
+
+namespace it {
+namespace {
+
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+
+int64_t Balance(Client& c, const Player& p) {
+    return c.Post("/refresh_chip", p.Auth()).Json()["chip"].get<int64_t>();
+}
+
+TEST(Hostile, PenaltiesOnAStrangerNeverWipeItsChips) {
+    ServerProcess server({"--log-level", "warn"});
+    Client c(server.port());
+    Player victim = SignUpGuest(c), attacker = SignUpGuest(c);
+    Grant(server, victim, 5000);
+    StartMatch(c, server, attacker);  // the attacker even pays a stake of its own
+    for (int i = 0; i < 10; ++i) {
+        auto r = c.Post(
+            "/penalty_chip",
+            {{"idx", std::to_string(victim.idx)}, {"chip", "-1000"}, {"member_id", attacker.memberId}});
+        EXPECT_EQ(r.status, 403) << i;
+    }
+    EXPECT_EQ(Balance(c, victim), 5000);
+}
+
+TEST(Hostile, ChipScoreAndExperienceStayWithinWhatTheGameAwards) {
+    ServerProcess server({"--log-level", "warn", "--chip-gain-per-day", "3000"});
+    Client c(server.port());
+    Player p = SignUpGuest(c);
+    auto chip = [&](const char* amount) {
+        return c.Post("/chip_update", p.With({{"chip", amount}, {"inapp", "0"}})).Json();
+    };
+    for (const char* minted : {"2147483647", "1000", "1", "-7"})
+        EXPECT_TRUE(chip(minted).contains("error")) << minted;
+    EXPECT_EQ(Balance(c, p), 0);
+
+    // Results beyond a 1000-chip room's match, each after a real stake.
+    const Fields kForged[] = {
+        {{"win", "1"}, {"chip", "2147483647"}},
+        {{"score", "2147483647"}},
+        {{"exp", "100000"}},
+        {{"win", "0"}, {"chip", "2000"}},
+        {{"win", "1"}, {"chip", "2000"}, {"score", "5"}, {"highrun", "6"}},
+    };
+    for (const Fields& forged : kForged) {
+        StartMatch(c, server, p);
+        EXPECT_TRUE(c.Post("/update_result", ResultForm(p, forged)).Json().contains("error"))
+            << forged[0].first;
+    }
+    // No stake: no result at all.
+    EXPECT_TRUE(c.Post("/update_result", ResultForm(p, {{"exp", "5"}})).Json().contains("error"));
+    auto user = c.Post("/getalldata", p.Auth()).Json()["user"][0];
+    EXPECT_EQ(user["chip"], 0);
+    EXPECT_EQ(user["exp"], 0);
+    EXPECT_EQ(user["level"], 1);
+
+    // What the game really sends passes: a mission's reward once, a won match's reward, a stake's
+    // refund; the day's allowance then stops further gains.
+    ASSERT_EQ(c.Post("/setMission", p.With({{"stage", "1"}, {"energy", "3"}})).Json()["error"], 0);
+    EXPECT_EQ(chip("1000"), nlohmann::json({{"chip", 1000}}));
+    EXPECT_TRUE(chip("1000").contains("error")) << "a stage pays once";
+    StartMatch(c, server, p);
+    EXPECT_EQ(chip("1000")["chip"], 2000) << "the stake comes back";
+    StartMatch(c, server, p);
+    auto won =
+        c.Post(
+             "/update_result",
+             ResultForm(p, {{"win", "1"}, {"chip", "2000"}, {"score", "5"}, {"inning", "3"}, {"exp", "20"}}))
+            .Json();
+    EXPECT_EQ(won["chip"], 4000);
+    StartMatch(c, server, p);
+    EXPECT_TRUE(
+        c.Post("/update_result", ResultForm(p, {{"win", "1"}, {"chip", "2000"}})).Json().contains("error"))
+        << "over the day's allowance";
+    user = c.Post("/getalldata", p.Auth()).Json()["user"][0];
+    EXPECT_EQ(user["chip"], 4000);
+    EXPECT_EQ(user["exp"], 20);
+}
+
+// A connection from 127.0.0.2 that sends the start of a request header and stops.
+std::unique_ptr<tcp::socket> SlowConnection(net::io_context& ioc, uint16_t port) {
+    auto s = std::make_unique<tcp::socket>(ioc);
+    boost::system::error_code ec;
+    s->open(tcp::v4(), ec);
+    s->bind(tcp::endpoint(net::ip::make_address("127.0.0.2"), 0), ec);
+    s->connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port), ec);
+    if (ec) return nullptr;
+    net::write(*s, net::buffer(std::string("POST /check_server HTTP/1.1\r\nHost: x\r\n")), ec);
+    return s;
+}
+
+// Whether the server still holds the connection open.
+bool StillOpen(tcp::socket& s) {
+    s.non_blocking(true);
+    char c;
+    boost::system::error_code ec;
+    s.read_some(net::buffer(&c, 1), ec);
+    return ec == net::error::would_block;
+}
+
+TEST(Hostile, SlowConnectionsFromOneAddressLeaveRoomForOthers) {
+    ServerProcess server({"--log-level", "error", "--max-connections", "16", "--max-per-address", "4",
+                          "--header-timeout", "1"});
+    net::io_context ioc;
+    std::vector<std::unique_ptr<tcp::socket>> slow;
+    for (int i = 0; i < 24; ++i)
+        if (auto s = SlowConnection(ioc, server.port())) slow.push_back(std::move(s));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    int open = 0;
+    for (auto& s : slow) open += StillOpen(*s);
+    EXPECT_LE(open, 4);
+    Client normal(server.port());
+    EXPECT_EQ(normal.Post("/check_server", {{"version", "1"}}).status, 200);
+
+    // A header trickled a byte at a time still has to be complete within its time.
+    slow.clear();
+    auto trickle = SlowConnection(ioc, server.port());
+    ASSERT_TRUE(trickle);
+    const auto start = std::chrono::steady_clock::now();
+    bool closed = false;
+    while (!closed && std::chrono::steady_clock::now() - start < std::chrono::seconds(4)) {
+        boost::system::error_code ec;
+        trickle->non_blocking(false);
+        net::write(*trickle, net::buffer(std::string("X")), ec);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        closed = ec || !StillOpen(*trickle);
+    }
+    EXPECT_TRUE(closed);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+}
+
+}  // namespace
+}  // namespace it
