@@ -16,7 +16,8 @@ namespace action_codec {
 using Bytes = std::vector<uint8_t>;
 
 // The library name both ends write and expect for the record's classes.
-inline constexpr const char* kLibraryName = "Billiards, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
+inline constexpr const char* kLibraryName =
+    "Billiards, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
 
 // Largest inflated record we accept; a real one is about 1.5 KB.
 inline constexpr size_t kMaxInflated = 64 * 1024;
@@ -29,7 +30,9 @@ struct Decoded {
 // The object graph alone, and back.
 Bytes Serialise(const stActionData& d);
 Decoded Deserialise(const uint8_t* p, size_t n);
-inline Decoded Deserialise(const Bytes& b) { return Deserialise(b.data(), b.size()); }
+inline Decoded Deserialise(const Bytes& b) {
+    return Deserialise(b.data(), b.size());
+}
 
 // Raw DEFLATE (no zlib or gzip header), and back with a size cap.
 Bytes Deflate(const Bytes& raw);
@@ -38,6 +41,8 @@ std::optional<Bytes> Inflate(const uint8_t* p, size_t n, size_t maxOut = kMaxInf
 // What "SendMoveData" carries: Serialise then Deflate, and back.
 Bytes Encode(const stActionData& d);
 Decoded Decode(const uint8_t* p, size_t n);
-inline Decoded Decode(const Bytes& b) { return Decode(b.data(), b.size()); }
+inline Decoded Decode(const Bytes& b) {
+    return Decode(b.data(), b.size());
+}
 
 }  // namespace action_codec

@@ -80,7 +80,7 @@ struct Independent {
     std::map<int, std::vector<std::pair<std::string, int>>> meta;  // object id -> (member, prim or -1)
     std::vector<std::string> classes;
     std::vector<std::string> rootMembers;
-    std::map<std::string, float> singles;   // "Class#n.member" in reading order
+    std::map<std::string, float> singles;  // "Class#n.member" in reading order
     std::map<std::string, int> ints;
     std::vector<int> intArray;
 
@@ -143,9 +143,12 @@ struct Independent {
             for (int i = 0; i < n; ++i) kinds.push_back(U8());
             for (int i = 0; i < n; ++i) {
                 int prim = -1;
-                if (kinds[size_t(i)] == 0) prim = U8();
-                else if (kinds[size_t(i)] == 7) U8();
-                else if (kinds[size_t(i)] == 4) Str(), I32();
+                if (kinds[size_t(i)] == 0)
+                    prim = U8();
+                else if (kinds[size_t(i)] == 7)
+                    U8();
+                else if (kinds[size_t(i)] == 4)
+                    Str(), I32();
                 meta[id].push_back({names[size_t(i)], prim});
             }
             I32();
@@ -198,12 +201,13 @@ TEST(ActionCodec, AnIndependentReaderFindsClassMembersAndValues) {
     while (r.Record("#" + std::to_string(records))) ++records;
     EXPECT_EQ(r.at, inflated->size());
 
-    EXPECT_EQ(r.classes, (std::vector<std::string>{"stActionData", "SerializableVector3", "SerializableQuaternion"}));
+    EXPECT_EQ(r.classes,
+              (std::vector<std::string>{"stActionData", "SerializableVector3", "SerializableQuaternion"}));
     EXPECT_EQ(r.rootMembers,
-              (std::vector<std::string>{"CuePos", "Cue_rotation", "Cue_angle", "Cue_spin", "Cue_Sldier", "ballpos",
-                                        "ballrotation", "ball_tr_ro", "ball_velocity", "HitBallPos", "iHitBall",
-                                        "iType", "iAction", "fTime", "iNum", "bCompleted", "fSpark", "CueForce",
-                                        "bTurnChange"}));
+              (std::vector<std::string>{"CuePos", "Cue_rotation", "Cue_angle", "Cue_spin", "Cue_Sldier",
+                                        "ballpos", "ballrotation", "ball_tr_ro", "ball_velocity",
+                                        "HitBallPos", "iHitBall", "iType", "iAction", "fTime", "iNum",
+                                        "bCompleted", "fSpark", "CueForce", "bTurnChange"}));
     EXPECT_EQ(r.singles["#0.CuePos.y"], -2.25f);
     EXPECT_EQ(r.singles["#0.Cue_rotation.w"], 0.9f);
     EXPECT_EQ(r.singles["#0.Cue_Sldier.z"], -4.5f);
@@ -214,11 +218,13 @@ TEST(ActionCodec, AnIndependentReaderFindsClassMembersAndValues) {
     EXPECT_EQ(r.intArray, (std::vector<int>{2, -3}));
     // The arrays follow the root: ballpos first, its third ball's z.
     EXPECT_EQ(r.singles["#1[2].z"], 2.5f);
-    EXPECT_EQ(r.singles["#2[3].y"], 0.3f);      // ballrotation
-    EXPECT_EQ(r.singles["#4[1].x"], 1.0f);      // ball_velocity
+    EXPECT_EQ(r.singles["#2[3].y"], 0.3f);  // ballrotation
+    EXPECT_EQ(r.singles["#4[1].x"], 1.0f);  // ball_velocity
 }
 
-Bytes Raw() { return action_codec::Serialise(Sample()); }
+Bytes Raw() {
+    return action_codec::Serialise(Sample());
+}
 
 // Replaces the first occurrence of a length-prefixed string (same length, so the rest still parses).
 Bytes Rename(Bytes b, const std::string& from, const std::string& to) {
@@ -241,7 +247,8 @@ TEST(ActionCodec, MalformedRecordsAreRefusedWithAReason) {
     Bytes hugeCount = good;
     // The root's member count follows its name.
     auto at = std::search(hugeCount.begin(), hugeCount.end(), std::begin("stActionData"),
-                          std::end("stActionData") - 1) + 12;
+                          std::end("stActionData") - 1) +
+              12;
     at[0] = 0xff, at[1] = 0xff, at[2] = 0xff, at[3] = 0x7f;
 
     struct Case {

@@ -112,13 +112,16 @@ struct Reader {
                 at += 2;
                 break;
             }
-            case kInt32: v.i = i32("int32"); break;
+            case kInt32:
+                v.i = i32("int32");
+                break;
             case kSingle: {
                 int32_t bits = i32("single");
                 std::memcpy(&v.f, &bits, 4);
                 break;
             }
-            default: throw Bad("unsupported primitive type " + std::to_string(type));
+            default:
+                throw Bad("unsupported primitive type " + std::to_string(type));
         }
         return v;
     }
@@ -178,13 +181,15 @@ struct Reader {
                 v.kind = Value::kRef;
                 v.i = i32("reference");
                 return v;
-            case kObjectNull: return v;
+            case kObjectNull:
+                return v;
             case kClassWithMembersAndTypes:
             case kClassWithId:
                 v.kind = Value::kRef;
                 v.i = objectRecord(rec, depth);
                 return v;
-            default: throw Bad("record type " + std::to_string(rec) + " where a member value belongs");
+            default:
+                throw Bad("record type " + std::to_string(rec) + " where a member value belongs");
         }
     }
     int32_t objectRecord(uint8_t rec, int depth) {
@@ -271,7 +276,8 @@ struct Reader {
     template <typename T>
     void classArray(const Value& v, const char* elem, std::array<T, 4>& out) {
         const Object& o = object(v, "array");
-        if (o.kind != Object::kClassArray || o.elemClass != elem) throw Bad(std::string("expected an array of ") + elem);
+        if (o.kind != Object::kClassArray || o.elemClass != elem)
+            throw Bad(std::string("expected an array of ") + elem);
         if (o.values.size() != out.size()) throw Bad("array of the wrong length");
         for (size_t i = 0; i < out.size(); ++i) {
             if constexpr (std::is_same_v<T, engine::Vector3>)

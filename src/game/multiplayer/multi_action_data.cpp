@@ -57,8 +57,8 @@ void MultiActionData::AddAction(int iAction, float fValue, bool bChange) {
     data.iAction = kState;
 }
 
-void MultiActionData::AddActionHitBall(int iAction, int iBall, int iBall2, int iType, engine::Vector3 hitPoint,
-                                       engine::Vector3 /*force*/) {
+void MultiActionData::AddActionHitBall(int iAction, int iBall, int iBall2, int iType,
+                                       engine::Vector3 hitPoint, engine::Vector3 /*force*/) {
     if (iAction == kCushion) {
         data.HitBallPos = hitPoint;
         data.iHitBall[0] = iBall;
@@ -121,11 +121,20 @@ void MultiActionData::Replay() {
             m_host.OnShoot(r.CueForce);
             m_bStartBallMove = true;
             break;
-        case kSpark: m_host.ShowSpark(r.fSpark); break;
-        case kSkill: m_host.OnClickSkill(static_cast<int>(r.fSpark)); break;
-        case kHitBall: m_host.MultiHitBall(r.iHitBall[0], r.iHitBall[1], r.HitBallPos); break;
-        case kCushion: m_host.MultiHitCushion(r.iHitBall[0], r.iType, r.HitBallPos); break;
-        default: break;
+        case kSpark:
+            m_host.ShowSpark(r.fSpark);
+            break;
+        case kSkill:
+            m_host.OnClickSkill(static_cast<int>(r.fSpark));
+            break;
+        case kHitBall:
+            m_host.MultiHitBall(r.iHitBall[0], r.iHitBall[1], r.HitBallPos);
+            break;
+        case kCushion:
+            m_host.MultiHitCushion(r.iHitBall[0], r.iType, r.HitBallPos);
+            break;
+        default:
+            break;
     }
     if (r.bCompleted) {
         SetTimeScale(1);

@@ -59,8 +59,8 @@ public:
     static constexpr int kTickSteps = 11;
     static constexpr float kStartDelay = 0.3f;
     static constexpr float kSlowSpeed = 0.6f;
-    static constexpr size_t kSlowBelow = 9;   // this many records or fewer waiting: slow down
-    static constexpr size_t kFullFrom = 16;   // this many or more waiting: full speed
+    static constexpr size_t kSlowBelow = 9;  // this many records or fewer waiting: slow down
+    static constexpr size_t kFullFrom = 16;  // this many or more waiting: full speed
     static constexpr float kBaseStep = 0.001f;
 
     explicit MultiActionData(ShotHost& host) : m_host(host) {}

@@ -35,7 +35,9 @@ std::optional<Bytes> Inflate(const uint8_t* p, size_t n, size_t maxOut) {
     return out;
 }
 
-Bytes Encode(const stActionData& d) { return Deflate(Serialise(d)); }
+Bytes Encode(const stActionData& d) {
+    return Deflate(Serialise(d));
+}
 
 Decoded Decode(const uint8_t* p, size_t n) {
     auto raw = Inflate(p, n);
