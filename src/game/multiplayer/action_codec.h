@@ -16,8 +16,8 @@ namespace action_codec {
 using Bytes = std::vector<uint8_t>;
 
 // The library name both ends write and expect for the record's classes.
-inline constexpr const char* kLibraryName =
-    "Billiards, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
+// Kept short: it travels in every record.
+inline constexpr const char* kLibraryName = "Billiards";
 
 // Largest inflated record we accept; a real one is about 1.5 KB.
 inline constexpr size_t kMaxInflated = 64 * 1024;

@@ -5,17 +5,36 @@
 
 namespace action_codec {
 
-Bytes Deflate(const Bytes& raw) {
+namespace {
+
+// Setting up a compressor costs more than compressing one record; each thread keeps one and resets it.
+struct Compressor {
     z_stream z{};
-    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    bool ok = false;
+    Compressor() {
+        ok = deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+    }
+    ~Compressor() {
+        if (ok) deflateEnd(&z);
+    }
+    Compressor(const Compressor&) = delete;
+    Compressor& operator=(const Compressor&) = delete;
+};
+
+}  // namespace
+
+Bytes Deflate(const Bytes& raw) {
+    thread_local Compressor c;
+    if (!c.ok) return {};
+    z_stream& z = c.z;
+    deflateReset(&z);
     Bytes out(deflateBound(&z, static_cast<uLong>(raw.size())));
     z.next_in = const_cast<Bytef*>(raw.data());
     z.avail_in = static_cast<uInt>(raw.size());
     z.next_out = out.data();
     z.avail_out = static_cast<uInt>(out.size());
     deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
+    out.resize(out.size() - z.avail_out);
     return out;
 }
 

@@ -30,24 +30,55 @@ struct Entry {
 using engine::net::RpcTarget;
 
 inline constexpr std::array<Entry, 8> kCalls{{
-    {"MakePlayer", Sender::Launcher, RpcTarget::AllViaServer, {}, 0,
+    {"MakePlayer",
+     Sender::Launcher,
+     RpcTarget::AllViaServer,
+     {},
+     0,
      "seat from the player list, GameManager.CreatePlayerMulti(seat)"},
-    {"SendMoveData", Sender::Cue, RpcTarget::Others, {Arg::Bytes}, 1, "append one shot record to the replay queue"},
-    {"RpcChangeTurn", Sender::Cue, RpcTarget::Others, {Arg::Bool}, 1, "CueController.RpcChangeTurn(bTurnChange)"},
-    {"MuliBallInitPos", Sender::Manager, RpcTarget::Others, {Arg::Int, Arg::Int, Arg::Int}, 3,
+    {"SendMoveData",
+     Sender::Cue,
+     RpcTarget::Others,
+     {Arg::Bytes},
+     1,
+     "append one shot record to the replay queue"},
+    {"RpcChangeTurn",
+     Sender::Cue,
+     RpcTarget::Others,
+     {Arg::Bool},
+     1,
+     "CueController.RpcChangeTurn(bTurnChange)"},
+    {"MuliBallInitPos",
+     Sender::Manager,
+     RpcTarget::Others,
+     {Arg::Int, Arg::Int, Arg::Int},
+     3,
      "place balls 0 to 2 at the drawn offsets and show them"},
     {"MultiTimeOut", Sender::Manager, RpcTarget::AllViaServer, {}, 0, "GameManager.MultiTimeOut()"},
-    {"OnSendRematch", Sender::Manager, RpcTarget::AllViaServer, {Arg::Int}, 1, "GameManager.OnSendRematch(seat)"},
-    {"OnBetChipAni", Sender::PlayerOrManager, RpcTarget::AllViaServer, {Arg::Int}, 1,
+    {"OnSendRematch",
+     Sender::Manager,
+     RpcTarget::AllViaServer,
+     {Arg::Int},
+     1,
+     "GameManager.OnSendRematch(seat)"},
+    {"OnBetChipAni",
+     Sender::PlayerOrManager,
+     RpcTarget::AllViaServer,
+     {Arg::Int},
+     1,
      "stake chips fly from the seat's side"},
-    {"SendEmoticon", Sender::Manager, RpcTarget::AllViaServer, {Arg::Int, Arg::Int}, 2,
+    {"SendEmoticon",
+     Sender::Manager,
+     RpcTarget::AllViaServer,
+     {Arg::Int, Arg::Int},
+     2,
      "GameManager.SendEmoticon(seat, number)"},
 }};
 
 // The seat's networked player object and its creation values, in order.
 inline constexpr std::string_view kPlayerPrefab = "prefab/MultiPlayer";
-inline constexpr std::array<Arg, 7> kPlayerValues{Arg::Int,    Arg::String, Arg::Int, Arg::Int,
-                                                  Arg::Int,    Arg::String, Arg::Int};
+inline constexpr std::array<Arg, 7> kPlayerValues{Arg::Int, Arg::String, Arg::Int, Arg::Int,
+                                                  Arg::Int, Arg::String, Arg::Int};
 inline constexpr std::array<std::string_view, 7> kPlayerValueNames{
     "seat", "name", "picture number", "cue number", "level", "country code", "server member id"};
 

@@ -46,8 +46,8 @@ TEST(RpcCatalogue, IncomingCallsAreCheckedAgainstTheirEntry) {
         call.args = c.args;
         EXPECT_EQ(rpc_catalogue::Accepts(call), c.accepted) << c.method << " with " << c.args.size();
     }
-    NetValues player{int32_t(0), std::string("kim"), int32_t(3), int32_t(2), int32_t(7), std::string("kr"),
-                     int32_t(1001)};
+    NetValues player{int32_t(0), std::string("kim"), int32_t(3),   int32_t(2),
+                     int32_t(7), std::string("kr"),  int32_t(1001)};
     EXPECT_TRUE(rpc_catalogue::Matches(player, rpc_catalogue::kPlayerValues.data(), 7));
     player[5] = int32_t(82);
     EXPECT_FALSE(rpc_catalogue::Matches(player, rpc_catalogue::kPlayerValues.data(), 7));
