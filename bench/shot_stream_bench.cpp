@@ -24,8 +24,8 @@ stActionData At(float t, bool running) {
         d.ballpos[i] = {-5.0f + 3.3f * float(i) + 0.71f * k, 0.7572526f, -1.25f + 0.43f * k};
         d.ballrotation[i] = engine::Quaternion::Euler(k * 40, k * 13, 0);
         d.ball_tr_ro[i] = {std::fmod(k * 40, 360.0f), std::fmod(k * 13, 360.0f), 0};
-        d.ball_velocity[i] = running ? engine::Vector3{0.71f * float(i + 1), 0, 0.43f * float(i + 1)}
-                                     : engine::Vector3{};
+        d.ball_velocity[i] =
+            running ? engine::Vector3{0.71f * float(i + 1), 0, 0.43f * float(i + 1)} : engine::Vector3{};
     }
     return d;
 }
@@ -47,8 +47,12 @@ void Sizes(benchmark::State& state, bool running) {
     state.counters["raw bytes"] = double(action_codec::Serialise(At(0, running)).size());
 }
 
-void BM_EncodeAiming(benchmark::State& s) { Sizes(s, false); }
-void BM_EncodeRunning(benchmark::State& s) { Sizes(s, true); }
+void BM_EncodeAiming(benchmark::State& s) {
+    Sizes(s, false);
+}
+void BM_EncodeRunning(benchmark::State& s) {
+    Sizes(s, true);
+}
 
 void BM_Decode(benchmark::State& state) {
     auto wire = action_codec::Encode(At(1.234f, true));

@@ -11,7 +11,9 @@ CueChannel::CueChannel(engine::net::NetClient& client, uint32_t viewId) : m_clie
     m_client.RegisterView(m_viewId, this);
 }
 
-CueChannel::~CueChannel() { m_client.UnregisterView(m_viewId, this); }
+CueChannel::~CueChannel() {
+    m_client.UnregisterView(m_viewId, this);
+}
 
 void CueChannel::SendMoveData(const std::vector<uint8_t>& bytes) {
     m_client.Rpc(m_viewId, "SendMoveData", RpcTarget::Others, {bytes});

@@ -68,7 +68,7 @@ struct DeviceHost : ShotHost {
 
 struct Stroke {
     const char* name;
-    std::array<engine::Vector3, 4> velocity;  // units/s for the whole run
+    std::array<engine::Vector3, 4> velocity;   // units/s for the whole run
     std::vector<std::array<int, 2>> contacts;  // ball contacts (each body reports its own)
     std::vector<int> cushionBalls;
     bool turnChange;
@@ -137,11 +137,17 @@ protected:
 
 TEST_F(ShotStream, WatcherReplaysEveryStrokeAndBothAgreeOnTheTurn) {
     const Stroke strokes[] = {
-        {"cut that scores, turn stays", {{{3, 0, 1}, {0.5f, 0, -0.5f}, {-1, 0, 2}, {}}}, {{0, 1}, {1, 0}, {0, 2}, {2, 0}},
-         {0, 0, 0}, false},
+        {"cut that scores, turn stays",
+         {{{3, 0, 1}, {0.5f, 0, -0.5f}, {-1, 0, 2}, {}}},
+         {{0, 1}, {1, 0}, {0, 2}, {2, 0}},
+         {0, 0, 0},
+         false},
         {"bank that misses, turn passes", {{{-2, 0, 0.3f}, {}, {}, {0.1f, 0, 0}}}, {}, {0, 0}, true},
-        {"object balls meet, turn passes back", {{{1, 0, -1}, {0, 0, 0}, {2, 0, 2}, {-2, 0, -2}}},
-         {{0, 2}, {2, 0}, {2, 3}, {3, 2}}, {0}, true},
+        {"object balls meet, turn passes back",
+         {{{1, 0, -1}, {0, 0, 0}, {2, 0, 2}, {-2, 0, -2}}},
+         {{0, 2}, {2, 0}, {2, 3}, {3, 2}},
+         {0},
+         true},
         {"soft stroke, turn stays", {{{}, {0.2f, 0, 0}, {}, {}}}, {}, {}, false},
     };
     for (const Stroke& s : strokes) {
@@ -175,7 +181,8 @@ TEST_F(ShotStream, WatcherReplaysEveryStrokeAndBothAgreeOnTheTurn) {
             ASSERT_TRUE(a.channel.TakeCue(next));
             ASSERT_TRUE(b.channel.TakeCue(next));
         }
-        ASSERT_TRUE(Until([&] { return a.client.Controller(kCueView) == next && b.client.Controller(kCueView) == next; }));
+        ASSERT_TRUE(Until(
+            [&] { return a.client.Controller(kCueView) == next && b.client.Controller(kCueView) == next; }));
         for (auto* d : {&a, &b}) d->mad.StartSave(true);
     }
     EXPECT_EQ(a.channel.Refused(), 0);
