@@ -190,3 +190,43 @@ TEST_F(ShotStream, WatcherReplaysEveryStrokeAndBothAgreeOnTheTurn) {
 }
 
 }  // namespace
+
+namespace {
+
+const Stroke kPlain{"plain", {{{2, 0, 0}, {}, {}, {}}}, {{0, 2}}, {}, true};
+
+TEST_F(ShotStream, CorruptRecordMidShotIsDroppedAndTheShotStillEnds) {
+    DeviceHost& shooter = a;
+    DeviceHost& watcher = b;
+    ASSERT_TRUE(shooter.channel.OwnsCue());
+    for (int ms = 0; ms < 400; ++ms) Step(shooter, nullptr);
+    shooter.channel.SendMoveData({0xde, 0xad, 0xbe, 0xef});
+    Play(shooter, kPlain);
+    for (int ms = 0; ms < 20000 && watcher.turnEnds.empty(); ++ms) Step(shooter, nullptr);
+    EXPECT_EQ(watcher.mad.Dropped(), 1);
+    EXPECT_EQ(watcher.turnEnds, std::vector<bool>{true});
+    EXPECT_NEAR(watcher.balls[0].pos.x, shooter.balls[0].pos.x, 1e-3f);
+    EXPECT_EQ(watcher.hits, shooter.hits);
+}
+
+TEST_F(ShotStream, ShooterGoneMidShotLeavesTheWatcherToTheLeaveHandling) {
+    DeviceHost& shooter = a;
+    DeviceHost& watcher = b;
+    for (int ms = 0; ms < 400; ++ms) Step(shooter, nullptr);
+    shooter.mad.AddAction(1, 900, false);
+    for (int ms = 0; ms < 300; ++ms) Step(shooter, &kPlain);
+    ASSERT_TRUE(Until([&] { return watcher.mad.Queue().size() >= 20; }));
+    for (int ms = 0; ms < 110; ++ms) Step(watcher, nullptr);
+    EXPECT_GT(watcher.balls[0].pos.x, 0.1f);  // replaying has begun
+    shooter.client.Disconnect();
+    // Without the end record the turn does not end: the watcher waits for the room to report the
+    // leave, which is the match's to handle. Records still on the way from the gone shooter are
+    // refused, since the cue has fallen to the one left.
+    ASSERT_TRUE(Until([&] { return watcher.client.Room().players.size() == 1; }, 8000));
+    for (int ms = 0; ms < 3000; ++ms) Step(watcher, nullptr);
+    EXPECT_TRUE(watcher.turnEnds.empty());
+    watcher.mad.StartSave(false);  // what the other player leaving does
+    EXPECT_FALSE(watcher.mad.StartSaveOn());
+}
+
+}  // namespace
