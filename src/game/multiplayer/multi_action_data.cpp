@@ -2,9 +2,15 @@
 
 #include <spdlog/spdlog.h>
 
+#include "engine/core/time.h"
 #include "game/multiplayer/action_codec.h"
 
 using namespace action_code;
+
+void ShotHost::SetTimeScale(float scale, float fixedStep) {
+    engine::Time::SetTimeScale(scale);
+    engine::Time::SetFixedDeltaTime(fixedStep);
+}
 
 void MultiActionData::Setup() {
     m_fSeedTime = m_host.Now();

@@ -50,8 +50,8 @@ public:
     virtual void MultiHitCushion(int a, int type, engine::Vector3 p) = 0;
     virtual void MultiTurnEnd(bool bTurnChange) = 0;
 
-    // The game's time scale and the physics step length that goes with it.
-    virtual void SetTimeScale(float scale, float fixedStep) = 0;
+    // The game's time scale and the physics step length that goes with it; the engine's by default.
+    virtual void SetTimeScale(float scale, float fixedStep);
 };
 
 class MultiActionData {

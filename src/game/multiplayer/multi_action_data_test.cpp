@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/core/time.h"
 #include "game/multiplayer/action_codec.h"
 
 namespace {
@@ -173,6 +174,20 @@ TEST(MultiActionData, PlaybackSpeedFollowsTheBuffer) {
         w.Steps(11);
         EXPECT_EQ(w.mad.TimeScale(), 1);
     }
+}
+
+TEST(MultiActionData, SlowMotionSlowsTheEnginesClockAndShortensItsPhysicsStep) {
+    struct EngineHost : ScriptedHost {
+        void SetTimeScale(float s, float step) override { ShotHost::SetTimeScale(s, step); }
+    } host;
+    MultiActionData mad(host);
+    mad.SetTimeScale(0.6f);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.6f);
+    EXPECT_FLOAT_EQ(engine::Time::fixedDeltaTime(), 0.0006f);
+    mad.SetTimeScale(1);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
+    EXPECT_FLOAT_EQ(engine::Time::fixedDeltaTime(), 0.001f);
+    engine::Time::Reset();
 }
 
 TEST(MultiActionData, CorruptRecordIsDroppedAndTheStreamGoesOn) {
