@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
         if (d.data->iAction == 20 || d.data->iAction == 30) ++hits;
         bool end = d.data->iAction == 100;
         if (end != d.data->bCompleted) return std::printf("failure: %s end flag\n", name), 1;
-        if (end == std::filesystem::exists(dir / after)) return std::printf("failure: %s end record not last\n", name), 1;
+        if (end == std::filesystem::exists(dir / after))
+            return std::printf("failure: %s end record not last\n", name), 1;
     }
     std::printf("records=%d contacts=%d seconds=%.2f\n", n, hits, double(last));
     return n > 10 && hits > 0 ? 0 : 1;
