@@ -215,8 +215,11 @@ TEST_F(ShotStream, ShooterGoneMidShotLeavesTheWatcherToTheLeaveHandling) {
     for (int ms = 0; ms < 400; ++ms) Step(shooter, nullptr);
     shooter.mad.AddAction(1, 900, false);
     for (int ms = 0; ms < 300; ++ms) Step(shooter, &kPlain);
-    ASSERT_TRUE(Until([&] { return watcher.mad.Queue().size() >= 20; }));
-    for (int ms = 0; ms < 110; ++ms) Step(watcher, nullptr);
+    // Replay until the ball is seen moving (aiming records queue up first when the network lags).
+    for (int ms = 0; ms < 20000 && watcher.balls[0].pos.x <= 0.1f; ++ms) {
+        Step(watcher, nullptr);
+        if (ms % 10 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_GT(watcher.balls[0].pos.x, 0.1f);  // replaying has begun
     shooter.client.Disconnect();
     // Without the end record the turn does not end: the watcher waits for the room to report the
