@@ -1,5 +1,6 @@
 // billiards-sim: the table on the real game code, without a window.
 //   billiards-sim shot --layout practice3 --aim 12 --power 0.8 --spin 0.5,0 --json
+//   billiards-sim record --aim 12 --power 0.8 --out /tmp/records
 //   billiards-sim report
 //   billiards-sim bench
 //   billiards-sim referee --mode threeball --turn 0 --log 2,10,k,k,10,10,1
@@ -16,6 +17,7 @@
 #include <string>
 
 #include "engine/core/prefs.h"
+#include "sim_record.h"
 #include "sim_referee.h"
 #include "sim_report.h"
 #include "sim_stress.h"
@@ -190,6 +192,21 @@ int main(int argc, char** argv) {
     shot->add_option("--trace", spec.traceMs, "sample every ball every MS milliseconds of game time");
     shot->add_flag("--json", asJson, "print JSON");
 
+    // The same stroke options as shot.
+    std::string outDir;
+    CLI::App* record =
+        cli.add_subcommand("record", "play one stroke through the shot recorder, one file per record");
+    record->add_option("--layout", spec.layout, "practice3, practice4 or stage:N")->capture_default_str();
+    record->add_option("--balls", balls, "ball positions x,z;x,z;... (x = 100 leaves a ball out of play)");
+    record->add_option("--aim", spec.aimDeg, "aim in degrees, 0 = +x (towards the red), 90 = +z");
+    record->add_option("--power", spec.power, "power, 0..1 of the cue's full strength")
+        ->capture_default_str();
+    record->add_option("--elevation", spec.elevationDeg, "cue elevation in degrees, 0..90");
+    record->add_option("--spin", spin, "spin lever X,Y, each -1..1 (X right, Y top)");
+    record->add_option("--push", spec.push, "push, 0..100 (50 neutral)")->capture_default_str();
+    record->add_option("--cue", spec.cue, "cue catalogue row 0..9")->capture_default_str();
+    record->add_option("--out", outDir, "folder for 0001.bin ...")->required();
+
     bool verbose = false;
     CLI::App* report = cli.add_subcommand("report", "the tuning figures and whether each meets its target");
     report->add_flag("--verbose", verbose, "print the shots behind each figure");
@@ -229,7 +246,11 @@ int main(int argc, char** argv) {
             rc = refereeCommands.Run();
         } else {
             TableSim sim(ParseTuning(tuningText));
-            if (*shot) {
+            if (*record) {
+                spec.balls = balls.empty() ? std::vector<engine::Vector2>{} : ParsePairs(balls, "--balls");
+                spec.spin = ParsePair(spin, "--spin");
+                rc = RecordStroke(sim, spec, outDir);
+            } else if (*shot) {
                 spec.balls = balls.empty() ? std::vector<engine::Vector2>{} : ParsePairs(balls, "--balls");
                 spec.spin = ParsePair(spin, "--spin");
                 ShotResult r = sim.Play(spec);
