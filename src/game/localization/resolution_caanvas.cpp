@@ -36,20 +36,28 @@ ResolutionCaanvas::Margins ResolutionCaanvas::MarginsFor(Band b) {
 
 float ResolutionCaanvas::MatchFor(Band b) {
     switch (b) {
-        case kTablet4x5: return 0.489f;
-        case kTablet4x3: return 0.6f;
-        case kTablet3x2: return 0.773f;
-        default: return 1;
+        case kTablet4x5:
+            return 0.489f;
+        case kTablet4x3:
+            return 0.6f;
+        case kTablet3x2:
+            return 0.773f;
+        default:
+            return 1;
     }
 }
 
-void ResolutionCaanvas::Awake() { Instance = this; }
+void ResolutionCaanvas::Awake() {
+    Instance = this;
+}
 
 void ResolutionCaanvas::OnDestroy() {
     if (Instance == this) Instance = nullptr;
 }
 
-void ResolutionCaanvas::Start() { Resolution(); }
+void ResolutionCaanvas::Start() {
+    Resolution();
+}
 
 void ResolutionCaanvas::Update() {
     if (engine::Screen::width() != m_iWidth || engine::Screen::height() != m_iHeight)
@@ -67,8 +75,9 @@ void ResolutionCaanvas::Resolution() {
     const float match = MatchFor(m_band);
     if (m_scaler) m_scaler->matchWidthOrHeight = match;
     if (m_topScaler) m_topScaler->matchWidthOrHeight = match;
-    if (m_Width) m_Width->transform().SetLocalScale(m_band == kAuthored ? engine::Vector3{1, 1, 1}
-                                                                        : engine::Vector3{0.9f, 0.9f, 1});
+    if (m_Width)
+        m_Width->transform().SetLocalScale(m_band == kAuthored ? engine::Vector3{1, 1, 1}
+                                                               : engine::Vector3{0.9f, 0.9f, 1});
 
     // On a 16:9 phone the controls are see-through and leave the table while the player aims.
     m_bMenuHideActive = m_band == kPhone16x9;
@@ -77,8 +86,9 @@ void ResolutionCaanvas::Resolution() {
     else
         SetAlpha(1, 1, 1);
 
-    const float scale = m_scaler ? m_scaler->ScaleFor(static_cast<float>(m_iWidth), static_cast<float>(m_iHeight))
-                                 : static_cast<float>(m_iHeight) / 1080.0f;
+    const float scale = m_scaler
+                            ? m_scaler->ScaleFor(static_cast<float>(m_iWidth), static_cast<float>(m_iHeight))
+                            : static_cast<float>(m_iHeight) / 1080.0f;
     Frame(scale, MarginsFor(m_band));
 }
 
@@ -112,7 +122,8 @@ void ResolutionCaanvas::Frame(float scale, const Margins& m) {
     // The table's centre is the origin; the screen's axes follow the camera's turn (the 180° button).
     engine::Vector3 r = m_cam->transform().right(), u = m_cam->transform().up();
     r.y = u.y = 0;
-    m_cam->transform().SetPosition(engine::Vector3{0, m_fRailTopY + height, 0} - r * (dx / ppu) - u * (dy / ppu));
+    m_cam->transform().SetPosition(engine::Vector3{0, m_fRailTopY + height, 0} - r * (dx / ppu) -
+                                   u * (dy / ppu));
     m_lastScale = scale;
     m_lastYaw = m_cam->transform().eulerAngles().y;
 }

@@ -15,7 +15,14 @@ public:
     static inline ResolutionCaanvas* Instance = nullptr;
 
     // Bands by r = longer side / shorter side. The three tablet bands share layout A.
-    enum Band : int { kTablet4x5 = 0, kTablet4x3 = 1, kTablet3x2 = 2, kPhone16x9 = 3, kPhone2x1 = 4, kAuthored = 5 };
+    enum Band : int {
+        kTablet4x5 = 0,
+        kTablet4x3 = 1,
+        kTablet3x2 = 2,
+        kPhone16x9 = 3,
+        kPhone2x1 = 4,
+        kAuthored = 5
+    };
     static Band BandFor(float ratio);
     static float RatioOf(int width, int height);
     static bool IsTablet(Band b) { return b <= kTablet3x2; }

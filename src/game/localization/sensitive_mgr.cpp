@@ -2,11 +2,19 @@
 
 #include "game/physics/cue_controller.h"
 
-CueController* SensitiveMgr::Cue() const { return m_cue ? m_cue : CueController::Instance; }
+CueController* SensitiveMgr::Cue() const {
+    return m_cue ? m_cue : CueController::Instance;
+}
 
-void SensitiveMgr::OnPointerDown(engine::PointerEventData&) { Press(); }
-void SensitiveMgr::OnPointerUp(engine::PointerEventData&) { Release(); }
-void SensitiveMgr::OnDisable() { Release(); }
+void SensitiveMgr::OnPointerDown(engine::PointerEventData&) {
+    Press();
+}
+void SensitiveMgr::OnPointerUp(engine::PointerEventData&) {
+    Release();
+}
+void SensitiveMgr::OnDisable() {
+    Release();
+}
 
 void SensitiveMgr::Press() {
     CueController* cue = Cue();

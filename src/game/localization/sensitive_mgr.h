@@ -7,7 +7,9 @@
 
 class CueController;
 
-class SensitiveMgr : public engine::Component, public engine::IPointerDownHandler, public engine::IPointerUpHandler {
+class SensitiveMgr : public engine::Component,
+                     public engine::IPointerDownHandler,
+                     public engine::IPointerUpHandler {
 public:
     float iType = 0.05f;  // degrees per frame; the sign is the direction
     bool isMouseDown = false;

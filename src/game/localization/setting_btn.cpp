@@ -11,17 +11,26 @@
 
 using engine::Color;
 
-int64_t SettingBtn::CurrentLoginStat() { return ServerMgr::Instance ? ServerMgr::Instance->m_login.iStat : 0; }
+int64_t SettingBtn::CurrentLoginStat() {
+    return ServerMgr::Instance ? ServerMgr::Instance->m_login.iStat : 0;
+}
 
-std::string SettingBtn::CurrentEmail() { return ServerMgr::Instance ? ServerMgr::Instance->m_login.email : ""; }
+std::string SettingBtn::CurrentEmail() {
+    return ServerMgr::Instance ? ServerMgr::Instance->m_login.email : "";
+}
 
 std::string SettingBtn::AccountText(int64_t stat, const std::string& email) {
     switch (stat) {
-        case LoginStat::Guest: return "Guest\n" + global::GetValue("SIGN_CHAIN");
-        case LoginStat::Email: return global::GetValue("LOGINED") + "\n" + email;
-        case LoginStat::Apple: return global::GetValue("LOGINED") + "\nApple";
-        case LoginStat::Google: return global::GetValue("LOGINED") + "\nGoogle";
-        default: return "";
+        case LoginStat::Guest:
+            return "Guest\n" + global::GetValue("SIGN_CHAIN");
+        case LoginStat::Email:
+            return global::GetValue("LOGINED") + "\n" + email;
+        case LoginStat::Apple:
+            return global::GetValue("LOGINED") + "\nApple";
+        case LoginStat::Google:
+            return global::GetValue("LOGINED") + "\nGoogle";
+        default:
+            return "";
     }
 }
 
@@ -33,16 +42,27 @@ void SettingBtn::OnDestroy() {
     if (m_btn) m_btn->onClick.Unsubscribe(m_sub);
 }
 
-void SettingBtn::OnEnable() { Show(); }
+void SettingBtn::OnEnable() {
+    Show();
+}
 
 void SettingBtn::Show() {
     const GameSetting& s = GameSetting::current;
     switch (m_iIndex) {
-        case kSound: SwitchOn(s.bSound); break;
-        case kVoice: SwitchOn(s.bVoice); break;
-        case kVibration: SwitchOn(s.bVivration); break;
-        case kAccount: SwitchOn(CurrentLoginStat() != LoginStat::Guest); break;
-        default: break;
+        case kSound:
+            SwitchOn(s.bSound);
+            break;
+        case kVoice:
+            SwitchOn(s.bVoice);
+            break;
+        case kVibration:
+            SwitchOn(s.bVivration);
+            break;
+        case kAccount:
+            SwitchOn(CurrentLoginStat() != LoginStat::Guest);
+            break;
+        default:
+            break;
     }
 }
 
@@ -61,9 +81,15 @@ void SettingBtn::SwitchOn(bool on) {
 void SettingBtn::Click() {
     GameSetting& s = GameSetting::current;
     switch (m_iIndex) {
-        case kSound: s.bSound = !s.bSound; break;
-        case kVoice: s.bVoice = !s.bVoice; break;
-        case kVibration: s.bVivration = !s.bVivration; break;
+        case kSound:
+            s.bSound = !s.bSound;
+            break;
+        case kVoice:
+            s.bVoice = !s.bVoice;
+            break;
+        case kVibration:
+            s.bVivration = !s.bVivration;
+            break;
         case kAccount:
             if (CurrentLoginStat() == LoginStat::Guest) {
                 s.bLogin = false;
@@ -72,10 +98,12 @@ void SettingBtn::Click() {
             } else {
                 s.bLogin = true;
                 SwitchOn(true);
-                if (Notice_logout::OnShow) Notice_logout::OnShow(global::GetValue("LOGOUT_QUESTION"), Notice_logout::kLogout);
+                if (Notice_logout::OnShow)
+                    Notice_logout::OnShow(global::GetValue("LOGOUT_QUESTION"), Notice_logout::kLogout);
             }
             break;
-        default: return;
+        default:
+            return;
     }
     if (m_iIndex != kAccount) Show();
     GlobalSound::PlaySnd(SNDUI::CLICK, 0.5f);
