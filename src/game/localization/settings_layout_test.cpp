@@ -31,20 +31,16 @@ TEST(ResolutionBand, FollowsTheRatioOfTheLongerSideToTheShorter) {
     const Case cases[] = {
         {1280, 1024, ResolutionCaanvas::kTablet4x5},  // 1.25
         {1299, 1000, ResolutionCaanvas::kTablet4x5},  // just under 1.3
-        {1300, 1000, ResolutionCaanvas::kTablet4x3},
-        {1280, 960, ResolutionCaanvas::kTablet4x3},  // 4:3
+        {1300, 1000, ResolutionCaanvas::kTablet4x3}, {1280, 960, ResolutionCaanvas::kTablet4x3},  // 4:3
         {960, 1280, ResolutionCaanvas::kTablet4x3},  // held upright: the same ratio
-        {1420, 1000, ResolutionCaanvas::kTablet3x2},
-        {1500, 1000, ResolutionCaanvas::kTablet3x2},  // 3:2
-        {1510, 1000, ResolutionCaanvas::kPhone16x9},
-        {1920, 1080, ResolutionCaanvas::kPhone16x9},  // 16:9
-        {1800, 1000, ResolutionCaanvas::kPhone2x1},
-        {2160, 1080, ResolutionCaanvas::kPhone2x1},   // 2:1
-        {2100, 1000, ResolutionCaanvas::kAuthored},   // 2.1
-        {2340, 1080, ResolutionCaanvas::kAuthored},   // 19.5:9
-        {2400, 1080, ResolutionCaanvas::kAuthored},   // 20:9
-        {1600, 720, ResolutionCaanvas::kAuthored},    // 20:9
-        {2960, 1440, ResolutionCaanvas::kPhone2x1},   // 18.5:9
+        {1420, 1000, ResolutionCaanvas::kTablet3x2}, {1500, 1000, ResolutionCaanvas::kTablet3x2},  // 3:2
+        {1510, 1000, ResolutionCaanvas::kPhone16x9}, {1920, 1080, ResolutionCaanvas::kPhone16x9},  // 16:9
+        {1800, 1000, ResolutionCaanvas::kPhone2x1},  {2160, 1080, ResolutionCaanvas::kPhone2x1},   // 2:1
+        {2100, 1000, ResolutionCaanvas::kAuthored},                                                // 2.1
+        {2340, 1080, ResolutionCaanvas::kAuthored},                                                // 19.5:9
+        {2400, 1080, ResolutionCaanvas::kAuthored},                                                // 20:9
+        {1600, 720, ResolutionCaanvas::kAuthored},                                                 // 20:9
+        {2960, 1440, ResolutionCaanvas::kPhone2x1},                                                // 18.5:9
     };
     for (const Case& c : cases) {
         const float r = ResolutionCaanvas::RatioOf(c.w, c.h);
@@ -60,7 +56,8 @@ protected:
         h->SetActive(false);
         layout = h->AddComponent<ResolutionCaanvas>();
         layout->m_scaler = h->AddComponent<CanvasScaler>();
-        for (auto** g : {&power, &spin, &menu}) *g = GameObject::Create("Part", &h->transform())->AddComponent<CanvasGroup>();
+        for (auto** g : {&power, &spin, &menu})
+            *g = GameObject::Create("Part", &h->transform())->AddComponent<CanvasGroup>();
         layout->m_PowerGage = {power};
         layout->m_Spin = spin;
         layout->m_RightMenu = menu;

@@ -85,7 +85,8 @@ void BuildSettingsPage(Transform* page) {
     BuildRegion(page);
 
     RectTransform* del = Dormant("DeleteAccount", page, {360, -150}, {640, 90});
-    Button* delBtn = Btn("Button", &del->transform(), {}, {420, 90}, "DELETE_ACCOUNT_BTN", "image/ui/button_gray", 32);
+    Button* delBtn =
+        Btn("Button", &del->transform(), {}, {420, 90}, "DELETE_ACCOUNT_BTN", "image/ui/button_gray", 32);
     del->gameObject().AddComponent<DeleteAccount>()->m_btn = delBtn;
     del->gameObject().SetActive(true);
 
