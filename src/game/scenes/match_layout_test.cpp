@@ -36,7 +36,8 @@ protected:
             for (float sz : {-1.0f, 1.0f}) {
                 const Vector3 p = l->m_cam->WorldToScreenPoint(
                     {sx * l->m_fTableHalfX, l->m_fRailTopY, sz * l->m_fTableHalfZ});
-                x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+                x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y),
+                y1 = std::max(y1, p.y);
             }
         return Rect{x0, y0, x1 - x0, y1 - y0};
     }
@@ -90,10 +91,10 @@ TEST_F(MatchLayoutTest, NoOpaqueControlCoversTheTableInAnyBand) {
                 ++checked;
                 const bool overlaps = x0 < table.x + table.width - 1 && x1 > table.x + 1 &&
                                       y0 < table.y + table.height - 1 && y1 > table.y + 1;
-                EXPECT_FALSE(overlaps) << img->gameObject().name << " [" << x0 << ", " << y0 << " - " << x1
-                                       << ", " << y1 << "] over the table [" << table.x << ", " << table.y
-                                       << " - " << table.x + table.width << ", " << table.y + table.height
-                                       << "]";
+                EXPECT_FALSE(overlaps)
+                    << img->gameObject().name << " [" << x0 << ", " << y0 << " - " << x1 << ", " << y1
+                    << "] over the table [" << table.x << ", " << table.y << " - " << table.x + table.width
+                    << ", " << table.y + table.height << "]";
             });
         EXPECT_GT(checked, 5) << "the controls were looked at";
         SceneManager::Reset();
