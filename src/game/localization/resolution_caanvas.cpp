@@ -30,7 +30,8 @@ ResolutionCaanvas::Margins ResolutionCaanvas::MarginsFor(Band b) {
     // Left: the spin pad above the elevation and push gauges; right: the power slider and the match
     // menu; top: the seat panels and the thickness panel. The tablet keeps a wider top for its taller
     // canvas.
-    if (IsTablet(b)) return {370, 230, 260, 30};
+    // On a tablet the thickness panel drops below the seat panels and the menu lies along the bottom.
+    if (IsTablet(b)) return {370, 230, 425, 170};
     return {370, 230, 232, 14};
 }
 
@@ -75,9 +76,12 @@ void ResolutionCaanvas::Resolution() {
     const float match = MatchFor(m_band);
     if (m_scaler) m_scaler->matchWidthOrHeight = match;
     if (m_topScaler) m_topScaler->matchWidthOrHeight = match;
-    if (m_Width)
+    if (m_Width) {
         m_Width->transform().SetLocalScale(m_band == kAuthored ? engine::Vector3{1, 1, 1}
                                                                : engine::Vector3{0.9f, 0.9f, 1});
+        m_Width->anchoredPosition = {0, IsTablet(m_band) ? -240.0f : -40.0f};
+    }
+    PlaceMenu(IsTablet(m_band));
 
     // On a 16:9 phone the controls are see-through and leave the table while the player aims.
     m_bMenuHideActive = m_band == kPhone16x9;
@@ -98,6 +102,21 @@ void ResolutionCaanvas::SetClickView(int iType) {
         SetAlpha(0.5f, 0.7f, 0.5f);
     else if (iType == 0)
         SetAlpha(0, 0, 0);
+}
+
+// Authored: a column at the top right; tablet: a row at the bottom centre.
+void ResolutionCaanvas::PlaceMenu(bool tablet) {
+    engine::RectTransform* menu =
+        m_RightMenu ? m_RightMenu->gameObject().GetComponent<engine::RectTransform>() : nullptr;
+    if (!menu) return;
+    const float n = static_cast<float>(m_btn.size());
+    menu->anchorMin = menu->anchorMax = tablet ? engine::Vector2{0.5f, 0} : engine::Vector2{1, 1};
+    menu->anchoredPosition = tablet ? engine::Vector2{-90.0f * (n - 1), 85} : engine::Vector2{-130, -120};
+    for (size_t i = 0; i < m_btn.size(); ++i)
+        if (m_btn[i]) {
+            const float k = static_cast<float>(i);
+            m_btn[i]->anchoredPosition = tablet ? engine::Vector2{180 * k, 0} : engine::Vector2{0, -130 * k};
+        }
 }
 
 void ResolutionCaanvas::SetAlpha(float power, float spin, float menu) {
