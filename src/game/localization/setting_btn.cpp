@@ -1,5 +1,7 @@
 #include "game/localization/setting_btn.h"
 
+#include <cmath>
+
 #include "game/core/global.h"
 #include "game/core/snd_ui.h"
 #include "game/localization/notice_logout.h"
@@ -75,6 +77,13 @@ void SettingBtn::SwitchOn(bool on) {
     for (engine::Text* t : m_txt)
         if (t) t->color = ink;
     if (m_txt[1]) m_txt[1]->text = on ? "ON" : "OFF";
+    // The knob sits at the right when on and at the left when off; the word on the other side.
+    if (m_back[1])
+        if (auto* knob = m_back[1]->rectTransform())
+            knob->anchoredPosition.x = (on ? 1 : -1) * std::fabs(knob->anchoredPosition.x);
+    if (engine::Text* word = m_iIndex == kAccount ? m_txt[0] : m_txt[1])
+        if (auto* rt = word->rectTransform())
+            rt->anchoredPosition.x = (on ? -1 : 1) * std::fabs(rt->anchoredPosition.x);
     if (m_iIndex == kAccount && m_txt[0]) m_txt[0]->text = AccountText(CurrentLoginStat(), CurrentEmail());
 }
 
