@@ -10,6 +10,7 @@
 #include "engine/ui/image.h"
 #include "game/localization/resolution_caanvas.h"
 #include "game/localization/sensitive_mgr.h"
+#include "game/scenes/desktop_aim.h"
 #include "game/scenes/match_hud.h"
 #include "game/scenes/match_test_support.h"
 
@@ -132,6 +133,34 @@ TEST_F(MatchLayoutTest, HoldingAFineAimButtonTurnsTheCueFinelyUntilReleased) {
     go->SetActive(false);
     EXPECT_FALSE(fine->isMouseDown);
     EXPECT_FLOAT_EQ(cue->sensitive, 1);
+}
+
+TEST_F(MatchLayoutTest, WheelAndArrowKeysTurnTheCueOnlyWhileItMayBeAimed) {
+    OpenWithHud(2400, 1080);
+    cue = CueController::Instance;
+    float before = cue->CurrentAngle;
+    InputEvent wheel;
+    wheel.kind = InputEvent::Kind::Scroll;
+    wheel.position = {0, 3};
+    Input::Push(wheel);
+    app.RunFrames(1);
+    EXPECT_NEAR(cue->CurrentAngle - before, -3 * DesktopAim::kWheelStep, 1e-4f);
+
+    before = cue->CurrentAngle;
+    Input::InjectKey(KeyCode::RightArrow, true);
+    app.RunFrames(4);
+    Input::InjectKey(KeyCode::RightArrow, false);
+    app.RunFrames(1);
+    EXPECT_NEAR(cue->CurrentAngle - before, 4 * DesktopAim::kKeyStep, DesktopAim::kKeyStep * 1.01f);
+
+    // Balls rolling: the keys do nothing.
+    GameManager::Instance->bRunningBall = true;
+    before = cue->CurrentAngle;
+    Input::InjectKey(KeyCode::LeftArrow, true);
+    app.RunFrames(3);
+    Input::InjectKey(KeyCode::LeftArrow, false);
+    EXPECT_FLOAT_EQ(cue->CurrentAngle, before);
+    GameManager::Instance->bRunningBall = false;
 }
 
 }  // namespace

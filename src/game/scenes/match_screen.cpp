@@ -28,6 +28,7 @@
 #include "game/physics/table_refs.h"
 #include "game/physics/thick_mgr.h"
 #include "game/scenes/cue_prefabs.h"
+#include "game/scenes/desktop_aim.h"
 #include "game/scenes/match_parts.h"
 
 using engine::Color;
@@ -318,6 +319,7 @@ void BuildShotControls(Scene& scene, CueController& cue) {
     layout->m_PowerGage = BuildPowerSlider(root);
     layout->m_Spin = BuildSpinPad(root);
     BuildFineAimButtons(root);
+    canvasGo->AddComponent<DesktopAim>();
     auto* angle = BuildGauge<AngleGage>(root, "AngleGage", 120, global::GetValue("ANGLE").c_str(), "0˚",
                                         Color(0.3f, 0.8f, 1, 1));
     auto* push = BuildGauge<PushGage>(root, "PushGage", 270, global::GetValue("PUSH").c_str(), "50%",
