@@ -163,4 +163,21 @@ TEST_F(MatchLayoutTest, WheelAndArrowKeysTurnTheCueOnlyWhileItMayBeAimed) {
     GameManager::Instance->bRunningBall = false;
 }
 
+TEST_F(MatchLayoutTest, HoldingSpaceDrawsThePowerAndLettingGoStrikes) {
+    OpenWithHud(2400, 1080);
+    auto* aim = GameObject::Find("ShotCanvas")->GetComponent<DesktopAim>();
+    ASSERT_NE(aim, nullptr);
+    Input::InjectKey(KeyCode::Space, true);
+    app.RunFrames(30);  // half a second of a 1.5 s draw
+    EXPECT_TRUE(aim->drawing());
+    EXPECT_FALSE(GameManager::Instance->bRunningBall);
+    Input::InjectKey(KeyCode::Space, false);
+    app.RunFrames(1);
+    EXPECT_FALSE(aim->drawing());
+    EXPECT_NEAR(CueController::Instance->Cueforce / CueController::Instance->m_fCueForce, 1.0f / 3, 0.08f)
+        << "a third of full power";
+    EXPECT_TRUE(app.RunUntil([] { return GameManager::Instance->bRunningBall; }, 120))
+        << "the stroke is made";
+}
+
 }  // namespace
