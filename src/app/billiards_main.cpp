@@ -43,6 +43,9 @@
 
 namespace {
 
+// The desktop window's last size, "WIDTHxHEIGHT".
+constexpr const char* kWindowSizePref = "windowSize";
+
 // "practice:threeball:single" and its three siblings, as the practice panel's four buttons set them.
 std::optional<GameModeData> ParsePlay(const std::string& play, std::string& error) {
     std::vector<std::string> parts;
@@ -207,7 +210,7 @@ int main(int argc, char** argv) {
     cli.add_option("--frames", frames, "frames to run headless, or to draw before a screenshot")
         ->check(CLI::PositiveNumber);
     cli.add_option("--screenshot", screenshot, "draw --frames frames offscreen and save the last as PNG");
-    cli.add_option("--size", size, "window or screenshot size, WIDTHxHEIGHT");
+    CLI::Option* sizeOption = cli.add_option("--size", size, "window or screenshot size, WIDTHxHEIGHT");
     cli.add_flag("--headless", headless, "no window even when there is a display");
     cli.add_flag("--fps", fps, "frame time in the title bar and once a second on stderr");
     bool noBackend = false;
@@ -310,6 +313,14 @@ int main(int argc, char** argv) {
         engine::RenderHostOptions options;
         options.window.width = width;
         options.window.height = height;
+        // Without --size the window opens at the size it was left at.
+        int kept_w = 0, kept_h = 0;
+        if (sizeOption->count() == 0 &&
+            std::sscanf(engine::Prefs::GetString(kWindowSizePref).c_str(), "%dx%d", &kept_w, &kept_h) == 2 &&
+            kept_w >= 320 && kept_h >= 240 && kept_w <= 16384 && kept_h <= 16384) {
+            options.window.width = kept_w;
+            options.window.height = kept_h;
+        }
         options.showFrameTime = fps;
         host = engine::RenderHost::Create(app, options, &why);
     }
@@ -347,6 +358,13 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "billiards: cannot open %s: %s\n", open.c_str(), watch.reason().c_str());
             return 1;
         }
+    }
+    // In screen points, as the window is created: a high-density display must not double it each run.
+    int points_w = 0, points_h = 0;
+    host->window().Size(points_w, points_h);
+    if (points_w > 0 && points_h > 0) {
+        engine::Prefs::SetString(kWindowSizePref, std::to_string(points_w) + "x" + std::to_string(points_h));
+        engine::Prefs::Save();
     }
     return 0;
 }

@@ -64,6 +64,15 @@ bool RenderHost::PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) m_closed = true;
+        // F11 or Alt+Enter: full screen and back, as desktop games do.
+        if (e.type == SDL_KEYDOWN && !e.key.repeat &&
+            (e.key.keysym.sym == SDLK_F11 ||
+             (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
+            SDL_Window* w = m_window->Handle();
+            const bool full = (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+            SDL_SetWindowFullscreen(w, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            continue;
+        }
         HandleSdlInputEvent(e, scale);
     }
     return !m_closed && !m_app->quitRequested();

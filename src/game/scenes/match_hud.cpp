@@ -11,6 +11,7 @@
 #include "game/core/global.h"
 #include "game/localization/msg_popup.h"
 #include "game/localization/popup_info.h"
+#include "game/localization/resolution_caanvas.h"
 #include "game/match/game_manager.h"
 #include "game/match/game_right_menu.h"
 #include "game/match/player_info.h"
@@ -263,7 +264,7 @@ GameOver* BuildResults(Transform* canvas) {
     return screen;
 }
 
-void BuildRightMenu(Transform* canvas, GameManager& gm) {
+engine::CanvasGroup* BuildRightMenu(Transform* canvas, GameManager& gm) {
     GameObject* h = GameObject::Create("GameRightMenu", canvas);
     h->SetActive(false);
     auto* rt = h->AddComponent<RectTransform>();
@@ -279,6 +280,7 @@ void BuildRightMenu(Transform* canvas, GameManager& gm) {
     menu->m_btnRotation =
         Button("Rotation", &h->transform(), kCentre, {0, -260}, {160, 110}, "180°", 30, blue);
     h->SetActive(true);
+    return h->AddComponent<engine::CanvasGroup>();
 }
 
 }  // namespace
@@ -296,13 +298,21 @@ MatchHudParts BuildMatchHud(engine::Scene& scene, GameManager& gm) {
     Transform* root = &canvasGo->transform();
 
     for (int seat = 0; seat < 2; ++seat) parts.panel[seat] = BuildPanel(root, seat);
-    Label("InningTag", root, {0.5f, 1}, {-70, -250}, {160, 50}, global::GetValue("INNING"), 30,
+    Label("InningTag", root, {0.5f, 1}, {-70, -195}, {160, 50}, global::GetValue("INNING"), 30,
           TextAnchor::MiddleRight, Color(0.75f, 0.8f, 0.9f, 1));
-    gm.m_txtInning = Label("Inning", root, {0.5f, 1}, {70, -250}, {100, 50}, "1", 40, TextAnchor::MiddleLeft);
+    gm.m_txtInning = Label("Inning", root, {0.5f, 1}, {70, -195}, {100, 50}, "1", 40, TextAnchor::MiddleLeft);
     gm.m_txtEff =
         Label("Eff", root, kCentre, {0, 300}, {1600, 200}, "", 120, TextAnchor::MiddleCenter, kGold);
     gm.m_txtEff->color.a = 0;
-    BuildRightMenu(root, gm);
+    engine::CanvasGroup* menuGroup = BuildRightMenu(root, gm);
+    if (GameObject* shot = scene.Find("ShotCanvas"))
+        if (auto* layout = shot->GetComponent<ResolutionCaanvas>()) {
+            layout->m_topScaler = scaler;
+            layout->m_RightMenu = menuGroup;
+            for (engine::Button* b :
+                 {gm.m_rightMenu->m_btnExit, gm.m_rightMenu->m_btnAdjust, gm.m_rightMenu->m_btnRotation})
+                layout->m_btn.push_back(b->gameObject().GetComponent<RectTransform>());
+        }
     BuildBanners(root);
     BuildCaptions(scene);
     parts.results = BuildResults(root);

@@ -4,6 +4,7 @@
 #include "game/localization/game_text_msg.h"
 #include "game/localization/msg_popup.h"
 #include "game/localization/popup_info.h"
+#include "game/localization/resolution_caanvas.h"
 #include "game/match/game_manager.h"
 #include "game/match/table_captions.h"
 #include "game/physics/angle_gage.h"
@@ -72,7 +73,9 @@ public:
     // The skill selector, the auto-hidden controls, ball placement and the skills are not in the
     // match screen yet: there is nothing of them to close, show, move or end.
     void CloseSkill() override {}
-    void ShowControls(bool) override {}
+    void ShowControls(bool show) override {
+        if (ResolutionCaanvas::Instance) ResolutionCaanvas::Instance->SetClickView(show ? 1 : 0);
+    }
     void EndSkill(GameManager&) override {}
     void MoveBallTouch(GameManager&) override {}
     int PushValue() override { return PushGage::Instance ? PushGage::Instance->m_iValue : 50; }

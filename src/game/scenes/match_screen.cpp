@@ -8,11 +8,15 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/trail_renderer.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/core/global.h"
+#include "game/core/table_geometry.h"
+#include "game/localization/resolution_caanvas.h"
+#include "game/localization/sensitive_mgr.h"
 #include "game/match/game_manager.h"
 #include "game/physics/angle_gage.h"
 #include "game/physics/arrow_line.h"
@@ -24,6 +28,7 @@
 #include "game/physics/table_refs.h"
 #include "game/physics/thick_mgr.h"
 #include "game/scenes/cue_prefabs.h"
+#include "game/scenes/desktop_aim.h"
 #include "game/scenes/match_parts.h"
 
 using engine::Color;
@@ -101,7 +106,7 @@ Text* Label(RectTransform* rt, const std::string& s, int size,
 const Vector2 kCentre{0.5f, 0.5f}, kBottom{0.5f, 0}, kTop{0.5f, 1};
 const Color kPanel{0.04f, 0.06f, 0.08f, 0.55f};
 
-void BuildPowerSlider(Transform* canvas) {
+std::vector<engine::CanvasGroup*> BuildPowerSlider(Transform* canvas) {
     constexpr float L = 760;
     RectTransform* track = Rect("PowerGage", canvas, {1, 0.5f}, kBottom, {-130, -400}, {150, L});
     Picture(track, kPanel, "", true);
@@ -137,10 +142,13 @@ void BuildPowerSlider(Transform* canvas) {
     slider->m_Line = arrow;
     slider->m_txt = txt;
     slider->m_fWidth = L;
+    return {trackGo->AddComponent<engine::CanvasGroup>(),
+            label->gameObject().AddComponent<engine::CanvasGroup>()};
 }
 
-void BuildSpinPad(Transform* canvas) {
-    RectTransform* pad = Rect("SpinPad", canvas, {1, 0}, kCentre, {-430, 200}, {300, 300});
+// In the left strip above the gauges, clear of the table.
+engine::CanvasGroup* BuildSpinPad(Transform* canvas) {
+    RectTransform* pad = Rect("SpinPad", canvas, {0, 0}, kCentre, {190, 700}, {300, 300});
     Picture(pad, Color(0.96f, 0.96f, 0.94f, 0.95f), "image/ui/knob", true);
     Picture(Rect("CrossH", &pad->transform(), kCentre, kCentre, {0, 0}, {300, 3}),
             Color(0.3f, 0.3f, 0.3f, 0.6f));
@@ -151,7 +159,7 @@ void BuildSpinPad(Transform* canvas) {
 
     // The enlarged ball shown above the pad while it is touched.
     // Drawn at the pad's size and scaled up, so that its lever moves as the pad's does.
-    RectTransform* big = Rect("BigSpin", canvas, {1, 0}, kCentre, {-430, 620}, {300, 300});
+    RectTransform* big = Rect("BigSpin", canvas, {0, 0}, kCentre, {640, 620}, {300, 300});
     big->transform().SetLocalScale({1.4f, 1.4f, 1});
     Picture(big, Color(1, 1, 1, 0.97f), "image/ui/knob");
     RectTransform* bigLever = Rect("BigLever", &big->transform(), kCentre, kCentre, {0, 0}, {46, 46});
@@ -164,6 +172,22 @@ void BuildSpinPad(Transform* canvas) {
     spin->bigSpin = &big->gameObject();
     // Big lever travels in the big view's proportions.
     big->gameObject().SetActive(false);
+    return pad->gameObject().AddComponent<engine::CanvasGroup>();
+}
+
+// The two hold-to-fine-aim buttons under the power slider.
+void BuildFineAimButtons(Transform* canvas) {
+    const float steps[2] = {0.05f, -0.05f};
+    const char* captions[2] = {"<", ">"};
+    for (int i = 0; i < 2; ++i) {
+        RectTransform* rt = Rect(i == 0 ? "FineLeft" : "FineRight", canvas, {1, 0}, kCentre,
+                                 {-175.0f + 110.0f * i, 70}, {100, 100});
+        Image* img = Picture(rt, Color(0.3f, 0.55f, 0.9f, 1), "image/ui/button_blue", true);
+        auto* b = rt->gameObject().AddComponent<engine::Button>();
+        b->targetGraphic = img;
+        Label(Rect("Caption", &rt->transform(), kCentre, kCentre, {0, 0}, {100, 100}), captions[i], 48);
+        rt->gameObject().AddComponent<SensitiveMgr>()->iType = steps[i];
+    }
 }
 
 // A vertical gauge of PushGage's length, drawn larger by its scale.
@@ -290,8 +314,12 @@ void BuildShotControls(Scene& scene, CueController& cue) {
     scaler->matchWidthOrHeight = 1;
     Transform* root = &canvasGo->transform();
 
-    BuildPowerSlider(root);
-    BuildSpinPad(root);
+    auto* layout = canvasGo->AddComponent<ResolutionCaanvas>();
+    layout->m_scaler = scaler;
+    layout->m_PowerGage = BuildPowerSlider(root);
+    layout->m_Spin = BuildSpinPad(root);
+    BuildFineAimButtons(root);
+    canvasGo->AddComponent<DesktopAim>();
     auto* angle = BuildGauge<AngleGage>(root, "AngleGage", 120, global::GetValue("ANGLE").c_str(), "0˚",
                                         Color(0.3f, 0.8f, 1, 1));
     auto* push = BuildGauge<PushGage>(root, "PushGage", 270, global::GetValue("PUSH").c_str(), "50%",
@@ -299,6 +327,14 @@ void BuildShotControls(Scene& scene, CueController& cue) {
     (void)angle;
     (void)push;
     cue.m_thick = BuildThicknessPanel(root);
+    layout->m_Width = cue.m_thick->GetComponent<RectTransform>();
+    if (GameObject* cam = scene.Find("Main Camera")) layout->m_cam = cam->GetComponent<engine::Camera>();
+    const bool fourBall = global::gameMode.iMode == GameMode::FourBall;
+    layout->m_fTableHalfX =
+        TableGeometry::kHalfLength + TableGeometry::kCushionWidth + TableGeometry::kRailWidth;
+    layout->m_fTableHalfZ =
+        TableGeometry::kHalfWidth + TableGeometry::kCushionWidth + TableGeometry::kRailWidth;
+    layout->m_fRailTopY = TableGeometry::ClothY(fourBall) + TableGeometry::kRailHeight;
 }
 
 MatchScreenParts BuildMatchScreen(Scene& scene, const GameTableOptions& options) {

@@ -4,8 +4,8 @@
 
 #include "engine/ui/canvas.h"
 #include "engine/ui/scroll_rect.h"
-#include "game/localization/language_select.h"
 #include "game/scenes/menu_ui.h"
+#include "game/scenes/settings_page.h"
 #include "game/scenes/side_pages.h"
 #include "game/screens/loading_mgr.h"
 #include "game/screens/menu_actions.h"
@@ -345,23 +345,10 @@ void BuildTopBar(MenuMgr& menu, Transform* panel) {
         Panel("Panel", &page->transform(), {0, -60}, {1500, 780}, "image/ui/popup");
         Caption("Title", &page->transform(), {0, 250}, {1300, 90}, titles[i], 70, TextAnchor::MiddleCenter,
                 kGold);
-        Caption("Soon", &page->transform(), {0, 60}, {1300, 70}, "COMING_SOON", 40);
-        if (i == 3) {
-            // The language switch lives in the settings.
-            Caption("Language", &page->transform(), {0, -80}, {800, 60}, "LANGUAGE", 36,
-                    TextAnchor::MiddleCenter, kDim);
-            RectTransform* sw = Dormant("LanguageSelect", &page->transform(), {0, -170}, {700, 110});
-            Button* en = Btn("En", &sw->transform(), {-180, 0}, {320, 100}, "", "image/ui/button_gray");
-            Text* enTxt = Label("Caption", &en->transform(), {0, 4}, {320, 100}, "English", 40);
-            Button* ko = Btn("Ko", &sw->transform(), {180, 0}, {320, 100}, "", "image/ui/button_gray");
-            Text* koTxt = Label("Caption", &ko->transform(), {0, 4}, {320, 100}, "한국어", 40);
-            auto* select = sw->gameObject().AddComponent<LanguageSelect>();
-            select->m_btnEn = en;
-            select->m_btnKo = ko;
-            select->m_txtEn = enTxt;
-            select->m_txtKo = koTxt;
-            sw->gameObject().SetActive(true);
-        }
+        if (i == 3)
+            BuildSettingsPage(&page->transform());
+        else
+            Caption("Soon", &page->transform(), {0, 60}, {1300, 70}, "COMING_SOON", 40);
         Button* back =
             Btn("Close", &page->transform(), {0, -350}, {360, 110}, "BACK", "image/ui/button_blue", 44);
         back->onClick.Subscribe([] {

@@ -57,8 +57,8 @@ TEST_F(ControlsTest, ControlsSitWhereALandscapePhoneGameHasThem) {
                   p = ScreenOf(Rt(push)), t = ScreenOf(cue->m_thick->GetComponent<engine::RectTransform>());
     EXPECT_GT(power.x, 2200);                             // right edge
     EXPECT_NEAR(power.y, 540, 60);                        // along it
-    EXPECT_TRUE(pad.x > 1800 && pad.y < 400);             // bottom right
     EXPECT_TRUE(a.x < 400 && a.y < 500);                  // bottom left
+    EXPECT_TRUE(pad.x < 400 && pad.y > 550);              // above the gauges, clear of the table
     EXPECT_TRUE(p.x < 500 && p.x > a.x);                  // beside it
     EXPECT_TRUE(std::fabs(t.x - 1200) < 1 && t.y > 850);  // top centre
 }

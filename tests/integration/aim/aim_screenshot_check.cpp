@@ -1,7 +1,7 @@
 // aim_screenshot_check FILE.png: checks a 1600x720 picture of the practice table's first aim: the cue
 // behind the white ball, the ghost ball and the red ball's line of the guide, and the controls in their
-// places. World points are projected with the match camera, screen points come from the 2400 x 1080
-// layout scaled to the picture.
+// places. World points are projected with the match camera as the layout adapter frames it, screen
+// points come from the 2400 x 1080 layout scaled to the picture.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -13,7 +13,9 @@
 #include "engine/render/bitmap.h"
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
+#include "engine/ui/canvas.h"
 #include "game/core/table_geometry.h"
+#include "game/localization/resolution_caanvas.h"
 
 using namespace engine;
 
@@ -75,10 +77,24 @@ int main(int argc, char** argv) {
         go->tag = "MainCamera";
         go->transform().SetPosition({0, kBallY + 21, 0});
         go->transform().SetRotation(Quaternion::Euler(90, 0, 0));
-        go->AddComponent<Camera>()->fieldOfView = 40;
+        auto* cam = go->AddComponent<Camera>();
+        cam->fieldOfView = 40;
+        GameObject* holder = s.CreateObject("ShotCanvas");
+        holder->SetActive(false);
+        auto* scaler = holder->AddComponent<CanvasScaler>();
+        scaler->referenceResolution = {2400, 1080};
+        scaler->matchWidthOrHeight = 1;
+        auto* layout = holder->AddComponent<ResolutionCaanvas>();
+        layout->m_cam = cam;
+        layout->m_scaler = scaler;
+        using G = TableGeometry;
+        layout->m_fTableHalfX = G::kHalfLength + G::kCushionWidth + G::kRailWidth;
+        layout->m_fTableHalfZ = G::kHalfWidth + G::kCushionWidth + G::kRailWidth;
+        layout->m_fRailTopY = G::ClothY(false) + G::kRailHeight;
+        holder->SetActive(true);
     });
     SceneManager::LoadScene("Check");
-    app.RunFrames(1);
+    app.RunFrames(2);
     Camera* cam = Camera::main();
     // Picture rows run from the top; screen y from the bottom.
     auto at = [&](Vector3 w) {
@@ -125,7 +141,7 @@ int main(int argc, char** argv) {
         Check(best > cloth.r + 0.15f, "the red ball's line", Color(best, 0, 0));
     }
     // The controls: push knob (yellow) at half its gauge, elevation knob (blue) at the bottom of its
-    // gauge, the spin pad (white) at the bottom right, the thickness panel's discs at the top centre,
+    // gauge, the spin pad (white) above the gauges, the thickness panel's discs at the top centre,
     // the power slider's cue picture along the right edge.
     {
         Vector2 p = ui(270, 120 + 69.0f * 2.6f);
@@ -134,10 +150,10 @@ int main(int argc, char** argv) {
         p = ui(120, 120);
         c = Median(img, p.x, p.y, 3);
         Check(c.b > 0.8f && c.r < 0.5f, "elevation knob at 0", c);
-        p = ui(2400 - 430 + 60, 200 + 60);
+        p = ui(190 + 60, 700 + 60);
         c = Median(img, p.x, p.y, 4);
         Check(c.r > 0.75f && c.g > 0.75f && c.b > 0.75f, "spin pad", c);
-        p = ui(2400 - 430, 200);
+        p = ui(190, 700);
         c = Median(img, p.x, p.y, 4);
         Check(c.r > 0.7f && c.g < 0.3f, "spin lever at the centre", c);
         p = ui(1200 - 60, 1080 - 40 - 95);
