@@ -34,7 +34,7 @@ void ApplyRank(int game, int result) {
     if (MyInfo::current)
         MyInfo::current->SetRank(
             game, result == 1 ? RankInfo::myRank[static_cast<size_t>(game)][0][0].iRank + 1 : -1);
-    if (game == 0 && TopMenu::refreshRank) TopMenu::refreshRank();
+    if (game == 0) TopMenu::refreshRank();
 }
 
 engine::Subscription s_language = 0;
@@ -57,8 +57,8 @@ void MenuMgr::StartMenu() {
         server->GetMyRanking(0, 0, [](int r) { ApplyRank(0, r); });
         server->GetMyRanking(1, 0, [](int r) { ApplyRank(1, r); });
     }
-    if (TopMyInfo::refresh) TopMyInfo::refresh();
-    if (TopMenu::refreshChip) TopMenu::refreshChip();
+    TopMyInfo::refresh();
+    TopMenu::refreshChip();
     switch (global::gameMode.iMenu) {
         case MenuMode::Mission:
             OnTopMenu(1, true);
@@ -72,7 +72,7 @@ void MenuMgr::StartMenu() {
             ShowRoomPanel(0.2f);
             if (ServerMgr* server = ServerMgr::Instance)
                 server->RefreshChip([](int r) {
-                    if (r == 1 && TopMenu::refreshChip) TopMenu::refreshChip();
+                    if (r == 1) TopMenu::refreshChip();
                 });
             break;
         case MenuMode::Practice:
@@ -211,7 +211,7 @@ bool MenuMgr::CloseSideSection() {
         if (page && page->activeSelf()) {
             page->SetActive(false);
             CheckBack();
-            if (TopMenu::closeTopMenu) TopMenu::closeTopMenu();
+            TopMenu::closeTopMenu();
             return true;
         }
     return false;
@@ -273,6 +273,6 @@ void MenuMgr::RefreshTexts() {
     for (RoomInfo* room : m_rooms)
         if (room) room->Refresh();
     if (m_mission && m_mission->m_scroll) m_mission->m_scroll->RefreshItems();
-    if (TopMyInfo::refresh) TopMyInfo::refresh();
-    if (TopMenu::refreshRank) TopMenu::refreshRank();
+    TopMyInfo::refresh();
+    TopMenu::refreshRank();
 }

@@ -29,7 +29,7 @@ std::string Trim(const std::string& s) {
 }
 
 void RefreshTop() {
-    if (TopMyInfo::refresh) TopMyInfo::refresh();
+    TopMyInfo::refresh();
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ int64_t Chips() {
 }
 
 void RefreshChip() {
-    if (TopMenu::refreshChip) TopMenu::refreshChip();
+    TopMenu::refreshChip();
 }
 
 void PurchaseFailed() {

@@ -7,26 +7,12 @@
 #include "game/uimotion/number_text.h"
 #include "game/uimotion/pop_roll_mgr.h"
 
-void TopMenu::Awake() {
-    refreshChip = [this] {
-        if (m_chipMgr) m_chipMgr->SetCoin();
-    };
-    refreshRank = [this] { RefreshRank(); };
-}
-
 void TopMenu::Start() {
     for (size_t i = 0; i < m_btnObj.size(); ++i)
         if (m_btnObj[i])
             m_subs.push_back(
                 m_btnObj[i]->onClick.Subscribe([this, i] { OnClickTopMenu(static_cast<int>(i)); }));
-    closeTopMenu = [this] { m_iOpenIndex = -1; };
     RefreshRank();
-}
-
-void TopMenu::OnDestroy() {
-    refreshChip = nullptr;
-    refreshRank = nullptr;
-    closeTopMenu = nullptr;
 }
 
 void TopMenu::OnClickTopMenu(int i) {

@@ -5,14 +5,6 @@
 #include "game/player/grade.h"
 #include "game/player/my_info.h"
 
-void TopMyInfo::Awake() {
-    refresh = [this] { Refresh(); };
-}
-
-void TopMyInfo::OnDestroy() {
-    refresh = nullptr;
-}
-
 void TopMyInfo::Refresh() {
     const MyInfo* me = MyInfo::current.get();
     if (!me) return;

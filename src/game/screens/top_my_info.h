@@ -1,22 +1,22 @@
 // The player's corner of the top bar: name, picture and level bar.
 #pragma once
 
-#include <functional>
-
+#include "engine/core/singleton.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/screens/my_level_gage.h"
 
-class TopMyInfo : public engine::Component {
+class TopMyInfo : public engine::Single<TopMyInfo> {
 public:
     MyLevelGage* m_gage = nullptr;
     engine::Text* m_txtName = nullptr;
     engine::Image* m_img = nullptr;
 
-    static inline std::function<void()> refresh;
+    // Other screens call it after changing the player's name, picture or level; nothing without a top bar.
+    static void refresh() {
+        if (Instance) Instance->Refresh();
+    }
 
-    void Awake() override;
     void Start() override { Refresh(); }
-    void OnDestroy() override;
     void Refresh();
 };

@@ -21,11 +21,11 @@ ServerMgr* Server() {
 }
 
 void Progress(int p) {
-    if (Title::progress) Title::progress(p);
+    Title::progress(p);
 }
 
 void Msg(const std::string& text) {
-    if (Title::msg) Title::msg(text);
+    Title::msg(text);
 }
 
 void Show(engine::GameObject* go, bool on) {

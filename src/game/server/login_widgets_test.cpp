@@ -40,7 +40,7 @@ TEST_F(LoginWidgets, TheBarMovesLinearlyForAThirdOfASecondAndEndsExactly) {
     title->m_slider = slider;
     go->SetActive(true);
     app.RunFrames(1);
-    ASSERT_TRUE(Title::progress);
+    ASSERT_EQ(Title::Instance, title);
 
     Title::progress(30);
     app.RunFrames(9, 1.0f / 60);  // 0.15 s: about half way
@@ -55,7 +55,8 @@ TEST_F(LoginWidgets, TheBarMovesLinearlyForAThirdOfASecondAndEndsExactly) {
 
     engine::Destroy(go);
     app.RunFrames(1);
-    EXPECT_FALSE(Title::progress) << "the hooks go with the title";
+    EXPECT_EQ(Title::Instance, nullptr) << "the calls go with the title";
+    Title::progress(50);  // and without one they do nothing
 }
 
 TEST_F(LoginWidgets, RegionSelectorWrapsAndStoresItsChoice) {

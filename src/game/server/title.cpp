@@ -4,18 +4,6 @@
 
 #include "engine/core/time.h"
 
-void Title::Awake() {
-    progress = [this](int p) { Progress(p); };
-    msg = [this](const std::string& t) { Msg(t); };
-}
-
-void Title::OnDestroy() {
-    if (Instance == this) {
-        progress = nullptr;
-        msg = nullptr;
-    }
-}
-
 void Title::Progress(int p) {
     if (m_anim) StopRoutine(m_anim);
     m_anim = 0;

@@ -1,11 +1,10 @@
 // The title screen's progress bar and status line. The log-in flow drives them through the two static
-// hooks, installed while a Title exists.
+// calls, which do nothing while no Title exists.
 //
 //   Title::progress(50);
 //   Title::msg(global::GetValue("GET_DATA"));
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "engine/core/singleton.h"
@@ -16,14 +15,16 @@ class Title : public engine::Single<Title> {
 public:
     static constexpr float kBarTime = 0.3f;
 
-    static inline std::function<void(int)> progress;
-    static inline std::function<void(const std::string&)> msg;
+    static void progress(int p) {
+        if (Instance) Instance->Progress(p);
+    }
+    static void msg(const std::string& text) {
+        if (Instance) Instance->Msg(text);
+    }
 
     engine::Slider* m_slider = nullptr;  // values are percentages
     engine::Text* m_txt = nullptr;
 
-    void Awake() override;
-    void OnDestroy() override;
     // Moves the bar from where it is to p over kBarTime, then sets exactly p.
     void Progress(int p);
     void Msg(const std::string& text);
