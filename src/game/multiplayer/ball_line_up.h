@@ -6,9 +6,10 @@
 
 #include "engine/core/math.h"
 #include "engine/core/random.h"
+#include "game/core/table_geometry.h"
 
 struct BallLineUp {
-    static constexpr float kY = 0.7572526f;
+    static constexpr float kY = TableGeometry::kBallY;
     static constexpr float kStepZ = 1.25f;
     static constexpr std::array<float, 3> kX{-5, 0, 5};  // balls 0, 1 and 2
 

@@ -11,6 +11,7 @@
 #include "engine/physics/collision.h"
 #include "engine/physics/material.h"
 #include "engine/physics/rigidbody.h"
+#include "game/core/table_geometry.h"
 #include "game/match/ball_body.h"
 #include "game/uimotion/my_action.h"
 
@@ -28,11 +29,11 @@ public:
 
     static constexpr float kRestFriction = 0.05f;
     static constexpr float kBounciness = 0.95f;
-    static constexpr float kSlowSpeed = 1.0f;     // below it the extra slow-down works
-    static constexpr float kSlowDown = 0.5f;      // units/s^2
-    static constexpr float kStopSpeed = 0.1f;     // below it the ball is stopped
-    static constexpr float kShakeSpeed = 18.0f;   // own speed at a contact that shakes the camera
-    static constexpr float kCrashY = 0.7572526f;  // height of the crash return spots
+    static constexpr float kSlowSpeed = 1.0f;                // below it the extra slow-down works
+    static constexpr float kSlowDown = 0.5f;                 // units/s^2
+    static constexpr float kStopSpeed = 0.1f;                // below it the ball is stopped
+    static constexpr float kShakeSpeed = 18.0f;              // own speed at a contact that shakes the camera
+    static constexpr float kCrashY = TableGeometry::kBallY;  // height of the crash return spots
 
     // Scene values.
     int type = 0;
