@@ -126,8 +126,17 @@ CREATE INDEX period_stats_rank ON period_stats (kind, start, mode, score, inning
 )";
 }
 
+// One counter that every write moving a board bumps in its own transaction: a server holding boards
+// in memory reads it per request to know whether they are still current.
+std::string Version4() {
+    return R"(
+CREATE TABLE board_version (version BIGINT NOT NULL);
+INSERT INTO board_version (version) VALUES (0);
+)";
+}
+
 std::vector<std::string> Migrations(Dialect d) {
-    return {Version1(d), Version2(), Version3()};
+    return {Version1(d), Version2(), Version3(), Version4()};
 }
 
 }  // namespace

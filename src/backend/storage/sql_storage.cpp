@@ -101,6 +101,11 @@ RankRow ToRank(const SqlRow& r) {
     return row;
 }
 
+// Every write that moves a board, in its own transaction, so that kept boards are known stale.
+void BumpBoardVersion(SqlSession& s) {
+    s.Exec("UPDATE board_version SET version = version + 1", {});
+}
+
 }  // namespace
 
 SqlStorage::SqlStorage(SessionPool::Factory factory, int poolSize, bool serializeWrites)
@@ -291,6 +296,7 @@ bool SqlStorage::DeleteAccount(int64_t idx) {
         s.Exec("DELETE FROM login_tickets WHERE idx = $1", {idx});
         s.Exec("DELETE FROM game_stats WHERE idx = $1", {idx});  // off the boards
         s.Exec("DELETE FROM period_stats WHERE idx = $1", {idx});
+        BumpBoardVersion(s);
         // The row stays for the ledger and the results; what identifies a person goes.
         s.Exec(
             "UPDATE accounts SET deleted = 1, member_id = $1, email = NULL, google_id = NULL, apple_id = "
@@ -303,9 +309,12 @@ bool SqlStorage::DeleteAccount(int64_t idx) {
 
 bool SqlStorage::SetNickname(int64_t idx, const std::string& nickname) {
     return InTx(true, [&](SqlSession& s) {
-        return !s.Exec("UPDATE accounts SET nickname = $1 WHERE idx = $2 AND deleted = 0 RETURNING idx",
-                       {nickname, idx})
-                    .empty();
+        if (s.Exec("UPDATE accounts SET nickname = $1 WHERE idx = $2 AND deleted = 0 RETURNING idx",
+                   {nickname, idx})
+                .empty())
+            return false;
+        BumpBoardVersion(s);  // the boards show nicknames
+        return true;
     });
 }
 
@@ -464,6 +473,7 @@ MatchOutcome SqlStorage::RecordMatch(int64_t idx, const MatchReport& r,
         s.Exec("UPDATE accounts SET exp = $1, level = $2, chips = $3 WHERE idx = $4",
                {exp, int64_t{levelOf(exp)}, m.chips, idx});
         if (r.chip != 0) WriteLedger(s, idx, r.chip, "match_result", m.chips, now);
+        BumpBoardVersion(s);
         m.outcome = Outcome::Ok;
         m.stats = g;
         return m;
@@ -600,28 +610,39 @@ std::map<std::string, int64_t> SqlStorage::GetPresence(const std::string& mode) 
     });
 }
 
+int64_t SqlStorage::BoardVersion(SqlSession& s) {
+    return s.Exec("SELECT version FROM board_version", {}).at(0).Int(0);
+}
+
 std::vector<RankRow> SqlStorage::Leaderboard(int mode, const BoardPeriod& period, int limit) {
-    return Run([&](SqlSession& s) {
-        BoardSource src = SourceOf(mode, period);
-        src.params.push_back(int64_t{limit});
-        auto rows =
-            s.Exec("SELECT s.idx, a.nickname, a.region, 0, s.win, s.inning, s.score FROM " + src.table +
-                       " s JOIN accounts a ON a.idx = s.idx WHERE " + src.where +
-                       " AND a.deleted = 0 ORDER BY s.score DESC, CASE WHEN s.inning > 0 THEN "
-                       "CAST(s.score AS DOUBLE PRECISION) / s.inning ELSE 0 END DESC, s.idx ASC LIMIT " +
-                       Param(src.params),
-                   src.params);
-        std::vector<RankRow> out;
-        for (const auto& r : rows) {
-            out.push_back(ToRank(r));
-            out.back().rank = static_cast<int64_t>(out.size()) - 1;
-        }
-        return out;
+    auto board = Run([&](SqlSession& s) {
+        // The version is read before the board: a board built after a later write is only newer.
+        return m_boards.Get(mode, period, BoardVersion(s), [&] {
+            BoardSource src = SourceOf(mode, period);
+            auto rows = s.Exec("SELECT s.idx, a.nickname, a.region, 0, s.win, s.inning, s.score FROM " +
+                                   src.table + " s JOIN accounts a ON a.idx = s.idx WHERE " + src.where +
+                                   " AND a.deleted = 0 ORDER BY s.score DESC, CASE WHEN s.inning > 0 THEN "
+                                   "CAST(s.score AS DOUBLE PRECISION) / s.inning ELSE 0 END DESC, s.idx ASC",
+                               src.params);
+            std::vector<RankRow> out;
+            out.reserve(rows.size());
+            for (const auto& r : rows) out.push_back(ToRank(r));
+            return out;
+        });
     });
+    const size_t n = std::min(board->rows.size(), static_cast<size_t>(std::max(limit, 0)));
+    return {board->rows.begin(), board->rows.begin() + static_cast<std::ptrdiff_t>(n)};
 }
 
 std::optional<RankRow> SqlStorage::RankOf(int64_t idx, int mode, const BoardPeriod& period) {
     return Run([&](SqlSession& s) -> std::optional<RankRow> {
+        // A current kept board answers at once. A stale one is not rebuilt here: the rank after each
+        // result (for the one who played) would otherwise cost a whole board per result.
+        if (auto board = m_boards.Current(mode, period, BoardVersion(s))) {
+            auto it = board->position.find(idx);
+            if (it == board->position.end()) return std::nullopt;
+            return board->rows[it->second];
+        }
         BoardSource src = SourceOf(mode, period);
         std::vector<SqlValue> mine = src.params;
         mine.push_back(idx);

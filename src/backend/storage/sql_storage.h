@@ -9,6 +9,7 @@
 #include <mutex>
 #include <vector>
 
+#include "backend/storage/board_cache.h"
 #include "backend/storage/session_pool.h"
 #include "backend/storage/storage.h"
 
@@ -80,6 +81,7 @@ private:
     };
     void RunBatched(WriteTask& task);
     void ExecuteBatch(const std::vector<WriteTask*>& batch);
+    static int64_t BoardVersion(SqlSession& s);
 
     SessionPool m_pool;
     bool m_serializeWrites;
@@ -87,6 +89,7 @@ private:
     std::condition_variable m_queueCv;
     std::deque<WriteTask*> m_queue;
     bool m_batchRunning = false;
+    BoardCache m_boards;
 };
 
 }  // namespace backend

@@ -27,6 +27,7 @@ protected:
             std::filesystem::remove(m_path);
             url = "sqlite:" + m_path.string();
         }
+        m_url = url;
         m_db = OpenStorage(url, 4);
         m_db = OpenStorage(url, 4);  // a second start finds the schema current
     }
@@ -43,6 +44,7 @@ protected:
         return m_db->CreateAccount(a, 1000);
     }
 
+    std::string m_url;
     std::filesystem::path m_path;
     std::unique_ptr<Storage> m_db;
 };
@@ -134,7 +136,8 @@ TEST_P(StorageTest, OwnRankAgreesWithTheBoardOnEveryKindOfTie) {
         r.periods = {{2, 42}};
         m_db->RecordMatch(ids.back(), r, levelOf, 100);
     }
-    m_db->DeleteAccount(ids[6]);  // the leader leaves: off the board, ranks move up
+    m_db->DeleteAccount(ids[6]);            // the leader leaves: off the board, ranks move up
+    auto counting = OpenStorage(m_url, 1);  // serves no board, so ranks by counting those ahead
     auto allTime = m_db->Leaderboard(mode, {}, 100);
     auto period = m_db->Leaderboard(mode, {2, 42}, 100);
     ASSERT_EQ(allTime.size(), std::size(played) - 1);
@@ -144,10 +147,47 @@ TEST_P(StorageTest, OwnRankAgreesWithTheBoardOnEveryKindOfTie) {
         EXPECT_EQ(period[i].idx, allTime[i].idx) << i;
         EXPECT_EQ(m_db->RankOf(allTime[i].idx, mode, {})->rank, static_cast<int64_t>(i)) << i;
         EXPECT_EQ(m_db->RankOf(allTime[i].idx, mode, {2, 42})->rank, static_cast<int64_t>(i)) << i;
+        EXPECT_EQ(counting->RankOf(allTime[i].idx, mode, {})->rank, static_cast<int64_t>(i)) << i;
+        EXPECT_EQ(counting->RankOf(allTime[i].idx, mode, {2, 42})->rank, static_cast<int64_t>(i)) << i;
     }
     EXPECT_EQ(allTime[0].idx, ids[1]);  // 5 points in 5 innings, and older than the same record of ids[5]
     EXPECT_FALSE(m_db->RankOf(ids[6], mode, {}).has_value());
     EXPECT_FALSE(m_db->RankOf(ids[6], mode, {2, 42}).has_value());
+}
+
+// Boards are kept between requests: whatever moves one, written by this server or another on the same
+// database, shows on the next request.
+TEST_P(StorageTest, KeptBoardsShowEveryLaterWriteFromAnyServer) {
+    auto levelOf = [](int64_t) { return 1; };
+    auto other = OpenStorage(m_url, 2);  // a second server process
+    // Boards of their own (the PostgreSQL database keeps the other cases' all-time rows).
+    const BoardPeriod week{1, 99 * 7 * 86400}, month{2, 99};
+    int64_t a = NewGuest("a"), b = NewGuest("b"), c = NewGuest("c");
+    m_db->RecordMatch(a, {0, 0, 1, 0, 3, 0, 0, 10, 10, {week, month}}, levelOf, 100);
+    ASSERT_EQ(m_db->Leaderboard(0, month, 10).size(), 1u);
+    ASSERT_EQ(m_db->Leaderboard(0, week, 10).size(), 1u);
+    EXPECT_FALSE(m_db->RankOf(b, 0, month).has_value());
+
+    other->RecordMatch(b, {0, 0, 1, 0, 3, 0, 0, 20, 10, {week, month}}, levelOf, 100);  // b goes ahead
+    auto board = m_db->Leaderboard(0, month, 10);
+    ASSERT_EQ(board.size(), 2u);
+    EXPECT_EQ(board[0].idx, b);
+    EXPECT_EQ(board[1].rank, 1);
+    EXPECT_EQ(m_db->RankOf(a, 0, week)->rank, 1);
+    EXPECT_EQ(m_db->RankOf(b, 0, week)->jumsu, 20);
+    EXPECT_EQ(m_db->Leaderboard(0, month, 1).size(), 1u);  // the limit still cuts a kept board
+    EXPECT_LT(m_db->RankOf(b, 0, {})->rank, m_db->RankOf(a, 0, {})->rank);
+
+    m_db->RecordMatch(c, {0, 0, 1, 0, 3, 0, 0, 5, 1, {month}}, levelOf, 100);  // this server's own write
+    EXPECT_EQ(m_db->RankOf(c, 0, month)->rank, 2);
+    ASSERT_TRUE(other->SetNickname(a, "Renamed"));
+    EXPECT_EQ(m_db->Leaderboard(0, month, 10)[1].nickname, "Renamed");
+    ASSERT_TRUE(other->DeleteAccount(b));
+    EXPECT_FALSE(m_db->RankOf(b, 0, week).has_value());
+    EXPECT_EQ(m_db->RankOf(a, 0, week)->rank, 0);
+    EXPECT_EQ(m_db->Leaderboard(0, month, 10).size(), 2u);
+    EXPECT_FALSE(m_db->RankOf(b, 0, month).has_value());  // now from the kept board
+    EXPECT_EQ(m_db->RankOf(c, 0, month)->rank, 1);
 }
 
 TEST_P(StorageTest, EmailCodeAllowsLimitedTriesAndConfirmsOnce) {
