@@ -80,14 +80,14 @@ LUA
     "$(awk '$1=="50%"{print $2}' <<<"$out")" "$(awk '$1=="99%"{print $2}' <<<"$out")" \
     "$(awk '/Requests\/sec/{print $2}' <<<"$out")"
 }
-# One reply of each, to see that they carry rows rather than an error.
-echo "sample /leaderboard: $(curl -s -d "mode=record_3_ball&type=0" "$base/leaderboard" | head -c 120)"
-echo "sample /my_ranking: $(curl -s -d "idx=$me&member_id=bench-$me&mode=record_3_ball&type=0" "$base/my_ranking" | head -c 160)"
 # The first board request of each period builds the whole board (kept until a result changes it).
 for type in 0 1 2; do
   echo "first /leaderboard type $type (builds the board): $(curl -s -o /dev/null -w '%{time_total}' \
     -d "mode=record_3_ball&type=$type" "$base/leaderboard") s"
 done
+# One reply of each, to see that they carry rows rather than an error.
+echo "sample /leaderboard: $(curl -s -d "mode=record_3_ball&type=0" "$base/leaderboard" | head -c 120)"
+echo "sample /my_ranking: $(curl -s -d "idx=$me&member_id=bench-$me&mode=record_3_ball&type=0" "$base/my_ranking" | head -c 160)"
 for type in 0 1 2; do
   run "/leaderboard type $type" /leaderboard "mode=record_3_ball&type=$type"
   run "/my_ranking type $type" /my_ranking "idx=$me&member_id=bench-$me&mode=record_3_ball&type=$type"

@@ -21,7 +21,7 @@ class BoardCache {
 public:
     struct Board {
         int64_t version = 0;
-        std::vector<RankRow> rows;  // in board order, rank filled in
+        std::vector<RankRow> rows;                     // in board order, rank filled in
         std::unordered_map<int64_t, size_t> position;  // idx -> row
     };
     using Build = std::function<std::vector<RankRow>()>;
@@ -29,7 +29,8 @@ public:
     // The kept board of (mode, period) if it is at `version` (or newer), else null.
     std::shared_ptr<const Board> Current(int mode, const BoardPeriod& period, int64_t version);
     // The board of (mode, period) at `version`, built with `build` when the kept one is older.
-    std::shared_ptr<const Board> Get(int mode, const BoardPeriod& period, int64_t version, const Build& build);
+    std::shared_ptr<const Board> Get(int mode, const BoardPeriod& period, int64_t version,
+                                     const Build& build);
 
 private:
     using Key = std::tuple<int, int, int64_t>;

@@ -619,14 +619,24 @@ std::vector<RankRow> SqlStorage::Leaderboard(int mode, const BoardPeriod& period
         // The version is read before the board: a board built after a later write is only newer.
         return m_boards.Get(mode, period, BoardVersion(s), [&] {
             BoardSource src = SourceOf(mode, period);
-            auto rows = s.Exec("SELECT s.idx, a.nickname, a.region, 0, s.win, s.inning, s.score FROM " +
-                                   src.table + " s JOIN accounts a ON a.idx = s.idx WHERE " + src.where +
-                                   " AND a.deleted = 0 ORDER BY s.score DESC, CASE WHEN s.inning > 0 THEN "
-                                   "CAST(s.score AS DOUBLE PRECISION) / s.inning ELSE 0 END DESC, s.idx ASC",
-                               src.params);
+            auto rows =
+                s.Exec("SELECT s.idx, a.nickname, a.region, 0, s.win, s.inning, s.score FROM " + src.table +
+                           " s JOIN accounts a ON a.idx = s.idx WHERE " + src.where + " AND a.deleted = 0",
+                       src.params);
             std::vector<RankRow> out;
             out.reserve(rows.size());
             for (const auto& r : rows) out.push_back(ToRank(r));
+            // Points, then the average (no innings is an average of 0), then the older account; sorted
+            // here rather than by the database, which would sort on an expression outside its index.
+            auto average = [](const RankRow& r) {
+                return r.inning > 0 ? static_cast<double>(r.jumsu) / static_cast<double>(r.inning) : 0.0;
+            };
+            std::sort(out.begin(), out.end(), [&](const RankRow& x, const RankRow& y) {
+                if (x.jumsu != y.jumsu) return x.jumsu > y.jumsu;
+                const double ax = average(x), ay = average(y);
+                if (ax != ay) return ax > ay;
+                return x.idx < y.idx;
+            });
             return out;
         });
     });
