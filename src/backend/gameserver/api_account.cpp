@@ -115,7 +115,8 @@ Reply GameApi::CheckEmail(const Form& f, const Caller&) {
         // The member id is the account's credential; hand out a short-lived ticket that only allows
         // asking for and typing a code sent to the account's own address.
         std::string ticket = NewTicket();
-        m_storage.StoreTicket(Sha256Hex(ticket), account->idx, *email, Now() + m_settings.ticketLifetime);
+        m_storage.StoreTicket(Sha256Hex(ticket), account->idx, *email, Now(),
+                              Now() + m_settings.ticketLifetime);
         j["memberid"] = ticket;
     }
     return Answer(j);

@@ -146,8 +146,8 @@ Reply Forbidden();
 // {"error":"denied"}: the chip operations' and the mail steps' answer to a wrong credential.
 Reply Denied();
 Reply PlainInt(int64_t v);
-// Trimmed nickname, or nullopt when it is empty, longer than 16 characters, not UTF-8 or has control
-// characters.
+// Trimmed nickname, or nullopt when it is empty, longer than 16 characters, not UTF-8, or has control,
+// zero-width or text-direction characters.
 std::optional<std::string> CleanNickname(std::string_view raw);
 // Lower-cased, trimmed address, or nullopt when it is not a plausible e-mail address.
 std::optional<std::string> CleanEmail(std::string_view raw);

@@ -90,6 +90,48 @@ TEST(Hostile, ChipScoreAndExperienceStayWithinWhatTheGameAwards) {
     EXPECT_EQ(user["exp"], 20);
 }
 
+// An account with a confirmed address, as its owner set it up.
+Player ConfirmedOwner(Client& c, const ServerProcess& server, const std::string& email) {
+    auto s = c.Post("/signup", {{"device", "Android"}, {"region", "KR"}, {"stats", "1"}}).Json();
+    Player owner{s["idx"].get<int64_t>(), s["member_id"].get<std::string>()};
+    EXPECT_EQ(c.Post("/send_email", owner.With({{"email", email}})).Json()["stat"], 1);
+    EXPECT_EQ(
+        c.Post("/check_code", owner.With({{"email", email}, {"code", LatestCode(server.outbox(), email)}}))
+            .Json()["status"],
+        1);
+    return owner;
+}
+
+TEST(Hostile, AskingForTicketsNeverBlocksTheOwnersLogIn) {
+    ServerProcess server({"--log-level", "warn", "--mail-interval", "0"});
+    Client c(server.port());
+    const std::string email = "blocked@example.com";
+    Player owner = ConfirmedOwner(c, server, email);
+    auto ticket = [&] {
+        return c.Post("/check_email", {{"newuser", "1"}, {"email", email}})
+            .Json()["memberid"]
+            .get<std::string>();
+    };
+    Player device{owner.idx, ticket()};
+    for (int i = 0; i < 5; ++i) ticket();  // someone else asks for the same address again and again
+    ASSERT_EQ(c.Post("/send_email", device.With({{"email", email}})).Json()["stat"], 1);
+    auto in =
+        c.Post("/check_code", device.With({{"email", email}, {"code", LatestCode(server.outbox(), email)}}))
+            .Json();
+    EXPECT_EQ(in["status"], 1);
+    EXPECT_EQ(in["member_id"], owner.memberId);
+}
+
+TEST(Hostile, NicknamesThatHideOrTurnTextAreRefused) {
+    ServerProcess server({"--log-level", "warn"});
+    Client c(server.port());
+    Player p = SignUpGuest(c);
+    for (const char* hidden :
+         {"Kim\xE2\x80\xAE", "K\xE2\x80\x8Bim", "\xE2\x81\xA6Kim", "Ki\xEF\xBB\xBFm", "K\x1bim"})
+        EXPECT_EQ(c.Post("/changeName", p.With({{"nickname", hidden}})).status, 400) << hidden;
+    EXPECT_EQ(c.Post("/changeName", p.With({{"nickname", "Kim"}})).Json()["nickname"], "Kim");
+}
+
 // A connection from 127.0.0.2 that sends the start of a request header and stops.
 std::unique_ptr<tcp::socket> SlowConnection(net::io_context& ioc, uint16_t port) {
     auto s = std::make_unique<tcp::socket>(ioc);
