@@ -133,6 +133,11 @@ Reply GameApi::SendEmail(const Form&, const Caller& c) {
             return Answer(j);
         }
     }
+    // Many accounts may name one address: its mails are limited whoever asks for them.
+    if (m_mailsPerAddress.WaitFor(email, Now()) > 0) {
+        j["error"] = "too many mails to this address";
+        return Answer(j);
+    }
     const std::string code = NewEmailCode();
     const std::string salt = RandomHex(16);
     Outcome stored =
@@ -150,6 +155,7 @@ Reply GameApi::SendEmail(const Form&, const Caller& c) {
               "Your code is " + code + ".\r\nIt is valid for " +
                   std::to_string(m_settings.codeLifetime / 60) +
                   " minutes. If you did not ask for it, ignore this mail."};
+    m_mailsPerAddress.Count(email, Now());
     if (!m_mailer.Send(mail)) {
         spdlog::error("mail delivery failed");
         j["error"] = "mail not sent";
@@ -165,6 +171,14 @@ Reply GameApi::CheckCode(const Form& f, const Caller& c) {
     const std::string& email = c.email;
     const Account& a = c.account;
     Json j;
+    const std::string account = std::to_string(a.idx);
+    // Wrong codes count across codes: a fresh code does not buy a fresh set of guesses.
+    if (int64_t wait = m_wrongCodes.WaitFor(account, Now())) {
+        j["status"] = 0;
+        j["error"] = "too many wrong codes";
+        j["retry_after"] = wait;
+        return Answer(j);
+    }
     const std::string typed = *code;
     auto matches = [&](const CodeRow& row) {
         return typed.size() == 6 && ConstantTimeEquals(Sha256Hex(row.salt + typed), row.hash);
@@ -172,6 +186,7 @@ Reply GameApi::CheckCode(const Form& f, const Caller& c) {
     // A ticket was issued for the account's own confirmed address: nothing about the account changes.
     Outcome o = m_storage.ConsumeEmailCode(a.idx, email, matches, !c.byTicket, Now());
     if (o != Outcome::Ok) {
+        m_wrongCodes.Count(account, Now());
         j["status"] = 0;
         return Answer(j);
     }

@@ -117,7 +117,9 @@ GameApi::GameApi(ApiSettings settings, Storage& storage, Mailer& mailer, std::fu
       m_storage(storage),
       m_mailer(mailer),
       m_clock(std::move(clock)),
-      m_book(settings.matchSeconds, settings.chipGainPerDay) {
+      m_book(settings.matchSeconds, settings.chipGainPerDay),
+      m_mailsPerAddress(settings.codesPerAddressHour, 3600),
+      m_wrongCodes(settings.wrongCodesLockout, settings.lockoutSeconds) {
     if (!m_clock) {
         m_clock = [] {
             return std::chrono::duration_cast<std::chrono::seconds>(

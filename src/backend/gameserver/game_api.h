@@ -16,6 +16,7 @@
 #include "backend/gameserver/form.h"
 #include "backend/gameserver/mailer.h"
 #include "backend/gameserver/match_book.h"
+#include "backend/gameserver/throttle.h"
 #include "backend/storage/storage.h"
 
 namespace backend {
@@ -29,6 +30,9 @@ struct ApiSettings {
     int64_t codeLifetime = 600;
     int64_t codeInterval = 60;  // at most one mail per account in this many seconds
     int codeTries = 5;
+    int codesPerAddressHour = 5;    // code mails one address may get in an hour, whoever asks
+    int wrongCodesLockout = 10;     // wrong codes typed for one account, across codes, before it is locked
+    int64_t lockoutSeconds = 3600;  // ... within this many seconds; the lock lasts until they are older
     int64_t ticketLifetime = 900;
     int64_t chipGainPerDay = 5000000;  // grants and match rewards one account may gain in a day
     int64_t matchSeconds = 3600;       // a stake's match may refund, penalise and report this long
@@ -137,6 +141,8 @@ private:
     std::function<int64_t()> m_clock;
     std::unordered_map<std::string_view, const Route*> m_routes;
     MatchBook m_book;
+    Throttle m_mailsPerAddress;
+    Throttle m_wrongCodes;
 };
 
 // Shared by the handlers.

@@ -122,6 +122,43 @@ TEST(Hostile, AskingForTicketsNeverBlocksTheOwnersLogIn) {
     EXPECT_EQ(in["member_id"], owner.memberId);
 }
 
+TEST(Hostile, CodeMailsToOneAddressAndWrongCodesAreLimited) {
+    ServerProcess server({"--log-level", "warn", "--mail-interval", "0", "--codes-per-address-hour", "3",
+                          "--wrong-code-lockout", "4"});
+    Client c(server.port());
+    // Sign-ups each asking a code for one victim's address.
+    const std::string victim = "bombed@example.com";
+    int sent = 0;
+    for (int i = 0; i < 8; ++i) {
+        auto s = c.Post("/signup", {{"stats", "1"}}).Json();
+        Player p{s["idx"].get<int64_t>(), s["member_id"].get<std::string>()};
+        sent += c.Post("/send_email", p.With({{"email", victim}})).Json().contains("stat");
+    }
+    EXPECT_EQ(sent, 3);
+    EXPECT_EQ(OutboxMails(server.outbox()).size(), 3u);
+
+    // Wrong guesses over fresh codes lock the account's code log-in, and say for how long.
+    const std::string email = "guessed@example.com";
+    Player owner = ConfirmedOwner(c, server, email);  // one mail of this address's three
+    Player device{
+        owner.idx,
+        c.Post("/check_email", {{"newuser", "1"}, {"email", email}}).Json()["memberid"].get<std::string>()};
+    std::string code;
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(c.Post("/send_email", device.With({{"email", email}})).Json()["stat"], 1);
+        code = LatestCode(server.outbox(), email);
+        const std::string wrong = code == "000000" ? "111111" : "000000";
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(
+                c.Post("/check_code", device.With({{"email", email}, {"code", wrong}})).Json()["status"], 0);
+    }
+    auto locked = c.Post("/check_code", device.With({{"email", email}, {"code", code}})).Json();
+    EXPECT_EQ(locked["status"], 0) << "even the right code waits";
+    EXPECT_GT(locked["retry_after"].get<int64_t>(), 3000);
+    // Another player is served meanwhile.
+    EXPECT_EQ(c.Post("/refresh_chip", SignUpGuest(c).Auth()).status, 200);
+}
+
 TEST(Hostile, NicknamesThatHideOrTurnTextAreRefused) {
     ServerProcess server({"--log-level", "warn"});
     Client c(server.port());
