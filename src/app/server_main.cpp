@@ -97,6 +97,14 @@ int main(int argc, char** argv) {
                    "chips one account may gain from grants and results in a day")
         ->envname("BILLIARDS_CHIP_GAIN_PER_DAY")
         ->capture_default_str();
+    app.add_option("--signups-per-client-hour", limits.signUpsPerPeerHour,
+                   "accounts one client address may create in an hour")
+        ->envname("BILLIARDS_SIGNUPS_PER_CLIENT_HOUR")
+        ->capture_default_str();
+    app.add_option("--codes-per-client-hour", limits.codesPerPeerHour,
+                   "code mails one client address may ask for in an hour")
+        ->envname("BILLIARDS_CODES_PER_CLIENT_HOUR")
+        ->capture_default_str();
     app.add_option("--codes-per-address-hour", limits.codesPerAddressHour,
                    "code mails one e-mail address may get in an hour, from every account together")
         ->envname("BILLIARDS_CODES_PER_ADDRESS_HOUR")

@@ -79,9 +79,15 @@ Reply GameApi::CheckId(const Form&, const Caller& c) {
     return Answer(j);
 }
 
-Reply GameApi::SignUp(const Form& f, const Caller&) {
+Reply GameApi::SignUp(const Form& f, const Caller& c) {
     const std::string* stats = f.Find("stats");
     if (!stats || (*stats != "100" && *stats != "1")) return BadRequest("stats");
+    if (!c.peer.empty() && m_signUpsPerPeer.Take(c.peer, Now()) > 0) {
+        spdlog::warn("sign-up refused: too many from one address this hour");
+        Json j;
+        j["error"] = "too many sign-ups";
+        return Answer(j);
+    }
     NewAccount n;
     n.memberId = NewMemberId();
     n.stat = *stats == "100" ? kStatGuest : kStatEmailUnconfirmed;
@@ -134,7 +140,8 @@ Reply GameApi::SendEmail(const Form&, const Caller& c) {
         }
     }
     // Many accounts may name one address: its mails are limited whoever asks for them.
-    if (m_mailsPerAddress.WaitFor(email, Now()) > 0) {
+    if (m_mailsPerAddress.WaitFor(email, Now()) > 0 ||
+        (!c.peer.empty() && m_mailsPerPeer.WaitFor(c.peer, Now()) > 0)) {
         j["error"] = "too many mails to this address";
         return Answer(j);
     }
@@ -156,6 +163,7 @@ Reply GameApi::SendEmail(const Form&, const Caller& c) {
                   std::to_string(m_settings.codeLifetime / 60) +
                   " minutes. If you did not ask for it, ignore this mail."};
     m_mailsPerAddress.Count(email, Now());
+    if (!c.peer.empty()) m_mailsPerPeer.Count(c.peer, Now());
     if (!m_mailer.Send(mail)) {
         spdlog::error("mail delivery failed");
         j["error"] = "mail not sent";

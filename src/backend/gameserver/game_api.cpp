@@ -118,6 +118,8 @@ GameApi::GameApi(ApiSettings settings, Storage& storage, Mailer& mailer, std::fu
       m_mailer(mailer),
       m_clock(std::move(clock)),
       m_book(settings.matchSeconds, settings.chipGainPerDay),
+      m_signUpsPerPeer(settings.signUpsPerPeerHour, 3600),
+      m_mailsPerPeer(settings.codesPerPeerHour, 3600),
       m_mailsPerAddress(settings.codesPerAddressHour, 3600),
       m_wrongCodes(settings.wrongCodesLockout, settings.lockoutSeconds) {
     if (!m_clock) {

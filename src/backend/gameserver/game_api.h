@@ -30,6 +30,8 @@ struct ApiSettings {
     int64_t codeLifetime = 600;
     int64_t codeInterval = 60;  // at most one mail per account in this many seconds
     int codeTries = 5;
+    int signUpsPerPeerHour = 30;    // accounts one client address may create in an hour
+    int codesPerPeerHour = 20;      // code mails one client address may ask for in an hour
     int codesPerAddressHour = 5;    // code mails one address may get in an hour, whoever asks
     int wrongCodesLockout = 10;     // wrong codes typed for one account, across codes, before it is locked
     int64_t lockoutSeconds = 3600;  // ... within this many seconds; the lock lasts until they are older
@@ -57,6 +59,7 @@ struct Caller {
     Account account;    // empty for open operations
     std::string email;  // AccountOrTicket: the cleaned address the ticket is bound to
     bool byTicket = false;
+    std::string peer;  // the client's address
 };
 
 class GameApi {
@@ -65,7 +68,8 @@ public:
 
     // True for the paths the game client posts to.
     bool Knows(std::string_view path) const;
-    Reply Handle(std::string_view path, const Form& form);
+    // peer: the client's address, for the limits per address ("" when unknown).
+    Reply Handle(std::string_view path, const Form& form, const std::string& peer = "");
     // Every path with who may call it.
     std::vector<std::pair<std::string_view, Access>> Operations() const;
 
@@ -141,6 +145,8 @@ private:
     std::function<int64_t()> m_clock;
     std::unordered_map<std::string_view, const Route*> m_routes;
     MatchBook m_book;
+    Throttle m_signUpsPerPeer;
+    Throttle m_mailsPerPeer;
     Throttle m_mailsPerAddress;
     Throttle m_wrongCodes;
 };

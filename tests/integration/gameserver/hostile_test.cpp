@@ -159,6 +159,26 @@ TEST(Hostile, CodeMailsToOneAddressAndWrongCodesAreLimited) {
     EXPECT_EQ(c.Post("/refresh_chip", SignUpGuest(c).Auth()).status, 200);
 }
 
+TEST(Hostile, SignUpsAndCodeMailsFromOneClientAreLimited) {
+    ServerProcess server({"--log-level", "warn", "--mail-interval", "0", "--signups-per-client-hour", "6",
+                          "--codes-per-client-hour", "3"});
+    Client c(server.port());
+    std::vector<Player> made;
+    for (int i = 0; i < 20; ++i) {
+        auto s = c.Post("/signup", {{"stats", "1"}}).Json();
+        if (s.contains("idx")) made.push_back({s["idx"].get<int64_t>(), s["member_id"].get<std::string>()});
+    }
+    ASSERT_EQ(made.size(), 6u);
+    int sent = 0;
+    for (size_t i = 0; i < made.size(); ++i)
+        sent += c.Post("/send_email", made[i].With({{"email", "to" + std::to_string(i) + "@example.com"}}))
+                    .Json()
+                    .contains("stat");
+    EXPECT_EQ(sent, 3);
+    // The rest of the game still answers this client.
+    EXPECT_EQ(c.Post("/refresh_chip", made[0].Auth()).status, 200);
+}
+
 TEST(Hostile, NicknamesThatHideOrTurnTextAreRefused) {
     ServerProcess server({"--log-level", "warn"});
     Client c(server.port());
