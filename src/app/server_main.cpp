@@ -97,6 +97,10 @@ int main(int argc, char** argv) {
                    "chips one account may gain from grants and results in a day")
         ->envname("BILLIARDS_CHIP_GAIN_PER_DAY")
         ->capture_default_str();
+    app.add_option("--presence-max", limits.presenceMax,
+                   "players a lobby room's count may show; larger counts and changes are refused")
+        ->envname("BILLIARDS_PRESENCE_MAX")
+        ->capture_default_str();
     app.add_option("--signups-per-client-hour", limits.signUpsPerPeerHour,
                    "accounts one client address may create in an hour")
         ->envname("BILLIARDS_SIGNUPS_PER_CLIENT_HOUR")

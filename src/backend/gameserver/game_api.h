@@ -30,6 +30,7 @@ struct ApiSettings {
     int64_t codeLifetime = 600;
     int64_t codeInterval = 60;  // at most one mail per account in this many seconds
     int codeTries = 5;
+    int64_t presenceMax = 10000;    // players one lobby room's count may show
     int signUpsPerPeerHour = 30;    // accounts one client address may create in an hour
     int codesPerPeerHour = 20;      // code mails one client address may ask for in an hour
     int codesPerAddressHour = 5;    // code mails one address may get in an hour, whoever asks

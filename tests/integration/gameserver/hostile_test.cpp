@@ -179,6 +179,22 @@ TEST(Hostile, SignUpsAndCodeMailsFromOneClientAreLimited) {
     EXPECT_EQ(c.Post("/refresh_chip", made[0].Auth()).status, 200);
 }
 
+TEST(Hostile, LobbyCountsStayWithinWhatARoomHolds) {
+    ServerProcess server({"--log-level", "warn", "--presence-max", "500"});
+    Client c(server.port());
+    auto modify = [&](const char* count) {
+        return c.Post("/modify_user_gamemode", {{"mode", "user_3ball_0"}, {"field", "a"}, {"count", count}})
+            .status;
+    };
+    ASSERT_EQ(modify("12"), 200);
+    for (const char* forged : {"-1", "501", "1000000", "9223372036854775807"})
+        EXPECT_EQ(modify(forged), 400) << forged;
+    EXPECT_EQ(
+        c.Post("/set_user_gamemode", {{"mode", "user_3ball_0"}, {"field", "a"}, {"count", "900"}}).status,
+        400);
+    EXPECT_EQ(c.Post("/get_user_gamemode", {{"mode", "user_3ball_0"}}).Json()["a"], "12");
+}
+
 TEST(Hostile, NicknamesThatHideOrTurnTextAreRefused) {
     ServerProcess server({"--log-level", "warn"});
     Client c(server.port());
