@@ -1,6 +1,7 @@
 // What a hostile client tries against a running billiards-server: wiping another account's chips,
 // minting chips, score and experience, and holding every connection. Each attack fails while a
-// normal client is served.
+// normal client is served. Also: code-mail bombing, log-in blocking and guessing, hidden characters
+// in names and forged lobby counts.
 #include <gtest/gtest.h>
 
 #include <boost/asio/ip/tcp.hpp>
