@@ -97,6 +97,30 @@ int main(int argc, char** argv) {
                    "chips one account may gain from grants and results in a day")
         ->envname("BILLIARDS_CHIP_GAIN_PER_DAY")
         ->capture_default_str();
+    app.add_option("--presence-max", limits.presenceMax,
+                   "players a lobby room's count may show; larger counts and changes are refused")
+        ->envname("BILLIARDS_PRESENCE_MAX")
+        ->capture_default_str();
+    app.add_option("--signups-per-client-hour", limits.signUpsPerPeerHour,
+                   "accounts one client address may create in an hour")
+        ->envname("BILLIARDS_SIGNUPS_PER_CLIENT_HOUR")
+        ->capture_default_str();
+    app.add_option("--codes-per-client-hour", limits.codesPerPeerHour,
+                   "code mails one client address may ask for in an hour")
+        ->envname("BILLIARDS_CODES_PER_CLIENT_HOUR")
+        ->capture_default_str();
+    app.add_option("--codes-per-address-hour", limits.codesPerAddressHour,
+                   "code mails one e-mail address may get in an hour, from every account together")
+        ->envname("BILLIARDS_CODES_PER_ADDRESS_HOUR")
+        ->capture_default_str();
+    app.add_option("--wrong-code-lockout", limits.wrongCodesLockout,
+                   "wrong codes typed for one account, across codes, that lock its code log-in")
+        ->envname("BILLIARDS_WRONG_CODE_LOCKOUT")
+        ->capture_default_str();
+    app.add_option("--lockout-seconds", limits.lockoutSeconds,
+                   "the window the wrong codes are counted in; the lock lasts until they are this old")
+        ->envname("BILLIARDS_LOCKOUT_SECONDS")
+        ->capture_default_str();
     app.add_option("--match-seconds", limits.matchSeconds,
                    "how long after its stake a match may report its result, refund or penalty")
         ->envname("BILLIARDS_MATCH_SECONDS")

@@ -79,9 +79,15 @@ Reply GameApi::CheckId(const Form&, const Caller& c) {
     return Answer(j);
 }
 
-Reply GameApi::SignUp(const Form& f, const Caller&) {
+Reply GameApi::SignUp(const Form& f, const Caller& c) {
     const std::string* stats = f.Find("stats");
     if (!stats || (*stats != "100" && *stats != "1")) return BadRequest("stats");
+    if (!c.peer.empty() && m_signUpsPerPeer.Take(c.peer, Now()) > 0) {
+        spdlog::warn("sign-up refused: too many from one address this hour");
+        Json j;
+        j["error"] = "too many sign-ups";
+        return Answer(j);
+    }
     NewAccount n;
     n.memberId = NewMemberId();
     n.stat = *stats == "100" ? kStatGuest : kStatEmailUnconfirmed;
@@ -115,7 +121,8 @@ Reply GameApi::CheckEmail(const Form& f, const Caller&) {
         // The member id is the account's credential; hand out a short-lived ticket that only allows
         // asking for and typing a code sent to the account's own address.
         std::string ticket = NewTicket();
-        m_storage.StoreTicket(Sha256Hex(ticket), account->idx, *email, Now() + m_settings.ticketLifetime);
+        m_storage.StoreTicket(Sha256Hex(ticket), account->idx, *email, Now(),
+                              Now() + m_settings.ticketLifetime);
         j["memberid"] = ticket;
     }
     return Answer(j);
@@ -131,6 +138,12 @@ Reply GameApi::SendEmail(const Form&, const Caller& c) {
             j["error"] = "address in use";
             return Answer(j);
         }
+    }
+    // Many accounts may name one address: its mails are limited whoever asks for them.
+    if (m_mailsPerAddress.WaitFor(email, Now()) > 0 ||
+        (!c.peer.empty() && m_mailsPerPeer.WaitFor(c.peer, Now()) > 0)) {
+        j["error"] = "too many mails to this address";
+        return Answer(j);
     }
     const std::string code = NewEmailCode();
     const std::string salt = RandomHex(16);
@@ -149,6 +162,8 @@ Reply GameApi::SendEmail(const Form&, const Caller& c) {
               "Your code is " + code + ".\r\nIt is valid for " +
                   std::to_string(m_settings.codeLifetime / 60) +
                   " minutes. If you did not ask for it, ignore this mail."};
+    m_mailsPerAddress.Count(email, Now());
+    if (!c.peer.empty()) m_mailsPerPeer.Count(c.peer, Now());
     if (!m_mailer.Send(mail)) {
         spdlog::error("mail delivery failed");
         j["error"] = "mail not sent";
@@ -164,6 +179,14 @@ Reply GameApi::CheckCode(const Form& f, const Caller& c) {
     const std::string& email = c.email;
     const Account& a = c.account;
     Json j;
+    const std::string account = std::to_string(a.idx);
+    // Wrong codes count across codes: a fresh code does not buy a fresh set of guesses.
+    if (int64_t wait = m_wrongCodes.WaitFor(account, Now())) {
+        j["status"] = 0;
+        j["error"] = "too many wrong codes";
+        j["retry_after"] = wait;
+        return Answer(j);
+    }
     const std::string typed = *code;
     auto matches = [&](const CodeRow& row) {
         return typed.size() == 6 && ConstantTimeEquals(Sha256Hex(row.salt + typed), row.hash);
@@ -171,6 +194,7 @@ Reply GameApi::CheckCode(const Form& f, const Caller& c) {
     // A ticket was issued for the account's own confirmed address: nothing about the account changes.
     Outcome o = m_storage.ConsumeEmailCode(a.idx, email, matches, !c.byTicket, Now());
     if (o != Outcome::Ok) {
+        m_wrongCodes.Count(account, Now());
         j["status"] = 0;
         return Answer(j);
     }

@@ -28,13 +28,15 @@ Json RankJson(const RankRow& r) {
     return j;
 }
 
-Reply PresenceForm(const Form& f, std::string* mode, std::string* field, int64_t* count) {
+// low..high: what the count (a set count, or a change) may be.
+Reply PresenceForm(const Form& f, int64_t low, int64_t high, std::string* mode, std::string* field,
+                   int64_t* count) {
     const std::string* m = f.Find("mode");
     const std::string* fl = f.Find("field");
     auto c = f.Int("count");
     if (!m || !KnownMode(*m)) return BadRequest("mode");
     if (!fl || !KnownField(*fl)) return BadRequest("field");
-    if (!c || *c < -1000000 || *c > 1000000) return BadRequest("count");
+    if (!c || *c < low || *c > high) return BadRequest("count");
     *mode = *m;
     *field = *fl;
     *count = *c;
@@ -46,7 +48,7 @@ Reply PresenceForm(const Form& f, std::string* mode, std::string* field, int64_t
 Reply GameApi::SetUserGameMode(const Form& f, const Caller&) {
     std::string mode, field;
     int64_t count = 0;
-    Reply bad = PresenceForm(f, &mode, &field, &count);
+    Reply bad = PresenceForm(f, -m_settings.presenceMax, m_settings.presenceMax, &mode, &field, &count);
     if (bad.status != 200) return bad;
     m_storage.AddPresence(mode, field, count);
     Json j;
@@ -57,7 +59,8 @@ Reply GameApi::SetUserGameMode(const Form& f, const Caller&) {
 Reply GameApi::ModifyUserGameMode(const Form& f, const Caller&) {
     std::string mode, field;
     int64_t count = 0;
-    Reply bad = PresenceForm(f, &mode, &field, &count);
+    // The game sends no credential here: the count is only bounded to what a lobby can hold.
+    Reply bad = PresenceForm(f, 0, m_settings.presenceMax, &mode, &field, &count);
     if (bad.status != 200) return bad;
     m_storage.SetPresence(mode, field, count);
     Json j;

@@ -36,6 +36,14 @@ bool IsControl(char32_t c) {
     return c < 0x20 || (c >= 0x7f && c <= 0x9f);
 }
 
+// Characters that draw nothing or turn the text's direction: a name with them can pass for another
+// player's or reorder what is shown around it.
+bool IsHiddenFormat(char32_t c) {
+    return c == 0x00ad || c == 0x061c || c == 0x180e || (c >= 0x200b && c <= 0x200f) ||
+           (c >= 0x2028 && c <= 0x202e) || (c >= 0x2060 && c <= 0x206f) || c == 0xfeff ||
+           (c >= 0xfff9 && c <= 0xfffb);
+}
+
 std::string_view TrimAscii(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r' || s.front() == '\n'))
         s.remove_prefix(1);
@@ -67,7 +75,7 @@ std::optional<std::string> CleanNickname(std::string_view raw) {
     while (e > b && IsSpace(cps[e - 1])) --e;
     if (e - b < 1 || e - b > 16) return std::nullopt;
     for (size_t i = b; i < e; ++i)
-        if (IsControl(cps[i])) return std::nullopt;
+        if (IsControl(cps[i]) || IsHiddenFormat(cps[i])) return std::nullopt;
     // Re-encode the trimmed range: find its byte bounds in the original text.
     size_t start = 0, count = 0, i = 0;
     for (; i < raw.size() && count < b; ++count) {
@@ -109,7 +117,11 @@ GameApi::GameApi(ApiSettings settings, Storage& storage, Mailer& mailer, std::fu
       m_storage(storage),
       m_mailer(mailer),
       m_clock(std::move(clock)),
-      m_book(settings.matchSeconds, settings.chipGainPerDay) {
+      m_book(settings.matchSeconds, settings.chipGainPerDay),
+      m_signUpsPerPeer(settings.signUpsPerPeerHour, 3600),
+      m_mailsPerPeer(settings.codesPerPeerHour, 3600),
+      m_mailsPerAddress(settings.codesPerAddressHour, 3600),
+      m_wrongCodes(settings.wrongCodesLockout, settings.lockoutSeconds) {
     if (!m_clock) {
         m_clock = [] {
             return std::chrono::duration_cast<std::chrono::seconds>(

@@ -16,6 +16,7 @@
 #include "backend/gameserver/form.h"
 #include "backend/gameserver/mailer.h"
 #include "backend/gameserver/match_book.h"
+#include "backend/gameserver/throttle.h"
 #include "backend/storage/storage.h"
 
 namespace backend {
@@ -29,6 +30,12 @@ struct ApiSettings {
     int64_t codeLifetime = 600;
     int64_t codeInterval = 60;  // at most one mail per account in this many seconds
     int codeTries = 5;
+    int64_t presenceMax = 10000;    // players one lobby room's count may show
+    int signUpsPerPeerHour = 30;    // accounts one client address may create in an hour
+    int codesPerPeerHour = 20;      // code mails one client address may ask for in an hour
+    int codesPerAddressHour = 5;    // code mails one address may get in an hour, whoever asks
+    int wrongCodesLockout = 10;     // wrong codes typed for one account, across codes, before it is locked
+    int64_t lockoutSeconds = 3600;  // ... within this many seconds; the lock lasts until they are older
     int64_t ticketLifetime = 900;
     int64_t chipGainPerDay = 5000000;  // grants and match rewards one account may gain in a day
     int64_t matchSeconds = 3600;       // a stake's match may refund, penalise and report this long
@@ -53,6 +60,7 @@ struct Caller {
     Account account;    // empty for open operations
     std::string email;  // AccountOrTicket: the cleaned address the ticket is bound to
     bool byTicket = false;
+    std::string peer;  // the client's address
 };
 
 class GameApi {
@@ -61,7 +69,8 @@ public:
 
     // True for the paths the game client posts to.
     bool Knows(std::string_view path) const;
-    Reply Handle(std::string_view path, const Form& form);
+    // peer: the client's address, for the limits per address ("" when unknown).
+    Reply Handle(std::string_view path, const Form& form, const std::string& peer = "");
     // Every path with who may call it.
     std::vector<std::pair<std::string_view, Access>> Operations() const;
 
@@ -137,6 +146,10 @@ private:
     std::function<int64_t()> m_clock;
     std::unordered_map<std::string_view, const Route*> m_routes;
     MatchBook m_book;
+    Throttle m_signUpsPerPeer;
+    Throttle m_mailsPerPeer;
+    Throttle m_mailsPerAddress;
+    Throttle m_wrongCodes;
 };
 
 // Shared by the handlers.
@@ -146,8 +159,8 @@ Reply Forbidden();
 // {"error":"denied"}: the chip operations' and the mail steps' answer to a wrong credential.
 Reply Denied();
 Reply PlainInt(int64_t v);
-// Trimmed nickname, or nullopt when it is empty, longer than 16 characters, not UTF-8 or has control
-// characters.
+// Trimmed nickname, or nullopt when it is empty, longer than 16 characters, not UTF-8, or has control,
+// zero-width or text-direction characters.
 std::optional<std::string> CleanNickname(std::string_view raw);
 // Lower-cased, trimmed address, or nullopt when it is not a plausible e-mail address.
 std::optional<std::string> CleanEmail(std::string_view raw);

@@ -82,7 +82,8 @@ struct HttpServer::Impl {
         }
     }
 
-    http::response<http::string_body> Respond(const http::request<http::string_body>& req) {
+    http::response<http::string_body> Respond(const http::request<http::string_body>& req,
+                                              const std::string& peer) {
         const auto started = std::chrono::steady_clock::now();
         beast::string_view target = req.target();
         beast::string_view path = target.substr(0, target.find('?'));
@@ -102,7 +103,7 @@ struct HttpServer::Impl {
                 if (!form) {
                     reply = BadRequest("malformed form");
                 } else {
-                    reply = api.Handle(std::string_view(path.data(), path.size()), *form);
+                    reply = api.Handle(std::string_view(path.data(), path.size()), *form, peer);
                 }
             }
         } catch (const std::exception& e) {
@@ -201,7 +202,7 @@ private:
         }
         auto req = m_parser->release();
         ++m_served;
-        m_response = m_server.Respond(req);
+        m_response = m_server.Respond(req, m_address);
         m_response.keep_alive(req.keep_alive());
         m_response.prepare_payload();
         if (req.method() == http::verb::head) m_response.body().clear();  // the length stays, the body goes

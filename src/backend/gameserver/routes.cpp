@@ -77,11 +77,12 @@ std::vector<std::pair<std::string_view, Access>> GameApi::Operations() const {
     return out;
 }
 
-Reply GameApi::Handle(std::string_view path, const Form& form) {
+Reply GameApi::Handle(std::string_view path, const Form& form, const std::string& peer) {
     auto it = m_routes.find(path);
     if (it == m_routes.end()) return Reply{404, "{\"error\":\"not found\"}", "application/json"};
     const Route& route = *it->second;
     Caller caller;
+    caller.peer = peer;
     if (auto refused = Admit(route, form, &caller)) return *refused;
     return (this->*route.handler)(form, caller);
 }

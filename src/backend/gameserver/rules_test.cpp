@@ -30,7 +30,8 @@ TEST(Input, NicknamesAreTrimmedAndBounded) {
     EXPECT_EQ(CleanNickname("abcdefghijklmnop"), "abcdefghijklmnop");
     EXPECT_EQ(CleanNickname("say \"hi\"\\"), "say \"hi\"\\");
     for (const char* bad :
-         {"", "   ", "abcdefghijklmnopq", "a\nb", "a\x7f", "\xC0\xAF", "\xED\xA0\x80", "\xFF"})
+         {"", "   ", "abcdefghijklmnopq", "a\nb", "a\x7f", "\xC0\xAF", "\xED\xA0\x80", "\xFF",
+          "Kim\xE2\x80\xAE", "K\xE2\x80\x8Bim", "\xEF\xBB\xBFKim", "K\xE2\x81\xA6im"})
         EXPECT_FALSE(CleanNickname(bad)) << bad;
 }
 

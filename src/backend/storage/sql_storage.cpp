@@ -562,10 +562,10 @@ Outcome SqlStorage::ConsumeEmailCode(int64_t idx, const std::string& email,
     });
 }
 
-void SqlStorage::StoreTicket(const std::string& hash, int64_t idx, const std::string& email,
+void SqlStorage::StoreTicket(const std::string& hash, int64_t idx, const std::string& email, int64_t now,
                              int64_t expires) {
     InTx(true, [&](SqlSession& s) {
-        s.Exec("DELETE FROM login_tickets WHERE idx = $1", {idx});
+        s.Exec("DELETE FROM login_tickets WHERE idx = $1 AND expires_at <= $2", {idx, now});
         s.Exec("INSERT INTO login_tickets (token_hash, idx, email, expires_at) VALUES ($1, $2, $3, $4)",
                {hash, idx, email, expires});
     });

@@ -51,7 +51,7 @@ public:
                              const std::function<bool(const CodeRow&)>& matches, bool confirmAddress,
                              int64_t now) override;
 
-    void StoreTicket(const std::string& hash, int64_t idx, const std::string& email,
+    void StoreTicket(const std::string& hash, int64_t idx, const std::string& email, int64_t now,
                      int64_t expires) override;
     bool TicketValid(const std::string& hash, int64_t idx, const std::string& email, int64_t now) override;
 

@@ -178,8 +178,9 @@ public:
                                      const std::function<bool(const CodeRow&)>& matches, bool confirmAddress,
                                      int64_t now) = 0;
 
-    // Short-lived log-in tickets, stored as hashes.
-    virtual void StoreTicket(const std::string& hash, int64_t idx, const std::string& email,
+    // Short-lived log-in tickets, stored as hashes. A new ticket leaves the account's live ones alone
+    // (anyone may ask for one) and drops only those expired by now.
+    virtual void StoreTicket(const std::string& hash, int64_t idx, const std::string& email, int64_t now,
                              int64_t expires) = 0;
     virtual bool TicketValid(const std::string& hash, int64_t idx, const std::string& email, int64_t now) = 0;
 

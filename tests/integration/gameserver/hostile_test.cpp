@@ -1,6 +1,7 @@
 // What a hostile client tries against a running billiards-server: wiping another account's chips,
 // minting chips, score and experience, and holding every connection. Each attack fails while a
-// normal client is served.
+// normal client is served. Also: code-mail bombing, log-in blocking and guessing, hidden characters
+// in names and forged lobby counts.
 #include <gtest/gtest.h>
 
 #include <boost/asio/ip/tcp.hpp>
@@ -88,6 +89,121 @@ TEST(Hostile, ChipScoreAndExperienceStayWithinWhatTheGameAwards) {
     user = c.Post("/getalldata", p.Auth()).Json()["user"][0];
     EXPECT_EQ(user["chip"], 4000);
     EXPECT_EQ(user["exp"], 20);
+}
+
+// An account with a confirmed address, as its owner set it up.
+Player ConfirmedOwner(Client& c, const ServerProcess& server, const std::string& email) {
+    auto s = c.Post("/signup", {{"device", "Android"}, {"region", "KR"}, {"stats", "1"}}).Json();
+    Player owner{s["idx"].get<int64_t>(), s["member_id"].get<std::string>()};
+    EXPECT_EQ(c.Post("/send_email", owner.With({{"email", email}})).Json()["stat"], 1);
+    EXPECT_EQ(
+        c.Post("/check_code", owner.With({{"email", email}, {"code", LatestCode(server.outbox(), email)}}))
+            .Json()["status"],
+        1);
+    return owner;
+}
+
+TEST(Hostile, AskingForTicketsNeverBlocksTheOwnersLogIn) {
+    ServerProcess server({"--log-level", "warn", "--mail-interval", "0"});
+    Client c(server.port());
+    const std::string email = "blocked@example.com";
+    Player owner = ConfirmedOwner(c, server, email);
+    auto ticket = [&] {
+        return c.Post("/check_email", {{"newuser", "1"}, {"email", email}})
+            .Json()["memberid"]
+            .get<std::string>();
+    };
+    Player device{owner.idx, ticket()};
+    for (int i = 0; i < 5; ++i) ticket();  // someone else asks for the same address again and again
+    ASSERT_EQ(c.Post("/send_email", device.With({{"email", email}})).Json()["stat"], 1);
+    auto in =
+        c.Post("/check_code", device.With({{"email", email}, {"code", LatestCode(server.outbox(), email)}}))
+            .Json();
+    EXPECT_EQ(in["status"], 1);
+    EXPECT_EQ(in["member_id"], owner.memberId);
+}
+
+TEST(Hostile, CodeMailsToOneAddressAndWrongCodesAreLimited) {
+    ServerProcess server({"--log-level", "warn", "--mail-interval", "0", "--codes-per-address-hour", "3",
+                          "--wrong-code-lockout", "4"});
+    Client c(server.port());
+    // Sign-ups each asking a code for one victim's address.
+    const std::string victim = "bombed@example.com";
+    int sent = 0;
+    for (int i = 0; i < 8; ++i) {
+        auto s = c.Post("/signup", {{"stats", "1"}}).Json();
+        Player p{s["idx"].get<int64_t>(), s["member_id"].get<std::string>()};
+        sent += c.Post("/send_email", p.With({{"email", victim}})).Json().contains("stat");
+    }
+    EXPECT_EQ(sent, 3);
+    EXPECT_EQ(OutboxMails(server.outbox()).size(), 3u);
+
+    // Wrong guesses over fresh codes lock the account's code log-in, and say for how long.
+    const std::string email = "guessed@example.com";
+    Player owner = ConfirmedOwner(c, server, email);  // one mail of this address's three
+    Player device{
+        owner.idx,
+        c.Post("/check_email", {{"newuser", "1"}, {"email", email}}).Json()["memberid"].get<std::string>()};
+    std::string code;
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(c.Post("/send_email", device.With({{"email", email}})).Json()["stat"], 1);
+        code = LatestCode(server.outbox(), email);
+        const std::string wrong = code == "000000" ? "111111" : "000000";
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(
+                c.Post("/check_code", device.With({{"email", email}, {"code", wrong}})).Json()["status"], 0);
+    }
+    auto locked = c.Post("/check_code", device.With({{"email", email}, {"code", code}})).Json();
+    EXPECT_EQ(locked["status"], 0) << "even the right code waits";
+    EXPECT_GT(locked["retry_after"].get<int64_t>(), 3000);
+    // Another player is served meanwhile.
+    EXPECT_EQ(c.Post("/refresh_chip", SignUpGuest(c).Auth()).status, 200);
+}
+
+TEST(Hostile, SignUpsAndCodeMailsFromOneClientAreLimited) {
+    ServerProcess server({"--log-level", "warn", "--mail-interval", "0", "--signups-per-client-hour", "6",
+                          "--codes-per-client-hour", "3"});
+    Client c(server.port());
+    std::vector<Player> made;
+    for (int i = 0; i < 20; ++i) {
+        auto s = c.Post("/signup", {{"stats", "1"}}).Json();
+        if (s.contains("idx")) made.push_back({s["idx"].get<int64_t>(), s["member_id"].get<std::string>()});
+    }
+    ASSERT_EQ(made.size(), 6u);
+    int sent = 0;
+    for (size_t i = 0; i < made.size(); ++i)
+        sent += c.Post("/send_email", made[i].With({{"email", "to" + std::to_string(i) + "@example.com"}}))
+                    .Json()
+                    .contains("stat");
+    EXPECT_EQ(sent, 3);
+    // The rest of the game still answers this client.
+    EXPECT_EQ(c.Post("/refresh_chip", made[0].Auth()).status, 200);
+}
+
+TEST(Hostile, LobbyCountsStayWithinWhatARoomHolds) {
+    ServerProcess server({"--log-level", "warn", "--presence-max", "500"});
+    Client c(server.port());
+    auto modify = [&](const char* count) {
+        return c.Post("/modify_user_gamemode", {{"mode", "user_3ball_0"}, {"field", "a"}, {"count", count}})
+            .status;
+    };
+    ASSERT_EQ(modify("12"), 200);
+    for (const char* forged : {"-1", "501", "1000000", "9223372036854775807"})
+        EXPECT_EQ(modify(forged), 400) << forged;
+    EXPECT_EQ(
+        c.Post("/set_user_gamemode", {{"mode", "user_3ball_0"}, {"field", "a"}, {"count", "900"}}).status,
+        400);
+    EXPECT_EQ(c.Post("/get_user_gamemode", {{"mode", "user_3ball_0"}}).Json()["a"], "12");
+}
+
+TEST(Hostile, NicknamesThatHideOrTurnTextAreRefused) {
+    ServerProcess server({"--log-level", "warn"});
+    Client c(server.port());
+    Player p = SignUpGuest(c);
+    for (const char* hidden :
+         {"Kim\xE2\x80\xAE", "K\xE2\x80\x8Bim", "\xE2\x81\xA6Kim", "Ki\xEF\xBB\xBFm", "K\x1bim"})
+        EXPECT_EQ(c.Post("/changeName", p.With({{"nickname", hidden}})).status, 400) << hidden;
+    EXPECT_EQ(c.Post("/changeName", p.With({{"nickname", "Kim"}})).Json()["nickname"], "Kim");
 }
 
 // A connection from 127.0.0.2 that sends the start of a request header and stops.
