@@ -236,8 +236,9 @@ void BuildChooser(Transform* root, Dialogs& d) {
     RectTransform* chooser = Node("LoginPanel", root, {}, {});
     chooser->Stretch();
     Shade(&chooser->transform(), 0.35f);
+    // Below the logo's band (its foot is at y 155), not over it.
     Transform* c =
-        &Panel("Panel", &chooser->transform(), {0, -35}, {820, 300}, "image/ui/popup")->transform();
+        &Panel("Panel", &chooser->transform(), {0, -80}, {820, 300}, "image/ui/popup")->transform();
     Label("Caption", c, {0, 100}, {760, 50}, K("LOGIN_CHOOSE"), 30, TextAnchor::MiddleCenter, kGold)->bold =
         true;
     const char* keys[] = {"LOGIN_APPLE", "LOGIN_GOOGLE", "LOGIN_EMAIL", "LOGIN_GUEST"};
