@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <string>
 
-#include "game/player/grade.h"
 #include "game/player/my_info.h"
 #include "game/screens/flag_image.h"
 #include "game/screens/top_my_info.h"
@@ -92,14 +91,7 @@ void MyProfileMgr::OnEnable() {
 void MyProfileMgr::ShowAll() {
     const MyInfo* me = MyInfo::current.get();
     if (!me) return;
-    const int level = me->GetLevel();
-    if (m_gage)
-        m_gage->InitGage(static_cast<float>(Grade::GetGrade(level - 1)),
-                         static_cast<float>(Grade::GetGrade(level)), static_cast<float>(me->Info.iExp),
-                         level);
-    if (m_txtName) m_txtName->text = me->Info.name;
-    const std::string pic = "image/character/pic_" + std::to_string(me->Info.iPic);
-    if (m_img && Image::HasSprite(pic)) m_img->sprite = pic;
+    ShowPlayer(m_gage, m_txtName, m_img);
     flagimage::Show(m_imgFlag, me->GetFlag(), 2);
 
     auto fill = [](const Record& r, const std::vector<Text*>& txt, bool bank) {

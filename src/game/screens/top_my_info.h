@@ -6,6 +6,10 @@
 #include "engine/ui/text.h"
 #include "game/screens/my_level_gage.h"
 
+// The local player's level bar, name and picture ("image/character/pic_{n}"; kept when that picture does
+// not exist) as the top bar and the profile page both show them. Missing parts are skipped.
+void ShowPlayer(MyLevelGage* gage, engine::Text* name, engine::Image* picture);
+
 class TopMyInfo : public engine::Single<TopMyInfo> {
 public:
     MyLevelGage* m_gage = nullptr;
