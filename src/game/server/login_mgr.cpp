@@ -383,29 +383,21 @@ void LoginMgr::ClickSendCode(const std::string& code) {
 }
 
 void LoginMgr::SignGoogleID(const std::string& id) {
-    ServerMgr* server = Server();
-    if (!server) return;
-    engine::Ref<LoginMgr> self(this);
-    auto done = [self](int r) {
-        if (self) self->ResultSign(r);
-    };
-    if (m_bMixAccount)
-        server->CheckGoogleIDSign(id, done);
-    else
-        server->SignGoogleID(id, done);
+    SignIdentity(id, &ServerMgr::SignGoogleID, &ServerMgr::CheckGoogleIDSign);
 }
 
 void LoginMgr::SignAppleID(const std::string& id) {
+    SignIdentity(id, &ServerMgr::SignAppleID, &ServerMgr::CheckAppleIDSign);
+}
+
+// Signs in with the identity, or links it to the signed-in account in linking mode.
+void LoginMgr::SignIdentity(const std::string& id, ServerCall signIn, ServerCall link) {
     ServerMgr* server = Server();
     if (!server) return;
     engine::Ref<LoginMgr> self(this);
-    auto done = [self](int r) {
+    (server->*(m_bMixAccount ? link : signIn))(id, [self](int r) {
         if (self) self->ResultSign(r);
-    };
-    if (m_bMixAccount)
-        server->CheckAppleIDSign(id, done);
-    else
-        server->SignAppleID(id, done);
+    });
 }
 
 void LoginMgr::ResultSign(int r) {

@@ -18,6 +18,7 @@ class Popup_Login;
 class Popup_Email;
 class Popup_Code;
 class Popup_Notice;
+class ServerMgr;
 
 class LoginMgr : public engine::Single<LoginMgr> {
 public:
@@ -90,6 +91,8 @@ public:
     const std::string& failure() const { return m_failure; }
 
 private:
+    using ServerCall = void (ServerMgr::*)(const std::string&, std::function<void(int)>);
+    void SignIdentity(const std::string& id, ServerCall signIn, ServerCall link);
     engine::Routine StartUp();
     // The stored log-in check, or the chooser.
     void AfterChecks();
