@@ -27,4 +27,9 @@ public:
     virtual void SetBallScale() = 0;
     virtual void InitBall() = 0;
     virtual void StopBall() = 0;
+
+    // A contact the shooter's device recorded, replayed here: this ball met other (none: nothing), or
+    // a cushion of the kind.
+    virtual void ReplayHitBall(engine::Vector3 /*point*/, BallBody* /*other*/) {}
+    virtual void ReplayCushion(int /*kind*/, engine::Vector3 /*point*/) {}
 };

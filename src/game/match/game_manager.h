@@ -175,6 +175,19 @@ public:
     // The clock as shown: "mm:ss".
     static std::string FormatClock(int seconds);
 
+    // The online match (game_manager_online.cpp).
+    bool CheckMultiMyTrun() const;
+    void TakeMasterClient(int actor);
+    void TakeOverBall(int actor);
+    void MultiHitBall(int iBall1, int iBall2, Vector3 point);
+    void MultiHitCushion(int iBall, int iType, Vector3 point);
+    void MultiSetupBallPos();
+    void MuliBallInitPos(int a, int b, int c);
+    void MultiTurnEnd(bool bTurnChange);
+    void SetGameClock(int seconds);  // the clock's owner said so
+    int m_iMultiTurnEnds = 0;        // shots ended through MultiTurnEnd, for tools and tests
+    bool m_bMultiShot = false;       // an online stroke was made and its end has not been run
+
     void Awake() override;
     void Start() override;
     void FixedUpdate() override;
@@ -188,6 +201,9 @@ private:
     engine::Routine TurnStart(float fDelay, bool bFirst);
     engine::Routine TimeOutRoutine();
     engine::Routine CameraRotation();
+    engine::Routine MultiTurnEndRoutine(bool bTurnChange);
+    void StartReplayedStroke();
+    void PlaceLineUp(int a, int b, int c);
     void Apply(const StrokeVerdict& v, Vector3 pos);
     void Cheer();
     MatchRecorder m_recorder;

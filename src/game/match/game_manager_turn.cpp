@@ -66,6 +66,7 @@ void GameManager::OnShoot(float fPower) {
     Controls().SetInputReady(false);
     ++m_iStrokes;
     const bool watcher = !CheckMulti() || m_iTurnIndex == global::iMyIndex;
+    if (CheckMulti()) StartReplayedStroke();
     if (watcher) StartRoutine(WatchStroke());
 }
 
@@ -77,7 +78,11 @@ engine::Routine GameManager::WatchStroke() {
     co_await engine::WaitUntil([this] { return BallsResting(); });
     bStart = false;
     if (m_bUserMoveBall) co_return;
-    if (CheckMulti()) co_return;  // the online flow passes the turn
+    if (CheckMulti()) {
+        // The shooter's last record carries its decision; both devices end the shot in MultiTurnEnd.
+        Link().RecordAction(100, 0, m_bTurnChange);
+        co_return;
+    }
 
     const float wait = JudgeStrokeEnd();
     if (wait > 0) co_await engine::WaitSeconds(wait);
@@ -134,6 +139,7 @@ engine::Routine GameManager::TurnStart(float fDelay, bool bFirst) {
     }
 
     ChangeTurn(m_bTurnChange);
+    if (CheckMulti()) Link().TurnStarted(*this, bFirst || m_bTurnChange);
     if (m_bTurnChange) co_await engine::WaitSeconds(1);
     if (m_bGameOver) co_return;
 
@@ -206,6 +212,7 @@ void GameManager::GameOver(int iLoserIndex) {
     for (PlayerInfo* p : m_PlayerInfo)
         if (p && p->m_TimeLimit) p->m_TimeLimit->StopTime();
     SetTimeScale(1);
+    if (CheckMulti()) Link().StopShotStream();
     m_bGameOver = true;
     m_iLoserIndex = iLoserIndex;
     Show().Results(iLoserIndex);

@@ -44,6 +44,18 @@ public:
     virtual void OnlineTimeOut(GameManager& gm) = 0;    // the shot clock ran out online
     virtual void LeaveRoom(GameManager& gm) = 0;        // before the scene changes
     virtual void MissionNextTurn(GameManager& gm) = 0;  // a mission stroke has ended
+
+    // The online match's shot stream and its networked objects; a local game has none of them.
+    virtual bool Connected() { return false; }
+    // The shot recorder's AddAction(iAction, fValue, bChange): the stroke, the spark, a skill, the end.
+    virtual void RecordAction(int /*iAction*/, float /*fValue*/, bool /*bChange*/) {}
+    // Every online turn start: the cue to the turn player when bHandOver, then the stream starts anew.
+    virtual void TurnStarted(GameManager& /*gm*/, bool /*bHandOver*/) {}
+    virtual void StopShotStream() {}                 // game over: nothing more recorded or replayed
+    virtual void TakeCue(int /*actor*/) {}           // the cue and the spin pad objects
+    virtual void TakeOverBall(int /*actor*/) {}      // the four ball objects
+    virtual void TakeMasterClient(int /*actor*/) {}  // the match controller's object and its clock
+    virtual void SendBallLineUp(int /*a*/, int /*b*/, int /*c*/) {}
 };
 
 // What the match asks of the cue, the shot controls and the scene around them.

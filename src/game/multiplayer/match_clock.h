@@ -15,6 +15,10 @@ public:
     int Seconds() const { return m_iTimeCount; }
     std::string Label() const;  // "mm:ss"
 
+    // The per-tick record on its own, for a clock kept elsewhere (the match controller's).
+    static void Write(int seconds, std::vector<uint8_t>& out);
+    static std::optional<int> Read(std::span<const uint8_t> data);
+
     void Serialize(std::vector<uint8_t>& out) const;
     // A tick from the owner; false (and unchanged) when it is not one 32-bit count of seconds.
     bool Receive(std::span<const uint8_t> data);

@@ -242,6 +242,15 @@ void BallCollision::MultiCushion(int iCushionType, Vector3 point) {
     CushionContact(iCushionType, point);
 }
 
+void BallCollision::ReplayHitBall(Vector3 point, BallBody* other) {
+    MultiHitBall(point, dynamic_cast<BallCollision*>(other));
+}
+
+void BallCollision::ReplayCushion(int kind, Vector3 point) {
+    // Only the cue ball's cushions count, as on the shooter's device.
+    if (m_bCueBall) MultiCushion(kind, point);
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // The stroke
 

@@ -101,6 +101,8 @@ public:
     void ShowShadow(bool show) override;
     void SetVisible(bool visible) override;
     void Halt() override;
+    void ReplayHitBall(Vector3 point, BallBody* other) override;
+    void ReplayCushion(int kind, Vector3 point) override;
 
     void Awake() override;
     void Start() override;

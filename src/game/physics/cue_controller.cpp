@@ -227,6 +227,7 @@ void CueController::Shot() {
     CueSlider->SetLocalPosition({0, 0, kSliderStrike});
     if (m_thick) m_thick->SetActive(false);
     OnGetSensitive.Invoke(false);
+    if (gm && gm->CheckMulti()) gm->Link().RecordAction(1, Cueforce, false);
     if (gm) gm->OnShoot(Cueforce);
     HideAllLines();
     StopRoutine(m_stroke);
@@ -270,6 +271,8 @@ engine::Routine CueController::StrokeRoutine() {
 
     if (BallCollision* ball = CueBallBody()) ball->Shot(m_force, m_spin, Cueforce);
     ShowSpark(fPer);
+    if (GameManager* gm = GameManager::Instance; gm && gm->CheckMulti())
+        gm->Link().RecordAction(2, fPer, false);
     co_await engine::WaitSeconds(0.3f);
 
     // Withdraw the stick, quickly at first.
@@ -309,6 +312,17 @@ engine::Routine CueController::SparkTrailRoutine(float seconds) {
 
 void CueController::MultiShootEff(float fCueforce) {
     ShowSparkAt(m_fCueForce > 0 ? fCueforce / m_fCueForce : 0);
+}
+
+void CueController::TakeCue(int iActNum) {
+    GameManager* gm = GameManager::Instance;
+    if (!gm) return;
+    gm->Link().TakeCue(iActNum);
+    gm->TakeOverBall(iActNum);
+}
+
+void CueController::RpcChangeTurn(bool bTurnChange) {
+    if (GameManager* gm = GameManager::Instance) gm->MultiTurnEnd(bTurnChange);
 }
 
 void CueController::TimeOutCue() {

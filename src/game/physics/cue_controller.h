@@ -90,6 +90,10 @@ public:
     void OnMove(bool bMove);
     void ShowSpark(float fPer);
     void MultiShootEff(float fCueforce);
+    // Online: the cue, the spin pad and the balls to the actor whose turn starts; the watcher's answer
+    // that ends the shot.
+    void TakeCue(int iActNum);
+    void RpcChangeTurn(bool bTurnChange);
 
     // Aim guide.
     void TryCalculateShot(bool forceCalculate);
