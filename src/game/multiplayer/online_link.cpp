@@ -150,7 +150,8 @@ bool OnlineLink::IsMine() {
     return Connected() && m_cue->OwnsCue();
 }
 
-void OnlineLink::RecordHit(int iAct, int type, int otherType, int iCushionType, Vector3 point, Vector3 force) {
+void OnlineLink::RecordHit(int iAct, int type, int otherType, int iCushionType, Vector3 point,
+                           Vector3 force) {
     m_mad.AddActionHitBall(iAct, type, otherType, iCushionType, point, force);
 }
 
