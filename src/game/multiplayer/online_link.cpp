@@ -291,7 +291,10 @@ void OnlineLink::WriteBall(int i, const BallState& s) {
 }
 
 void OnlineLink::SendMoveData(const std::vector<uint8_t>& bytes) {
-    if (m_cue) m_cue->SendMoveData(bytes);
+    if (!m_cue) return;
+    m_cue->SendMoveData(bytes);
+    ++m_recordsSent;
+    m_bytesSent += static_cast<int64_t>(bytes.size());
 }
 
 void OnlineLink::SendChangeTurn(bool bTurnChange) {

@@ -9,7 +9,8 @@
 //   gm->SettingGame();        // the turn routine starts; the first turn hands the cue to seat 0
 //
 // The shooter records the cue and the balls every 11th physics step and at each action; the watcher
-// replays the records on its table, and both end each shot in GameManager::MultiTurnEnd.
+// replays the records on its table, and both end each shot in GameManager::MultiTurnEnd. The client
+// must outlive the link (the game's Network::Client() does).
 #pragma once
 
 #include <array>
@@ -45,6 +46,9 @@ public:
     void SetSeatActor(int seat, int actor);
     engine::net::NetClient& Client() { return *m_client; }
     MultiActionData& Recorder() { return m_mad; }
+    // The shot stream this device sent: records and their compressed bytes.
+    int64_t RecordsSent() const { return m_recordsSent; }
+    int64_t BytesSent() const { return m_bytesSent; }
     CueChannel& Cue() { return *m_cue; }
     ManagerChannel& Manager() { return *m_manager; }
 
@@ -109,5 +113,6 @@ private:
     MultiActionData m_mad{*this};
     engine::Ref<engine::Component> m_gm;
     int m_mySeat = 0;
+    int64_t m_recordsSent = 0, m_bytesSent = 0;
     std::array<int, 2> m_actors{};
 };

@@ -9,7 +9,7 @@
 //   end k=<n> change=<0|1> contacts=<codes> kisses=<n> balls=<x,z;...>
 //   verdict k=<n> change=<0|1> success=<n> score=<seat 0>,<seat 1> clock=<s> over=<0|1>
 //   left k=<shots so far> replaying=<0|1>          (the other device left the room)
-//   done clock=<s> refused=<cue>,<manager> dropped=<n>
+//   done clock=<s> refused=<cue>,<manager> dropped=<n> sent=<records> bytes=<n> seconds=<game time>
 //
 //   shotstream_device --port P --seat 0|1 --mode three|four --strokes "aim,power[,spinx,spiny];..."
 //                     [--speed 4] [--die-after-shot N]
@@ -217,6 +217,7 @@ int main(int argc, char** argv) {
     gm->SettingGame();
     gm->m_iTimeCount = 0;
 
+    const double playStart = engine::Time::timeAsDouble();
     int shotsMade = 0, shotFor = -1;  // strokes this device made; the shot number of the last one
     const auto start = Clock::now();
     int64_t frames = 0;
@@ -258,9 +259,12 @@ int main(int argc, char** argv) {
             std::_Exit(9);
         }
     }
+    const double played = engine::Time::timeAsDouble() - playStart;
     Say("done clock=" + std::to_string(gm->m_iTimeCount) +
         " refused=" + std::to_string(link->Cue().Refused()) + "," +
-        std::to_string(link->Manager().Refused()) + " dropped=" + std::to_string(link->Recorder().Dropped()));
+        std::to_string(link->Manager().Refused()) + " dropped=" + std::to_string(link->Recorder().Dropped()) +
+        " sent=" + std::to_string(link->RecordsSent()) + " bytes=" + std::to_string(link->BytesSent()) +
+        " seconds=" + std::to_string(played));
     std::filesystem::remove_all(dir);
     client.Disconnect();
     for (int i = 0; i < 50; ++i) {
