@@ -1,6 +1,8 @@
 // The match controller's share of an online match: the turn player's test, the hand-over of the
 // networked objects, the contacts replayed from the shooter's stream, the synchronised three-ball
 // line-up, the end of a shot on both devices and the clock its owner sends.
+#include <random>
+
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/ui/text.h"
@@ -51,7 +53,9 @@ void GameManager::PlaceLineUp(int a, int b, int c) {
 void GameManager::MultiSetupBallPos() {
     if (global::iMyIndex != 0) return;
     if (Link().Connected() && global::gameMode.iMode == GameMode::ThreeBall) {
-        engine::Random& rnd = engine::Random::Shared();
+        // Its own generator, seeded once per run: the shared one starts alike at every launch, and the
+        // line-up must differ from match to match.
+        static engine::Random rnd(std::random_device{}());
         const int a = rnd.Range(-1, 2), b = rnd.Range(-1, 2), c = rnd.Range(-1, 2);
         PlaceLineUp(a, b, c);
         Link().SendBallLineUp(a, b, c);

@@ -63,14 +63,10 @@ TEST_F(OnlineTable, ReplayedContactsReachTheRefereeOnlyForBallsInPlay) {
         size_t logged;
     };
     const Case cases[] = {
-        {"cue ball meets ball 3", true, 0, 3, 1},
-        {"a ball meets itself", true, 2, 2, 0},
-        {"a ball beyond the table", true, 0, 7, 0},
-        {"a negative ball", true, -1, 2, 0},
-        {"cue ball on a long cushion", false, 0, 1, 1},
-        {"no such cushion kind", false, 0, 5, 0},
-        {"an object ball's cushion", false, 2, 2, 0},
-        {"object balls kiss", true, 2, 3, 0},
+        {"cue ball meets ball 3", true, 0, 3, 1},       {"a ball meets itself", true, 2, 2, 0},
+        {"a ball beyond the table", true, 0, 7, 0},     {"a negative ball", true, -1, 2, 0},
+        {"cue ball on a long cushion", false, 0, 1, 1}, {"no such cushion kind", false, 0, 5, 0},
+        {"an object ball's cushion", false, 2, 2, 0},   {"object balls kiss", true, 2, 3, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -118,7 +114,7 @@ TEST_F(OnlineTable, LinkMovesTheRealBallsAndLeavesOutWhatIsNotANumber) {
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(&gm->Link(), static_cast<MatchLink*>(link));
     EXPECT_EQ(OnlineLink::Attach(*gm, client, 2, {1, 2}), nullptr);
-    EXPECT_FALSE(link->IsMine());        // not in a room: this device cannot aim
+    EXPECT_FALSE(link->IsMine());         // not in a room: this device cannot aim
     EXPECT_TRUE(link->OwnsMatchClock());  // nor is there a clock to follow
 
     BallState s;

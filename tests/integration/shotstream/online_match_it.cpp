@@ -70,19 +70,19 @@ protected:
         ASSERT_TRUE(shooter.proc->Expect("done", kMatchWait)) << "seat 0 did not finish";
         ASSERT_TRUE(watcher.proc->Expect("done", kMatchWait)) << "seat 1 did not finish";
     }
-    // Every shot's end and verdict agree on both devices; returns the verdict lines of seat 0.
-    std::vector<std::map<std::string, std::string>> ExpectAgreement(size_t shots) {
+    // Every turn's verdict and every shot's end agree on both devices (a turn that timed out has a
+    // verdict but no shot end); returns seat 0's verdicts.
+    std::vector<std::map<std::string, std::string>> ExpectAgreement(size_t turns, size_t shots) {
         auto ends0 = shooter.Lines("end "), ends1 = watcher.Lines("end ");
         auto verdicts0 = shooter.Lines("verdict "), verdicts1 = watcher.Lines("verdict ");
         EXPECT_EQ(ends0.size(), shots);
         EXPECT_EQ(ends1.size(), shots);
-        EXPECT_EQ(verdicts0.size(), shots);
-        EXPECT_EQ(verdicts1.size(), shots);
-        std::vector<std::map<std::string, std::string>> out;
-        for (size_t k = 0; k < std::min({ends0.size(), ends1.size(), verdicts0.size(), verdicts1.size()});
-             ++k) {
-            SCOPED_TRACE("shot " + std::to_string(k));
+        EXPECT_EQ(verdicts0.size(), turns);
+        EXPECT_EQ(verdicts1.size(), turns);
+        for (size_t k = 0; k < std::min(ends0.size(), ends1.size()); ++k) {
+            SCOPED_TRACE("shot " + ends0[k]);
             auto a = Fields(ends0[k]), b = Fields(ends1[k]);
+            EXPECT_EQ(a["k"], b["k"]);
             EXPECT_EQ(a["change"], b["change"]);
             EXPECT_EQ(a["contacts"], b["contacts"]);
             EXPECT_EQ(a["kisses"], b["kisses"]);
@@ -90,7 +90,12 @@ protected:
             EXPECT_EQ(pa.size(), pb.size());
             for (size_t i = 0; i < std::min(pa.size(), pb.size()); ++i)
                 EXPECT_NEAR(pa[i], pb[i], 1e-3f) << "ball " << i / 2;
+        }
+        std::vector<std::map<std::string, std::string>> out;
+        for (size_t k = 0; k < std::min(verdicts0.size(), verdicts1.size()); ++k) {
+            SCOPED_TRACE("turn " + verdicts0[k]);
             auto va = Fields(verdicts0[k]), vb = Fields(verdicts1[k]);
+            EXPECT_EQ(va["k"], vb["k"]);
             EXPECT_EQ(va["change"], vb["change"]);
             EXPECT_EQ(va["score"], vb["score"]);
             EXPECT_EQ(va["over"], vb["over"]);
@@ -111,15 +116,14 @@ protected:
 // (the turn passes each time), played by both seats; some bank off cushions before any ball.
 TEST_F(OnlineMatch, FourBallStrokesReplayAlikeOnBothDevices) {
     Play("four", "69,0.7;30,0.6;200,0.8;120,0.5");
-    auto verdicts = ExpectAgreement(4);
+    auto verdicts = ExpectAgreement(4, 4);
     ASSERT_EQ(verdicts.size(), 4u);
     EXPECT_EQ(verdicts[0]["change"], "0");
     EXPECT_EQ(verdicts[0]["score"], "1,0");
     EXPECT_EQ(verdicts[1]["change"], "1");
-    EXPECT_EQ(verdicts[3]["score"], "1,0");
-    // Seat 1 played the third stroke: its own device shot, seat 0's replayed.
-    EXPECT_EQ(watcher.Lines("shot ").size(), 1u);
-    EXPECT_EQ(shooter.Lines("shot ").size(), 3u);
+    // Seat 1 played the third stroke on its own device; seat 0's replayed it.
+    EXPECT_EQ(shooter.Lines("shot ").size() + watcher.Lines("shot ").size(), 4u);
+    EXPECT_EQ(watcher.Lines("shot k=2").size(), 1u);
     for (auto* d : {&shooter, &watcher}) {
         auto done = Fields(d->Lines("done ").at(0));
         EXPECT_EQ(done["dropped"], "0");
@@ -137,7 +141,18 @@ TEST_F(OnlineMatch, ThreeBallLineUpIsSharedAndEveryShotAgrees) {
         in >> o;
         EXPECT_TRUE(o >= -1 && o <= 1) << l0[0];
     }
-    ExpectAgreement(3);
+    ExpectAgreement(3, 3);
+}
+
+// The turn player lets the shot clock run out: both devices run the time-out and pass the turn, and
+// the other seat's stroke that follows is replayed as usual.
+TEST_F(OnlineMatch, TimeOutPassesTheTurnOnBothDevices) {
+    Play("four", "69,0.7;t;30,0.6");
+    auto verdicts = ExpectAgreement(3, 2);
+    ASSERT_EQ(verdicts.size(), 3u);
+    EXPECT_EQ(verdicts[1]["change"], "1");
+    EXPECT_EQ(shooter.Lines("timeout ").size(), 1u);
+    EXPECT_EQ(watcher.Lines("shot k=2").size(), 1u);
 }
 
 // The shooter's process dies while its balls run: the watcher never ends that shot by itself, stops

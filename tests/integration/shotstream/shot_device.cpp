@@ -5,13 +5,13 @@
 //
 //   lineup a b c
 //   turn k=<shots so far> seat=<turn seat> handover=<0|1>
-//   shot k=<n> seat=<s>
+//   shot k=<n> seat=<s>                            (or: timeout k=<n> seat=<s>)
 //   end k=<n> change=<0|1> contacts=<codes> kisses=<n> balls=<x,z;...>
 //   verdict k=<n> change=<0|1> success=<n> score=<seat 0>,<seat 1> clock=<s> over=<0|1>
 //   left k=<shots so far> replaying=<0|1>          (the other device left the room)
 //   done clock=<s> refused=<cue>,<manager> dropped=<n> sent=<records> bytes=<n> seconds=<game time>
 //
-//   shotstream_device --port P --seat 0|1 --mode three|four --strokes "aim,power[,spinx,spiny];..."
+//   shotstream_device --port P --seat 0|1 --mode three|four --strokes "aim,power[,spinx,spiny];t;..."
 //                     [--speed 4] [--die-after-shot N]
 #include <spdlog/spdlog.h>
 #include <unistd.h>
@@ -44,6 +44,7 @@ namespace {
 
 struct StrokeSpec {
     float aim = 0, power = 0.5f, spinX = 0, spinY = 0;
+    bool timeOut = false;  // "t": the turn player lets the shot clock run out instead
 };
 
 std::vector<StrokeSpec> ParseStrokes(const std::string& text) {
@@ -53,6 +54,11 @@ std::vector<StrokeSpec> ParseStrokes(const std::string& text) {
     while (std::getline(all, one, ';')) {
         if (one.empty()) continue;
         StrokeSpec s;
+        if (one == "t") {
+            s.timeOut = true;
+            out.push_back(s);
+            continue;
+        }
         if (std::sscanf(one.c_str(), "%f,%f,%f,%f", &s.aim, &s.power, &s.spinX, &s.spinY) < 2) {
             std::fprintf(stderr, "bad stroke \"%s\"\n", one.c_str());
             std::exit(2);
@@ -244,6 +250,12 @@ int main(int argc, char** argv) {
         // Aim a little first: the watcher sees the cue move before the stroke.
         if (engine::Time::timeAsDouble() - turnStartedAt < 0.8) continue;
         const StrokeSpec& s = strokes[static_cast<size_t>(shotsEnded)];
+        if (s.timeOut) {
+            Say("timeout k=" + std::to_string(shotsEnded) + " seat=" + std::to_string(seat));
+            gm->Timeout();
+            shotFor = shotsEnded;
+            continue;
+        }
         const float a = s.aim * engine::Mathf::Deg2Rad;
         cue->CurrentAngle = std::atan2(-std::cos(a), -std::sin(a)) * engine::Mathf::Rad2Deg;
         cue->SensitiveMove(0);
