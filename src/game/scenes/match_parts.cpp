@@ -58,7 +58,11 @@ public:
         CueController* cue = CueController::Instance;
         BallBody* mine = gm.Ball(cueBall);
         BallBody* red = gm.Ball(2);
-        if (cue && mine)
+        if (!cue || !mine) return;
+        // Online the watcher's cue follows the shooter's records: it only learns the cue ball.
+        if (gm.CheckMulti() && !gm.CheckMultiMyTrun())
+            cue->FindRedBallMulti(&mine->Object().transform(), red ? &red->Object().transform() : nullptr);
+        else
             cue->FindRedBall(&mine->Object().transform(), red ? &red->Object().transform() : nullptr);
     }
     void TimeOutCue() override {
