@@ -90,6 +90,12 @@ protected:
             EXPECT_EQ(pa.size(), pb.size());
             for (size_t i = 0; i < std::min(pa.size(), pb.size()); ++i)
                 EXPECT_NEAR(pa[i], pb[i], 1e-3f) << "ball " << i / 2;
+            // The watcher's cue stands as the shooter's did at its last record.
+            auto ca = Numbers(a["cue"]), cb = Numbers(b["cue"]);
+            EXPECT_EQ(ca.size(), 4u);
+            EXPECT_EQ(cb.size(), 4u);
+            for (size_t i = 0; i < std::min({ca.size(), cb.size(), size_t(4)}); ++i)
+                EXPECT_NEAR(ca[i], cb[i], i == 2 ? 0.05f : 1e-3f) << "cue " << i;
         }
         std::vector<std::map<std::string, std::string>> out;
         for (size_t k = 0; k < std::min(verdicts0.size(), verdicts1.size()); ++k) {

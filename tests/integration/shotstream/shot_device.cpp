@@ -6,7 +6,7 @@
 //   lineup a b c
 //   turn k=<shots so far> seat=<turn seat> handover=<0|1>
 //   shot k=<n> seat=<s>                            (or: timeout k=<n> seat=<s>)
-//   end k=<n> change=<0|1> contacts=<codes> kisses=<n> balls=<x,z;...>
+//   end k=<n> change=<0|1> contacts=<codes> kisses=<n> balls=<x,z;...> cue=<x,z,yaw,slide>
 //   verdict k=<n> change=<0|1> success=<n> score=<seat 0>,<seat 1> clock=<s> over=<0|1>
 //   left k=<shots so far> replaying=<0|1>          (the other device left the room)
 //   done clock=<s> refused=<cue>,<manager> dropped=<n> sent=<records> bytes=<n> seconds=<game time>
@@ -82,6 +82,16 @@ std::string Balls(GameManager& gm) {
         s += buf;
     }
     return s;
+}
+
+// The rig's pivot and its stick's slide, as the records carry them.
+std::string Cue(CueController& cue) {
+    const engine::Vector3 p = cue.transform().localPosition();
+    const engine::Vector3 q = cue.transform().localEulerAngles();
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%.5f,%.5f,%.5f,%.5f", p.x, p.z, std::fmod(q.y + 360, 360.0f),
+                  cue.CueSlider ? cue.CueSlider->localPosition().z : 0);
+    return buf;
 }
 
 }  // namespace
@@ -175,7 +185,8 @@ int main(int argc, char** argv) {
         std::string codes;
         for (const auto& c : gm->m_contactLog) codes += (codes.empty() ? "" : ",") + std::to_string(c.code);
         Say("end k=" + std::to_string(shotsEnded) + " change=" + std::to_string(change) +
-            " contacts=" + codes + " kisses=" + std::to_string(gm->iHitBallTotal) + " balls=" + Balls(*gm));
+            " contacts=" + codes + " kisses=" + std::to_string(gm->iHitBallTotal) + " balls=" + Balls(*gm) +
+            " cue=" + Cue(*cue));
     });
     link->onOpponentLeft.Subscribe([&] {
         Say("left k=" + std::to_string(shotsEnded) +
