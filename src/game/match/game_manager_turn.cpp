@@ -212,7 +212,10 @@ void GameManager::GameOver(int iLoserIndex) {
     for (PlayerInfo* p : m_PlayerInfo)
         if (p && p->m_TimeLimit) p->m_TimeLimit->StopTime();
     SetTimeScale(1);
-    if (CheckMulti()) Link().StopShotStream();
+    if (CheckMulti()) {
+        Link().StopShotStream();
+        m_bMultiShot = false;  // a shot cut short by the end has no end of its own
+    }
     m_bGameOver = true;
     m_iLoserIndex = iLoserIndex;
     Show().Results(iLoserIndex);
