@@ -113,7 +113,11 @@ engine::Routine GameManager::TurnStart(float fDelay, bool bFirst) {
             Show().TurnBanner(Banner(m_iTurnIndex));
             co_await engine::WaitSeconds(0.7f);
             Controls().SelectCue(m_iTurnIndex);
-            if (mode.iMenu == MenuMode::Multi && !mode.bWaitingPractice) m_bReady = false;
+            if (mode.iMenu == MenuMode::Multi && !mode.bWaitingPractice) {
+                Link().HandOverCue(*this);
+                Link().StartShotStream(*this, true);
+                m_bReady = false;
+            }
             ShowBall(true);
         }
     }
@@ -139,8 +143,18 @@ engine::Routine GameManager::TurnStart(float fDelay, bool bFirst) {
     }
 
     ChangeTurn(m_bTurnChange);
-    if (CheckMulti()) Link().TurnStarted(*this, bFirst || m_bTurnChange);
-    if (m_bTurnChange) co_await engine::WaitSeconds(1);
+    if (m_bTurnChange) {
+        if (CheckMulti()) {
+            // The new seat's own cue, in its hands, before its stroke is recorded.
+            Controls().SelectCue(m_iTurnIndex);
+            Link().HandOverCue(*this);
+            co_await engine::WaitSeconds(0.1f);
+            Link().StartShotStream(*this, true);
+        }
+        co_await engine::WaitSeconds(1);
+    } else if (CheckMulti() && !bFirst) {
+        Link().StartShotStream(*this, false);
+    }
     if (m_bGameOver) co_return;
 
     evOnChangeCueBall.Invoke(m_iTurnIndex);

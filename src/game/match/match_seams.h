@@ -49,8 +49,10 @@ public:
     virtual bool Connected() { return false; }
     // The shot recorder's AddAction(iAction, fValue, bChange): the stroke, the spark, a skill, the end.
     virtual void RecordAction(int /*iAction*/, float /*fValue*/, bool /*bChange*/) {}
-    // Every online turn start: the cue to the turn player when bHandOver, then the stream starts anew.
-    virtual void TurnStarted(GameManager& /*gm*/, bool /*bHandOver*/) {}
+    // Online turn start: the cue, spin pad and balls to the turn player (the first turn and whenever
+    // the turn passes); then, every turn, the shot stream starts anew.
+    virtual void HandOverCue(GameManager& /*gm*/) {}
+    virtual void StartShotStream(GameManager& /*gm*/, bool /*bHandedOver*/) {}
     virtual void StopShotStream() {}                 // game over: nothing more recorded or replayed
     virtual void TakeCue(int /*actor*/) {}           // the cue and the spin pad objects
     virtual void TakeOverBall(int /*actor*/) {}      // the four ball objects

@@ -159,18 +159,19 @@ void OnlineLink::RecordAction(int iAction, float fValue, bool bChange) {
     m_mad.AddAction(iAction, fValue, bChange);
 }
 
-void OnlineLink::TurnStarted(GameManager& gm, bool bHandOver) {
-    const int seat = gm.m_iTurnIndex;
-    if (bHandOver) {
-        if (CueController* cue = CueController::Instance) {
-            cue->TakeCue(SeatActor(seat));
-        } else {
-            TakeCue(SeatActor(seat));
-            TakeOverBall(SeatActor(seat));
-        }
+void OnlineLink::HandOverCue(GameManager& gm) {
+    const int actor = SeatActor(gm.m_iTurnIndex);
+    if (CueController* cue = CueController::Instance) {
+        cue->TakeCue(actor);
+    } else {
+        TakeCue(actor);
+        TakeOverBall(actor);
     }
+}
+
+void OnlineLink::StartShotStream(GameManager& gm, bool bHandedOver) {
     m_mad.StartSave(true);
-    onTurnStarted.Invoke(seat, bHandOver);
+    onTurnStarted.Invoke(gm.m_iTurnIndex, bHandedOver);
 }
 
 void OnlineLink::StopShotStream() {

@@ -71,7 +71,8 @@ public:
     void MissionNextTurn(GameManager&) override {}
     bool Connected() override;
     void RecordAction(int iAction, float fValue, bool bChange) override;
-    void TurnStarted(GameManager& gm, bool bHandOver) override;
+    void HandOverCue(GameManager& gm) override;
+    void StartShotStream(GameManager& gm, bool bHandedOver) override;
     void StopShotStream() override;
     void TakeCue(int actor) override;
     void TakeOverBall(int actor) override;
