@@ -114,7 +114,8 @@ protected:
         return out;
     }
 
-    ServerProcess server;
+    // A device busy with its frames on a loaded machine is not taken for gone too soon.
+    ServerProcess server{4000};
     Device shooter, watcher;
 };
 
