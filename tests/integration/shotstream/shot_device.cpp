@@ -289,6 +289,7 @@ int main(int argc, char** argv) {
         " sent=" + std::to_string(link->RecordsSent()) + " bytes=" + std::to_string(link->BytesSent()) +
         " seconds=" + std::to_string(played));
     std::filesystem::remove_all(dir);
+    engine::SceneManager::Reset();  // the link lets go of the client before the client goes
     client.Disconnect();
     for (int i = 0; i < 50; ++i) {
         client.Service();
