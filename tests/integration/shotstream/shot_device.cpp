@@ -10,6 +10,7 @@
 //   verdict k=<n> change=<0|1> success=<n> score=<seat 0>,<seat 1> clock=<s> over=<0|1>
 //   left k=<shots so far> replaying=<0|1>          (the other device left the room)
 //   done clock=<s> refused=<cue>,<manager> dropped=<n> sent=<records> bytes=<n> seconds=<game time>
+//        aiming_bps=<n> running_bps=<n>               (this device's stream while it has the turn)
 //
 //   shotstream_device --port P --seat 0|1 --mode three|four --strokes "aim,power[,spinx,spiny];t;..."
 //                     [--speed 4] [--die-after-shot N]
@@ -235,13 +236,23 @@ int main(int argc, char** argv) {
     gm->m_iTimeCount = 0;
 
     const double playStart = engine::Time::timeAsDouble();
+    double streamed[2] = {}, streamedFor[2] = {};  // bytes and game seconds: [0] aiming, [1] running
     int shotsMade = 0, shotFor = -1;  // strokes this device made; the shot number of the last one
     const auto start = Clock::now();
     int64_t frames = 0;
     Clock::time_point finishedAt{};
     while (true) {
+        // What this device streams while it has the turn, split into aiming and the balls running.
+        const bool running = gm->bRunningBall;
+        const bool shooting = gm->CheckMultiMyTrun() && link->Recorder().StartSaveOn();
+        const int64_t sentBefore = link->BytesSent();
+        const double before = engine::Time::timeAsDouble();
         app.Frame(1.0f / 60.0f);
         ++frames;
+        if (shooting) {
+            streamed[running] += double(link->BytesSent() - sentBefore);
+            streamedFor[running] += engine::Time::timeAsDouble() - before;
+        }
         if (Clock::now() > deadline) {
             Say("timeout");
             return 3;
@@ -287,7 +298,9 @@ int main(int argc, char** argv) {
         " refused=" + std::to_string(link->Cue().Refused()) + "," +
         std::to_string(link->Manager().Refused()) + " dropped=" + std::to_string(link->Recorder().Dropped()) +
         " sent=" + std::to_string(link->RecordsSent()) + " bytes=" + std::to_string(link->BytesSent()) +
-        " seconds=" + std::to_string(played));
+        " seconds=" + std::to_string(played) +
+        " aiming_bps=" + std::to_string(streamedFor[0] > 0 ? int(streamed[0] / streamedFor[0]) : 0) +
+        " running_bps=" + std::to_string(streamedFor[1] > 0 ? int(streamed[1] / streamedFor[1]) : 0));
     std::filesystem::remove_all(dir);
     engine::SceneManager::Reset();  // the link lets go of the client before the client goes
     client.Disconnect();
