@@ -121,6 +121,14 @@ public:
     // The address check of the e-mail log-in.
     static bool IsEmailAddress(const std::string& email);
 
+    // Seconds the server's last reply asked the player to wait before trying again (0: none).
+    int64_t RetryAfter() const { return m_retryAfter; }
+    // What to tell the player when a log-in step was refused: when to try again if the server said,
+    // else the general error.
+    std::string RefusalText() const;
+    // "Please try again in N min." for a wait in seconds.
+    static std::string RetryText(int64_t seconds);
+
 private:
     // root is null when the request failed (no reply, HTTP error, or a body that is not JSON).
     using JsonHandler = std::function<void(const ReplyValue* root)>;
@@ -143,6 +151,9 @@ private:
     ServerForm AccountForm() const;  // idx, member_id
     // The own member id as the last field of requests that name the account by idx alone.
     ServerForm& WithMemberId(ServerForm& form) const;
+    // A fresh request id as the last field of a chip or result change: the server applies a change
+    // once however often its request arrives (a resend on a dead kept-alive connection).
+    static ServerForm& WithRequestId(ServerForm& form);
     void ApplyAccountData(const ReplyValue& root);
     void SignIdentity(const char* path, const char* field, const std::string& id, int64_t stat, Callback cb);
     void LinkIdentity(const char* path, const char* field, const std::string& id, int64_t stat, Callback cb);
@@ -153,4 +164,5 @@ private:
     engine::Application* m_app = nullptr;
     engine::Subscription m_poll = 0;
     bool m_ownsMissionSlots = false;
+    int64_t m_retryAfter = 0;
 };

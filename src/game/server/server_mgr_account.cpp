@@ -116,7 +116,8 @@ void ServerMgr::CheckEmail(int iType, const std::string& email, Callback cb) {
     ServerForm f;
     f.AddField("newuser", iType).AddField("email", email);
     PostJson("/check_email", std::move(f), [this, iType, email, cb](const ReplyValue* root) {
-        if (Failed(root)) {
+        // Refused for now (too many log-ins from this device): RetryAfter() says how long.
+        if (Failed(root) || root->Has("retry_after")) {
             if (cb) cb(-1);
             return;
         }
@@ -161,7 +162,9 @@ void ServerMgr::SendCode(const std::string& code, CodeCallback cb) {
             return;
         }
         if ((*root)["status"].Number() != 1) {
-            if (cb) cb(-1, "WRONG CODE\nplease check your code.");
+            // Locked after too many wrong codes: say when the code log-in opens again.
+            const int64_t wait = (*root)["retry_after"].Number();
+            if (cb) cb(-1, wait > 0 ? RetryText(wait) : "WRONG CODE\nplease check your code.");
             return;
         }
         m_login.bLogin = true;
