@@ -16,7 +16,8 @@ namespace {
 bool ValidRequestId(const std::string& id) {
     if (id.size() < 8 || id.size() > 64) return false;
     for (char c : id)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_'))
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' ||
+              c == '_'))
             return false;
     return true;
 }
