@@ -144,12 +144,13 @@ ServerForm& ServerMgr::WithRequestId(ServerForm& form) {
 }
 
 void ServerMgr::Post(const char* path, ServerForm form, double timeout,
-                     std::function<void(bool ok, std::string body)> done) {
+                     std::function<void(bool ok, std::string body)> done, bool freshConnection) {
     if (!m_http) m_http = std::make_unique<engine::HttpClient>();
     engine::HttpRequest request;
     request.url = m_hostUrl + path;
     request.body = form.Encode();
     request.timeoutSeconds = timeout;
+    request.freshConnection = freshConnection;
     m_http->Post(std::move(request), [done = std::move(done)](const engine::HttpResponse& r) {
         if (done) done(r.ok(), r.ok() ? r.body : std::string());
     });
@@ -157,22 +158,24 @@ void ServerMgr::Post(const char* path, ServerForm form, double timeout,
 
 void ServerMgr::PostJson(const char* path, ServerForm form, JsonHandler done, Options options) {
     std::string name = path;
-    Post(path, std::move(form), options.timeout,
-         [this, name, done = std::move(done), options](bool ok, const std::string& body) {
-             std::optional<Reply> reply;
-             if (ok) {
-                 reply = Reply::Parse(body);
-                 if (!reply) spdlog::warn("server: {} answered something that is not JSON", name);
-             }
-             if (!reply) {
-                 if (options.noticeOnFailure) GlobalNotice::Notify("NETWORK_ERROR2");
-                 if (done) done(nullptr);
-                 return;
-             }
-             const ReplyValue root = reply->Root();
-             m_retryAfter = root.Has("retry_after") ? root["retry_after"].Number() : 0;
-             if (done) done(&root);
-         });
+    Post(
+        path, std::move(form), options.timeout,
+        [this, name, done = std::move(done), options](bool ok, const std::string& body) {
+            std::optional<Reply> reply;
+            if (ok) {
+                reply = Reply::Parse(body);
+                if (!reply) spdlog::warn("server: {} answered something that is not JSON", name);
+            }
+            if (!reply) {
+                if (options.noticeOnFailure) GlobalNotice::Notify("NETWORK_ERROR2");
+                if (done) done(nullptr);
+                return;
+            }
+            const ReplyValue root = reply->Root();
+            m_retryAfter = root.Has("retry_after") ? root["retry_after"].Number() : 0;
+            if (done) done(&root);
+        },
+        options.freshConnection);
 }
 
 void ServerMgr::PostPlain(const char* path, ServerForm form, double timeout,

@@ -135,7 +135,15 @@ private:
     struct Options {
         double timeout = 0;
         bool noticeOnFailure = false;  // "NETWORK_ERROR2" on the notice line
+        bool freshConnection = false;  // must not arrive twice, and has no request id
     };
+    // A mail sent twice answers "wait a minute", a code typed twice "wrong code": these two never ride
+    // a kept-alive connection, whose loss would make libcurl send them again.
+    static Options FreshConnection() {
+        Options o;
+        o.freshConnection = true;
+        return o;
+    }
     void PostJson(const char* path, ServerForm form, JsonHandler done, Options options);
     void PostJson(const char* path, ServerForm form, JsonHandler done) {
         PostJson(path, std::move(form), std::move(done), Options());
@@ -146,7 +154,7 @@ private:
     // The reply is not read; failures may still show the notice.
     void PostIgnore(const char* path, ServerForm form, bool noticeOnFailure = false);
     void Post(const char* path, ServerForm form, double timeout,
-              std::function<void(bool ok, std::string body)> done);
+              std::function<void(bool ok, std::string body)> done, bool freshConnection = false);
 
     ServerForm AccountForm() const;  // idx, member_id
     // The own member id as the last field of requests that name the account by idx alone.

@@ -70,14 +70,15 @@ TEST(Requests, TheSameRequestTwiceAppliesOnce) {
                   .Json()["chip"],
               before - 1000);
     Grant(server, other, 1000);
-    EXPECT_EQ(
-        c.Post("/chip_update", WithId(other.With({{"chip", "-1000"}, {"inapp", "0"}}), "case1-0123456789abcdef"))
-            .Json()["chip"],
-        0)
+    EXPECT_EQ(c.Post("/chip_update",
+                     WithId(other.With({{"chip", "-1000"}, {"inapp", "0"}}), "case1-0123456789abcdef"))
+                  .Json()["chip"],
+              0)
         << "another account's id of the same text";
     EXPECT_EQ(c.Post("/update_result", WithId(ResultForm(p), "case1-0123456789abcdef")).status, 400);
     for (const char* bad : {"short", "has space 012345", "ünïcode-0123456789"})
-        EXPECT_EQ(c.Post("/chip_update", WithId(p.With({{"chip", "-1000"}, {"inapp", "0"}}), bad)).status, 400)
+        EXPECT_EQ(c.Post("/chip_update", WithId(p.With({{"chip", "-1000"}, {"inapp", "0"}}), bad)).status,
+                  400)
             << bad;
 
     // The penalty of a match the caller's opponent left: once, even when the game sends it twice.
@@ -201,8 +202,11 @@ private:
 TEST(Requests, AResendAfterADroppedConnectionAppliesOnce) {
     ServerProcess server({"--log-level", "warn"});
     Client c(server.port());
-    // Without a request id the resend would charge the stake twice; with one, once.
-    for (bool withId : {true, false}) {
+    // Without a request id the resend charges the stake twice; with one, once. A request on a fresh
+    // connection is never resent.
+    enum Kind { Identified, Plain, Fresh };
+    for (Kind kind : {Identified, Plain, Fresh}) {
+        const bool withId = kind == Identified;
         Player p = SignUpGuest(c);
         Grant(server, p, 3000);
         DroppingRelay relay(server.port());
@@ -210,7 +214,9 @@ TEST(Requests, AResendAfterADroppedConnectionAppliesOnce) {
         const std::string url = "http://127.0.0.1:" + std::to_string(relay.port());
         std::vector<engine::HttpResponse> replies;
         auto post = [&](const std::string& path, const Fields& form) {
-            http.Post({url + path, EncodeForm(form)}, [&](const engine::HttpResponse& r) { replies.push_back(r); });
+            engine::HttpRequest request{url + path, EncodeForm(form)};
+            request.freshConnection = kind == Fresh && path == "/chip_update";
+            http.Post(request, [&](const engine::HttpResponse& r) { replies.push_back(r); });
             const size_t want = replies.size() + 1;
             for (int i = 0; i < 500 && replies.size() < want; ++i) {
                 http.Wait(10);
@@ -222,14 +228,12 @@ TEST(Requests, AResendAfterADroppedConnectionAppliesOnce) {
         Fields stake = p.With({{"chip", "-1000"}, {"inapp", "0"}});
         if (withId) stake = WithId(stake, "resend-0123456789abcdef");
         auto r = post("/chip_update", stake);
-        EXPECT_EQ(relay.dropped(), 1) << "the relay dropped a reply";
         ASSERT_TRUE(r.ok()) << r.error;
+        EXPECT_EQ(relay.dropped(), kind == Fresh ? 0 : 1) << kind;
         if (withId) {
             EXPECT_EQ(nlohmann::json::parse(r.body)["chip"], 2000) << "the first reply, sent again";
-            EXPECT_EQ(Balance(c, p), 2000) << "charged once";
-        } else {
-            EXPECT_EQ(Balance(c, p), 1000) << "the resend charged a second time";
         }
+        EXPECT_EQ(Balance(c, p), kind == Plain ? 1000 : 2000) << kind;
     }
 }
 
