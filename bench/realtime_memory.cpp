@@ -2,7 +2,7 @@
 // create a room and ask for K objects whose creation values take B KiB, then all leave. Prints the
 // server's resident memory idle, while the sessions hold their rooms, and after they left; once with
 // the server's default room limits and once with the limits opened wide enough to take it all.
-//   bench_realtime_memory [--sessions 1000] [--objects 64] [--kib 32] [--only default|open]
+//   bench_realtime_memory [--sessions 1000] [--objects 64] [--kib 32] [--wave 10] [--only default|open]
 #include <enet/enet.h>
 
 #include <chrono>
@@ -25,6 +25,7 @@ struct Options {
     int sessions = 1000;
     int objects = 64;
     int kib = 32;
+    int wave = 10;  // sessions sending at once
     std::string only;
 };
 
@@ -61,10 +62,12 @@ bool Pump(ENetHost* host, Run& run, int& pongs, int& gone, Done done, std::chron
             if (ev.type == ENET_EVENT_TYPE_CONNECT) ++run.connected;
             if (ev.type == ENET_EVENT_TYPE_DISCONNECT) ++gone;
             if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
-                auto d = proto::DecodeServer(std::span<const uint8_t>(ev.packet->data, ev.packet->dataLength));
+                auto d =
+                    proto::DecodeServer(std::span<const uint8_t>(ev.packet->data, ev.packet->dataLength));
                 if (d.ok && std::holds_alternative<proto::Pong>(d.message)) ++pongs;
                 if (d.ok)
-                    if (auto* r = std::get_if<proto::Refused>(&d.message); r && r->op == proto::MsgType::Instantiate)
+                    if (auto* r = std::get_if<proto::Refused>(&d.message);
+                        r && r->op == proto::MsgType::Instantiate)
                         ++run.refused;
                 enet_packet_destroy(ev.packet);
             }
@@ -74,9 +77,18 @@ bool Pump(ENetHost* host, Run& run, int& pongs, int& gone, Done done, std::chron
 }
 
 bool Measure(const Options& o, bool open, Run& run) {
-    std::vector<std::string> argv{REALTIME_SERVER_PATH, "--port",         "0",    "--bind",
-                                  "127.0.0.1",          "--max-clients",  "4000", "--max-per-address",
-                                  "4000",               "--status-interval", "0", "--timeout-ms",
+    std::vector<std::string> argv{REALTIME_SERVER_PATH,
+                                  "--port",
+                                  "0",
+                                  "--bind",
+                                  "127.0.0.1",
+                                  "--max-clients",
+                                  "4000",
+                                  "--max-per-address",
+                                  "4000",
+                                  "--status-interval",
+                                  "0",
+                                  "--timeout-ms",
                                   "60000"};
     if (open) {
         const size_t perObject = static_cast<size_t>(o.kib) * 1024 + 1024;
@@ -95,11 +107,17 @@ bool Measure(const Options& o, bool open, Run& run) {
 
     ENetHost* host = enet_host_create(nullptr, static_cast<size_t>(o.sessions), proto::kChannelCount, 0, 0);
     if (!host) return false;
+    // Bursts of 32 KiB messages overflow small socket buffers; every lost datagram costs a resend
+    // with back-off.
+    enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, 8 << 20);
+    enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, 8 << 20);
     std::vector<ENetPeer*> peers;
-    for (int i = 0; i < o.sessions; ++i) peers.push_back(enet_host_connect(host, &to, proto::kChannelCount, 0));
+    for (int i = 0; i < o.sessions; ++i)
+        peers.push_back(enet_host_connect(host, &to, proto::kChannelCount, 0));
     int pongs = 0, gone = 0;
     const auto start = Clock::now();
-    if (!Pump(host, run, pongs, gone, [&] { return run.connected == o.sessions; }, std::chrono::seconds(30))) {
+    if (!Pump(
+            host, run, pongs, gone, [&] { return run.connected == o.sessions; }, std::chrono::seconds(30))) {
         std::fprintf(stderr, "only %d of %d sessions connected\n", run.connected, o.sessions);
         enet_host_destroy(host);
         return false;
@@ -112,9 +130,8 @@ bool Measure(const Options& o, bool open, Run& run) {
         left -= n;
     }
     // A few sessions at a time, each done when its Pong (sent after its objects) is back.
-    constexpr int kWave = 50;
-    for (int first = 0; first < o.sessions; first += kWave) {
-        const int last = std::min(o.sessions, first + kWave);
+    for (int first = 0; first < o.sessions; first += o.wave) {
+        const int last = std::min(o.sessions, first + o.wave);
         for (int i = first; i < last; ++i) {
             Send(peers[i], proto::Hello{proto::kProtocolVersion, "Memory-" + std::to_string(i)});
             Send(peers[i], proto::CreateRoom{2, true, true});
@@ -123,7 +140,8 @@ bool Measure(const Options& o, bool open, Run& run) {
                                                   "prefab/Big", values});
             Send(peers[i], proto::Ping{static_cast<uint32_t>(i)});
         }
-        if (!Pump(host, run, pongs, gone, [&] { return pongs == last; }, std::chrono::seconds(120))) {
+        if (!Pump(
+                host, run, pongs, gone, [&] { return pongs == last; }, std::chrono::seconds(120))) {
             std::fprintf(stderr, "the server stopped answering after %d sessions\n", pongs);
             enet_host_destroy(host);
             return false;
@@ -135,7 +153,8 @@ bool Measure(const Options& o, bool open, Run& run) {
     run.held = RssMiB(server.Pid());
 
     for (ENetPeer* p : peers) enet_peer_disconnect(p, 0);
-    Pump(host, run, pongs, gone, [&] { return gone == o.sessions; }, std::chrono::seconds(30));
+    Pump(
+        host, run, pongs, gone, [&] { return gone == o.sessions; }, std::chrono::seconds(30));
     enet_host_destroy(host);
     // The server hands closed rooms' memory back within a second of its next poll.
     std::this_thread::sleep_for(std::chrono::milliseconds(2000));
@@ -149,10 +168,16 @@ int main(int argc, char** argv) {
     Options o;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i], value = argv[i + 1];
-        if (flag == "--sessions") o.sessions = std::stoi(value);
-        else if (flag == "--objects") o.objects = std::stoi(value);
-        else if (flag == "--kib") o.kib = std::stoi(value);
-        else if (flag == "--only") o.only = value;
+        if (flag == "--sessions")
+            o.sessions = std::stoi(value);
+        else if (flag == "--objects")
+            o.objects = std::stoi(value);
+        else if (flag == "--kib")
+            o.kib = std::stoi(value);
+        else if (flag == "--only")
+            o.only = value;
+        else if (flag == "--wave")
+            o.wave = std::max(1, std::stoi(value));
         else {
             std::fprintf(stderr, "unknown option %s\n", flag.c_str());
             return 2;
@@ -163,8 +188,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (enet_initialize() != 0) return 1;
-    std::printf("%d sessions, each a room with %d networked objects of %d KiB creation values (%.0f MiB asked)\n",
-                o.sessions, o.objects, o.kib, double(o.sessions) * o.objects * o.kib / 1024.0);
+    std::printf(
+        "%d sessions, each a room with %d networked objects of %d KiB creation values (%.0f MiB asked)\n",
+        o.sessions, o.objects, o.kib, double(o.sessions) * o.objects * o.kib / 1024.0);
     std::printf("%-14s %10s %10s %12s %12s %12s %8s\n", "room limits", "accepted", "refused", "idle MiB",
                 "held MiB", "left MiB", "seconds");
     int failed = 0;
@@ -175,8 +201,8 @@ int main(int argc, char** argv) {
             ++failed;
             continue;
         }
-        std::printf("%-14s %10d %10d %12.1f %12.1f %12.1f %8.1f\n", open ? "opened" : "default",
-                    run.accepted, run.refused, run.idle, run.held, run.left, run.seconds);
+        std::printf("%-14s %10d %10d %12.1f %12.1f %12.1f %8.1f\n", open ? "opened" : "default", run.accepted,
+                    run.refused, run.idle, run.held, run.left, run.seconds);
         std::fflush(stdout);
     }
     enet_deinitialize();
