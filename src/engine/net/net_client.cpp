@@ -351,7 +351,7 @@ void NetClient::ChooseRegion() {
     for (const auto& p : m_probes)
         if (p.rttMs >= 0 && (!best || p.rttMs < best->rttMs)) best = &p;
     if (!best) {
-        CloseConnection(DisconnectCause::ConnectFailed);
+        CloseConnection(m_probeFull ? DisconnectCause::ServerFull : DisconnectCause::ConnectFailed);
         return;
     }
     spdlog::info("realtime: best region {} ({} ms)", best->region, best->rttMs);

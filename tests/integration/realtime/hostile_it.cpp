@@ -43,6 +43,12 @@ TEST(RealtimeHostile, FullServerTellsTheClientWhy) {
     b.Connect(kVersion);
     ASSERT_TRUE(late.Do("connect " + std::string(kVersion) + " - 1500"));
     EXPECT_EQ(late.Expect("disconnected").value_or(""), "disconnected server_full");
+    // Choosing the best region: the full one refused, the other never answered.
+    TestClient probing(server.Port(),
+                       "full=127.0.0.1:" + std::to_string(server.Port()) + ",dead=127.0.0.1:9");
+    ASSERT_TRUE(probing.Do("connect " + std::string(kVersion) + " - 1500"));
+    EXPECT_EQ(probing.Expect("disconnected").value_or(""), "disconnected server_full");
+
     a.Do("disconnect");
     ASSERT_TRUE(a.Expect("disconnected client_disconnect"));
     std::this_thread::sleep_for(100ms);
