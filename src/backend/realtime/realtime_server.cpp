@@ -271,8 +271,8 @@ void RealtimeServer::Handle(Session& s, ClientMessage& msg) {
         return JoinRoom(s, NewRoom(s, *m), true);
     }
     if (auto* m = std::get_if<JoinRandomOrCreate>(&msg)) {
-        if (s.protocol < 2) {
-            Kick(s, KickReason::Malformed, "join-or-create on protocol 1");
+        if (s.protocol < kJoinRandomOrCreateSince) {
+            Kick(s, KickReason::Malformed, "join-or-create on an older protocol");
             return;
         }
         if (s.room) return Reply(s, CreateRoomFailed{FailReason::AlreadyInRoom});

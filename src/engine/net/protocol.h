@@ -18,6 +18,7 @@ namespace engine::net::proto {
 // 2 added JoinRandomOrCreate. The server still serves clients of 1, which never send it.
 inline constexpr uint16_t kProtocolVersion = 2;
 inline constexpr uint16_t kOldestProtocolVersion = 1;
+inline constexpr uint16_t kJoinRandomOrCreateSince = 2;
 
 // Limits checked by both ends. A message outside them is malformed.
 inline constexpr size_t kMaxAppVersion = 128;
