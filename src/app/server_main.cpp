@@ -125,6 +125,17 @@ int main(int argc, char** argv) {
                    "how long after its stake a match may report its result, refund or penalty")
         ->envname("BILLIARDS_MATCH_SECONDS")
         ->capture_default_str();
+    app.add_option("--request-memory", limits.requestMemory,
+                   "seconds the reply to a chip or result change's request id is kept, so a repeat of it "
+                   "changes nothing")
+        ->envname("BILLIARDS_REQUEST_MEMORY")
+        ->capture_default_str()
+        ->check(CLI::Range(int64_t{60}, int64_t{30} * 86400));
+    app.add_option("--tickets-per-client", limits.ticketsPerPeer,
+                   "live log-in tickets (from /check_email) one client address may hold")
+        ->envname("BILLIARDS_TICKETS_PER_CLIENT")
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber);
     app.add_option("--log-level", logLevel, "trace, debug, info, warn, error")
         ->envname("BILLIARDS_LOG_LEVEL")
         ->capture_default_str();

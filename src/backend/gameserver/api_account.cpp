@@ -1,6 +1,8 @@
 // Start-up checks, sign-up, the e-mail, Google and Apple log-ins, and the account's own data.
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
+
 #include "backend/gameserver/json_out.h"
 #include "backend/gameserver/secrets.h"
 #include "game/core/catalogue.h"
@@ -82,10 +84,11 @@ Reply GameApi::CheckId(const Form&, const Caller& c) {
 Reply GameApi::SignUp(const Form& f, const Caller& c) {
     const std::string* stats = f.Find("stats");
     if (!stats || (*stats != "100" && *stats != "1")) return BadRequest("stats");
-    if (!c.peer.empty() && m_signUpsPerPeer.Take(c.peer, Now()) > 0) {
+    if (int64_t wait = c.peer.empty() ? 0 : m_signUpsPerPeer.Take(c.peer, Now())) {
         spdlog::warn("sign-up refused: too many from one address this hour");
         Json j;
         j["error"] = "too many sign-ups";
+        j["retry_after"] = wait;
         return Answer(j);
     }
     NewAccount n;
@@ -101,7 +104,7 @@ Reply GameApi::SignUp(const Form& f, const Caller& c) {
     return Answer(j);
 }
 
-Reply GameApi::CheckEmail(const Form& f, const Caller&) {
+Reply GameApi::CheckEmail(const Form& f, const Caller& c) {
     auto newUser = f.Int("newuser");
     const std::string* raw = f.Find("email");
     if (!newUser || (*newUser != 0 && *newUser != 1) || !raw) return BadRequest("newuser and email");
@@ -118,6 +121,14 @@ Reply GameApi::CheckEmail(const Form& f, const Caller&) {
         // Only "it is taken": nothing that lets this device act as the account.
         j["memberid"] = "";
     } else {
+        // Every ticket is a row until it expires: one client address holds a few at a time.
+        if (int64_t wait = c.peer.empty() ? 0 : m_ticketsPerPeer.Take(c.peer, Now())) {
+            spdlog::warn("log-in ticket refused: too many live ones for one client address");
+            Json refused;
+            refused["error"] = "too many log-ins";
+            refused["retry_after"] = wait;
+            return Answer(refused);
+        }
         // The member id is the account's credential; hand out a short-lived ticket that only allows
         // asking for and typing a code sent to the account's own address.
         std::string ticket = NewTicket();
@@ -140,9 +151,11 @@ Reply GameApi::SendEmail(const Form&, const Caller& c) {
         }
     }
     // Many accounts may name one address: its mails are limited whoever asks for them.
-    if (m_mailsPerAddress.WaitFor(email, Now()) > 0 ||
-        (!c.peer.empty() && m_mailsPerPeer.WaitFor(c.peer, Now()) > 0)) {
+    const int64_t wait = std::max(m_mailsPerAddress.WaitFor(email, Now()),
+                                  c.peer.empty() ? int64_t{0} : m_mailsPerPeer.WaitFor(c.peer, Now()));
+    if (wait > 0) {
         j["error"] = "too many mails to this address";
+        j["retry_after"] = wait;
         return Answer(j);
     }
     const std::string code = NewEmailCode();
@@ -152,6 +165,7 @@ Reply GameApi::SendEmail(const Form&, const Caller& c) {
                                  m_settings.codeInterval, m_settings.codeTries);
     if (stored == Outcome::TooSoon) {
         j["error"] = "wait a minute";
+        j["retry_after"] = m_settings.codeInterval;
         return Answer(j);
     }
     if (stored != Outcome::Ok) {

@@ -121,7 +121,8 @@ GameApi::GameApi(ApiSettings settings, Storage& storage, Mailer& mailer, std::fu
       m_signUpsPerPeer(settings.signUpsPerPeerHour, 3600),
       m_mailsPerPeer(settings.codesPerPeerHour, 3600),
       m_mailsPerAddress(settings.codesPerAddressHour, 3600),
-      m_wrongCodes(settings.wrongCodesLockout, settings.lockoutSeconds) {
+      m_wrongCodes(settings.wrongCodesLockout, settings.lockoutSeconds),
+      m_ticketsPerPeer(settings.ticketsPerPeer, settings.ticketLifetime) {
     if (!m_clock) {
         m_clock = [] {
             return std::chrono::duration_cast<std::chrono::seconds>(

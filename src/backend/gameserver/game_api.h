@@ -4,6 +4,7 @@
 // credential is checked there, before the handler looks at the rest of the form.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -39,6 +40,8 @@ struct ApiSettings {
     int64_t ticketLifetime = 900;
     int64_t chipGainPerDay = 5000000;  // grants and match rewards one account may gain in a day
     int64_t matchSeconds = 3600;       // a stake's match may refund, penalise and report this long
+    int64_t requestMemory = 86400;     // how long the reply to a change's request id is kept for repeats
+    int ticketsPerPeer = 10;           // live log-in tickets one client address may hold
 };
 
 struct Reply {
@@ -126,6 +129,11 @@ private:
     Reply LinkIdentity(const Form& f, const Account& a, Identity kind, const char* field);
     bool IdentityAccepted() const { return m_settings.dev || m_settings.identityVerifier; }
 
+    // A change sent with a request id runs once; a repeat of the id gets the first reply again.
+    Reply Once(const Route& route, std::string_view path, const Form& f, const Caller& c,
+               const std::string& requestId);
+    void ForgetOldRequests();
+
     // The route's access check: nullopt when the caller may go on (filled in), else the answer.
     std::optional<Reply> Admit(const Route& route, const Form& f, Caller* caller);
     enum class Auth { Ok, Missing, Denied };
@@ -150,6 +158,8 @@ private:
     Throttle m_mailsPerPeer;
     Throttle m_mailsPerAddress;
     Throttle m_wrongCodes;
+    Throttle m_ticketsPerPeer;
+    std::atomic<int64_t> m_lastForget{0};
 };
 
 // Shared by the handlers.

@@ -20,6 +20,12 @@ Reply ErrorOne() {
 
 constexpr const char* kIdxAndMember = "idx and member_id";
 
+// The operations that move chips or record results: sent with a request id, each applies once.
+bool ChangesOnce(std::string_view path) {
+    return path == "/chip_update" || path == "/purchased_cue" || path == "/purchased_skill" ||
+           path == "/update_result" || path == "/penalty_chip";
+}
+
 }  // namespace
 
 Reply Denied() {
@@ -84,6 +90,8 @@ Reply GameApi::Handle(std::string_view path, const Form& form, const std::string
     Caller caller;
     caller.peer = peer;
     if (auto refused = Admit(route, form, &caller)) return *refused;
+    if (const std::string* requestId = form.Find("request_id"); requestId && ChangesOnce(path))
+        return Once(route, path, form, caller, *requestId);
     return (this->*route.handler)(form, caller);
 }
 

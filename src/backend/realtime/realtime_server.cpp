@@ -14,6 +14,8 @@ using namespace engine::net::proto;
 
 namespace {
 
+constexpr size_t kFullNoticeSlots = 64;
+
 std::string PeerAddress(const ENetPeer* peer) {
     char host[64] = "?";
     enet_address_get_host_ip(&peer->address, host, sizeof host);
@@ -47,7 +49,11 @@ bool RealtimeServer::Start() {
         spdlog::error("bad bind address {}", m_options.bindAddress);
         return false;
     }
-    m_host = enet_host_create(&address, m_options.maxClients, kChannelCount, 0, 0);
+    // A few slots past the cap, so that a client beyond it is told the server is full instead of
+    // hearing nothing.
+    const size_t slots =
+        std::min<size_t>(m_options.maxClients + kFullNoticeSlots, ENET_PROTOCOL_MAXIMUM_PEER_ID);
+    m_host = enet_host_create(&address, slots, kChannelCount, 0, 0);
     if (!m_host) {
         spdlog::error("cannot listen on UDP port {}", m_options.port);
         return false;
@@ -133,9 +139,10 @@ void RealtimeServer::DropSilentPeers() {
 void RealtimeServer::StatusLine() {
     auto now = std::chrono::steady_clock::now();
     double seconds = std::chrono::duration<double>(now - m_lastStatus).count();
-    spdlog::info("status: {} rooms, {} clients, {:.1f} messages/s", m_rooms.size(), m_sessions.size(),
-                 seconds > 0 ? m_messages / seconds : 0.0);
+    spdlog::info("status: {} rooms, {} clients, {:.1f} messages/s, {} refused as full", m_rooms.size(),
+                 m_sessions.size(), seconds > 0 ? m_messages / seconds : 0.0, m_refusedFull);
     m_messages = 0;
+    m_refusedFull = 0;
     m_lastStatus = now;
 }
 
@@ -175,6 +182,12 @@ void RealtimeServer::Reply(Session& s, const ServerMessage& m) {
 }
 
 void RealtimeServer::OnConnect(ENetPeer* peer) {
+    if (m_sessions.size() >= m_options.maxClients) {
+        peer->data = nullptr;
+        enet_peer_disconnect(peer, static_cast<uint32_t>(KickReason::ServerFull));
+        ++m_refusedFull;
+        return;
+    }
     SessionId id = m_nextSession++;
     Session& s = m_sessions[id];
     s.id = id;
@@ -227,17 +240,19 @@ void RealtimeServer::Handle(Session& s, ClientMessage& msg) {
             Kick(s, KickReason::Malformed, "second hello");
             return;
         }
-        if (m->protocol != kProtocolVersion) {
-            spdlog::info("peer {} speaks protocol {}, not {}", s.address, m->protocol, kProtocolVersion);
+        if (m->protocol < kOldestProtocolVersion || m->protocol > kProtocolVersion) {
+            spdlog::info("peer {} speaks protocol {}, not {} to {}", s.address, m->protocol,
+                         kOldestProtocolVersion, kProtocolVersion);
             s.kicked = true;
             enet_peer_disconnect(s.peer, static_cast<uint32_t>(KickReason::ProtocolMismatch));
             return;
         }
         s.hello = true;
+        s.protocol = m->protocol;
         s.version = m->appVersion;
         m_directory.AddClient(s.version, +1);
         spdlog::debug("session {} is \"{}\"", s.id, Printable(s.version));
-        Reply(s, Welcome{kProtocolVersion, m_options.region,
+        Reply(s, Welcome{s.protocol, m_options.region,
                          static_cast<uint32_t>(m_directory.ClientCount(s.version))});
         return;
     }
@@ -247,20 +262,23 @@ void RealtimeServer::Handle(Session& s, ClientMessage& msg) {
     }
     if (std::holds_alternative<JoinRandom>(msg)) {
         if (s.room) return Reply(s, JoinRandomFailed{FailReason::AlreadyInRoom});
-        auto name = m_directory.FindOpenRoom(s.version);
-        auto it = name ? m_rooms.find(*name) : m_rooms.end();
-        if (it == m_rooms.end() || it->second->JoinRefusal())
-            return Reply(s, JoinRandomFailed{FailReason::NoOpenRoom});
-        return JoinRoom(s, *it->second, false);
+        Room* room = OpenRoomFor(s);
+        if (!room) return Reply(s, JoinRandomFailed{FailReason::NoOpenRoom});
+        return JoinRoom(s, *room, false);
     }
     if (auto* m = std::get_if<CreateRoom>(&msg)) {
         if (s.room) return Reply(s, CreateRoomFailed{FailReason::AlreadyInRoom});
-        std::string name = NewRoomName();
-        auto room = std::make_unique<Room>(name, s.version, *m, *this, m_options.roomLimits);
-        Room& r = *room;
-        m_rooms[name] = std::move(room);
-        spdlog::debug("session {} created room {}", s.id, name);
-        return JoinRoom(s, r, true);
+        return JoinRoom(s, NewRoom(s, *m), true);
+    }
+    if (auto* m = std::get_if<JoinRandomOrCreate>(&msg)) {
+        if (s.protocol < kJoinRandomOrCreateSince) {
+            Kick(s, KickReason::Malformed, "join-or-create on an older protocol");
+            return;
+        }
+        if (s.room) return Reply(s, CreateRoomFailed{FailReason::AlreadyInRoom});
+        // Looking and creating in one step: whoever asks next finds this room.
+        if (Room* room = OpenRoomFor(s)) return JoinRoom(s, *room, false);
+        return JoinRoom(s, NewRoom(s, m->options), true);
     }
     if (auto* m = std::get_if<engine::net::proto::JoinRoom>(&msg)) {
         if (s.room) return Reply(s, JoinRoomFailed{FailReason::AlreadyInRoom});
@@ -305,6 +323,22 @@ void RealtimeServer::HandleInRoom(Session& s, ClientMessage& msg) {
         spdlog::debug("session {}: {} refused ({})", s.id, TypeName(op), static_cast<int>(*refused));
         Reply(s, Refused{op, *refused});
     }
+}
+
+Room* RealtimeServer::OpenRoomFor(const Session& s) {
+    auto name = m_directory.FindOpenRoom(s.version);
+    auto it = name ? m_rooms.find(*name) : m_rooms.end();
+    if (it == m_rooms.end() || it->second->JoinRefusal()) return nullptr;
+    return it->second.get();
+}
+
+Room& RealtimeServer::NewRoom(Session& s, const CreateRoom& options) {
+    std::string name = NewRoomName();
+    auto room = std::make_unique<Room>(name, s.version, options, *this, m_options.roomLimits);
+    Room& r = *room;
+    m_rooms[name] = std::move(room);
+    spdlog::debug("session {} created room {}", s.id, name);
+    return r;
 }
 
 void RealtimeServer::JoinRoom(Session& s, Room& room, bool created) {

@@ -53,6 +53,7 @@ private:
         _ENetPeer* peer = nullptr;
         std::string address;
         bool hello = false;
+        uint16_t protocol = 0;
         bool kicked = false;
         std::string version;
         Room* room = nullptr;
@@ -66,6 +67,9 @@ private:
     void Kick(Session& s, proto::KickReason reason, const std::string& why);
     void LeaveRoom(Session& s, bool confirm);
     void JoinRoom(Session& s, Room& room, bool created);
+    Room& NewRoom(Session& s, const proto::CreateRoom& options);
+    // The open room of the session's version that waited longest, if there is one on this node.
+    Room* OpenRoomFor(const Session& s);
     void Publish(Room& room);
     void Handle(Session& s, proto::ClientMessage& m);
     void HandleInRoom(Session& s, proto::ClientMessage& m);
@@ -85,6 +89,7 @@ private:
     std::mt19937 m_random{std::random_device{}()};
 
     uint64_t m_messages = 0;  // since the last status line
+    uint64_t m_refusedFull = 0;
     std::chrono::steady_clock::time_point m_lastStatus;
     std::chrono::steady_clock::time_point m_lastSilenceCheck;
     bool m_trimDue = false;  // rooms closed: hand their memory back to the system

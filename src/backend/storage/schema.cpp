@@ -135,8 +135,26 @@ INSERT INTO board_version (version) VALUES (0);
 )";
 }
 
+// The replies of chip and result changes sent with a request id, kept a while so that the same
+// request arriving again (a resend, another server of the pool) is answered without a second change.
+// status is NULL while the first arrival is being handled.
+std::string Version5() {
+    return R"(
+CREATE TABLE request_replies (
+  idx BIGINT NOT NULL,
+  request_id TEXT NOT NULL,
+  path TEXT NOT NULL,
+  status INTEGER,
+  body TEXT NOT NULL DEFAULT '',
+  at BIGINT NOT NULL,
+  PRIMARY KEY (idx, request_id)
+);
+CREATE INDEX request_replies_at ON request_replies (at);
+)";
+}
+
 std::vector<std::string> Migrations(Dialect d) {
-    return {Version1(d), Version2(), Version3(), Version4()};
+    return {Version1(d), Version2(), Version3(), Version4(), Version5()};
 }
 
 }  // namespace

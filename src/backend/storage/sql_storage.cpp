@@ -581,6 +581,40 @@ bool SqlStorage::TicketValid(const std::string& hash, int64_t idx, const std::st
     });
 }
 
+std::optional<RequestReply> SqlStorage::ClaimRequest(int64_t idx, const std::string& requestId,
+                                                     const std::string& path, int64_t now) {
+    return InTx(true, [&](SqlSession& s) -> std::optional<RequestReply> {
+        // Two servers claiming at once: the database's key lets exactly one insert through.
+        auto claimed = s.Exec(
+            "INSERT INTO request_replies (idx, request_id, path, at) VALUES ($1, $2, $3, $4) "
+            "ON CONFLICT (idx, request_id) DO NOTHING RETURNING idx",
+            {idx, requestId, path, now});
+        if (!claimed.empty()) return std::nullopt;
+        auto rows =
+            s.Exec("SELECT path, status, body FROM request_replies WHERE idx = $1 AND request_id = $2",
+                   {idx, requestId});
+        RequestReply r;
+        if (rows.empty()) return r;  // forgotten in between: treat as still running
+        r.path = rows[0].Text(0);
+        r.done = !rows[0].IsNull(1);
+        r.status = r.done ? static_cast<int>(rows[0].Int(1)) : 0;
+        r.body = rows[0].Text(2);
+        return r;
+    });
+}
+
+void SqlStorage::FinishRequest(int64_t idx, const std::string& requestId, int status,
+                               const std::string& body) {
+    InTx(true, [&](SqlSession& s) {
+        s.Exec("UPDATE request_replies SET status = $1, body = $2 WHERE idx = $3 AND request_id = $4",
+               {int64_t{status}, body, idx, requestId});
+    });
+}
+
+void SqlStorage::ForgetRequests(int64_t before) {
+    InTx(true, [&](SqlSession& s) { s.Exec("DELETE FROM request_replies WHERE at < $1", {before}); });
+}
+
 void SqlStorage::AddPresence(const std::string& mode, const std::string& field, int64_t delta) {
     InTx(true, [&](SqlSession& s) {
         s.Exec(

@@ -55,6 +55,12 @@ public:
                      int64_t expires) override;
     bool TicketValid(const std::string& hash, int64_t idx, const std::string& email, int64_t now) override;
 
+    std::optional<RequestReply> ClaimRequest(int64_t idx, const std::string& requestId,
+                                             const std::string& path, int64_t now) override;
+    void FinishRequest(int64_t idx, const std::string& requestId, int status,
+                       const std::string& body) override;
+    void ForgetRequests(int64_t before) override;
+
     void AddPresence(const std::string& mode, const std::string& field, int64_t delta) override;
     void SetPresence(const std::string& mode, const std::string& field, int64_t count) override;
     std::map<std::string, int64_t> GetPresence(const std::string& mode) override;

@@ -273,6 +273,38 @@ TEST_P(StorageTest, ParallelWritesKeepTheirOwnOutcomes) {
     }
 }
 
+TEST_P(StorageTest, ARequestIdIsClaimedOnceAndItsReplyKept) {
+    int64_t a = NewGuest("r"), b = NewGuest("r");
+    const std::string id = "req" + std::to_string(::getpid()) + std::to_string(rand());
+    // Many arrivals of one id at once: exactly one may make the change.
+    std::atomic<int> first{0}, pending{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 8; ++i)
+        threads.emplace_back([&] {
+            auto r = m_db->ClaimRequest(a, id, "/chip_update", 100);
+            if (!r) {
+                ++first;
+            } else if (!r->done) {
+                ++pending;
+            }
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(pending, 7);
+    m_db->FinishRequest(a, id, 200, R"({"chip":1000})");
+    auto again = m_db->ClaimRequest(a, id, "/chip_update", 101);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->done);
+    EXPECT_EQ(again->status, 200);
+    EXPECT_EQ(again->body, R"({"chip":1000})");
+    EXPECT_EQ(again->path, "/chip_update");
+    // Ids are per account; forgotten ids may be used again.
+    EXPECT_FALSE(m_db->ClaimRequest(b, id, "/chip_update", 102));
+    m_db->ForgetRequests(102);
+    EXPECT_FALSE(m_db->ClaimRequest(a, id, "/update_result", 103));
+    EXPECT_TRUE(m_db->ClaimRequest(b, id, "/chip_update", 104)) << "claimed at 102, kept";
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, StorageTest, ::testing::Values("sqlite", "pg"));
 
 }  // namespace

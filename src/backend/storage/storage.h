@@ -130,6 +130,14 @@ struct Purchase {
     int64_t sentBits = 0;  // the owned set the client believes it will have
 };
 
+// What the first arrival of a request id left for its repeats.
+struct RequestReply {
+    std::string path;
+    bool done = false;  // false: the first arrival is still being handled, or died while it was
+    int status = 0;
+    std::string body;
+};
+
 struct CodeRow {
     std::string email;
     std::string hash;
@@ -183,6 +191,15 @@ public:
     virtual void StoreTicket(const std::string& hash, int64_t idx, const std::string& email, int64_t now,
                              int64_t expires) = 0;
     virtual bool TicketValid(const std::string& hash, int64_t idx, const std::string& email, int64_t now) = 0;
+
+    // Request ids of changes, per account. Claim returns nullopt when this call is the first with the
+    // id (its change may go ahead), else what the first arrival stored. Finish stores the reply.
+    virtual std::optional<RequestReply> ClaimRequest(int64_t idx, const std::string& requestId,
+                                                     const std::string& path, int64_t now) = 0;
+    virtual void FinishRequest(int64_t idx, const std::string& requestId, int status,
+                               const std::string& body) = 0;
+    // Forgets the ids claimed before `before`.
+    virtual void ForgetRequests(int64_t before) = 0;
 
     // Presence counts per mode and field, never below zero.
     virtual void AddPresence(const std::string& mode, const std::string& field, int64_t delta) = 0;

@@ -106,6 +106,7 @@ void HttpClient::Post(HttpRequest request, Callback callback) {
     curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
     curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error);
+    if (t->request.freshConnection) curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
     if (t->request.timeoutSeconds > 0)
         curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(t->request.timeoutSeconds * 1000.0));
     // curl reads the header list while sending: it lives as long as the transfer.

@@ -1,6 +1,7 @@
 // Asynchronous HTTP POSTs on libcurl's multi interface, advanced by Poll() once per frame on the game
-// thread. A request never blocks the frame, several may be in flight, none is retried, and each calls
-// back exactly once, from Poll, in the order the replies complete.
+// thread. A request never blocks the frame, several may be in flight, and each calls back exactly
+// once, from Poll, in the order the replies complete. Requests on a kept-alive connection may be sent
+// twice by libcurl itself (see HttpRequest::freshConnection).
 //
 //   HttpClient http;
 //   http.Post({"http://127.0.0.1:3195/checkid", "idx=1&member_id=x"}, [](const HttpResponse& r) { ... });
@@ -22,6 +23,10 @@ struct HttpRequest {
     std::string contentType = "application/x-www-form-urlencoded";
     // 0: no time-out of our own; the request waits as long as the connection lives.
     double timeoutSeconds = 0;
+    // On a new connection, never a kept-alive one. libcurl sends a request again, unasked, when the
+    // reused connection it went out on closes without a reply; but the server may have carried it
+    // out already. A request that must not arrive twice and carries no request id goes this way.
+    bool freshConnection = false;
 };
 
 struct HttpResponse {

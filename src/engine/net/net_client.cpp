@@ -21,8 +21,9 @@ DisconnectCause CauseFromKick(uint32_t data) {
         case proto::KickReason::ProtocolMismatch:
             return DisconnectCause::ProtocolMismatch;
         case proto::KickReason::ServerShutdown:
-        case proto::KickReason::ServerFull:
             return DisconnectCause::ServerClosed;
+        case proto::KickReason::ServerFull:
+            return DisconnectCause::ServerFull;
         case proto::KickReason::None:
             break;
     }
@@ -49,6 +50,8 @@ const char* DescribeCause(DisconnectCause cause) {
             return "protocol mismatch";
         case DisconnectCause::BackgroundTimeout:
             return "background timeout";
+        case DisconnectCause::ServerFull:
+            return "server full";
     }
     return "unknown";
 }
@@ -149,6 +152,7 @@ bool NetClient::Connect(const ConnectSettings& settings) {
     m_peer = nullptr;
     m_region.clear();
     m_inbox.clear();
+    m_probeFull = false;
     for (const auto& [code, address] : candidates) {
         ENetAddress ea{};
         ea.port = address.port;
@@ -294,10 +298,13 @@ void NetClient::HandleIncoming(Incoming& in) {
             enet_peer_send(in.peer, proto::kChannelReliable,
                            enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
         } else if (in.kind == 2) {
-            spdlog::info("realtime: region {} did not answer", probe->region);
+            const bool full = in.data == static_cast<uint32_t>(proto::KickReason::ServerFull);
+            spdlog::info("realtime: region {} {}", probe->region, full ? "is full" : "did not answer");
+            m_probeFull = m_probeFull || full;
             probe->peer = nullptr;
             m_probes.erase(probe);
-            if (m_probes.empty()) CloseConnection(DisconnectCause::ConnectFailed);
+            if (m_probes.empty())
+                CloseConnection(m_probeFull ? DisconnectCause::ServerFull : DisconnectCause::ConnectFailed);
         } else if (in.kind == 3) {
             auto d = proto::DecodeServer(in.bytes);
             if (d.ok)
@@ -344,7 +351,7 @@ void NetClient::ChooseRegion() {
     for (const auto& p : m_probes)
         if (p.rttMs >= 0 && (!best || p.rttMs < best->rttMs)) best = &p;
     if (!best) {
-        CloseConnection(DisconnectCause::ConnectFailed);
+        CloseConnection(m_probeFull ? DisconnectCause::ServerFull : DisconnectCause::ConnectFailed);
         return;
     }
     spdlog::info("realtime: best region {} ({} ms)", best->region, best->rttMs);

@@ -65,6 +65,11 @@ public:
     bool JoinRandomRoom();
     bool CreateRoom(const RoomOptions& options);
     bool JoinRoom(const std::string& name);
+    // Joins an open room of this version, or creates one with the options when there is none, in one
+    // step on the server, so two clients asking at the same moment meet. Answered like the two
+    // operations it replaces: OnJoinedRoom (after OnCreatedRoom when this client made the room), or
+    // OnCreateRoomFailed.
+    bool JoinRandomOrCreateRoom(const RoomOptions& options);
     bool LeaveRoom();
     bool SetRoomOpen(bool open);        // master client only
     bool SetRoomVisible(bool visible);  // master client only
@@ -142,6 +147,7 @@ private:
     _ENetPeer* m_peer = nullptr;
     std::vector<Probe> m_probes;
     uint32_t m_probeDeadline = 0;
+    bool m_probeFull = false;  // a region refused the connection as full
     std::string m_region;
     int m_clientsOfVersion = 0;
 

@@ -30,6 +30,14 @@ bool NetClient::CreateRoom(const RoomOptions& options) {
     return true;
 }
 
+bool NetClient::JoinRandomOrCreateRoom(const RoomOptions& options) {
+    if (m_state != ClientState::Connected) return false;
+    if (options.maxPlayers < 1 || options.maxPlayers > proto::kMaxPlayers) return false;
+    if (!Send(proto::JoinRandomOrCreate{{options.maxPlayers, options.visible, options.open}})) return false;
+    m_state = ClientState::Joining;
+    return true;
+}
+
 bool NetClient::JoinRoom(const std::string& name) {
     if (m_state != ClientState::Connected || name.empty() || name.size() > proto::kMaxRoomName) return false;
     if (!Send(proto::JoinRoom{name})) return false;

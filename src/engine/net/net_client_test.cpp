@@ -10,6 +10,7 @@ TEST(NetClient, RefusesWhatItCannotSend) {
     NetClient c;
     EXPECT_FALSE(c.JoinRandomRoom());
     EXPECT_FALSE(c.CreateRoom({}));
+    EXPECT_FALSE(c.JoinRandomOrCreateRoom({}));
     EXPECT_FALSE(c.Rpc(1, "MakePlayer", RpcTarget::AllViaServer));
     EXPECT_EQ(c.Instantiate("prefab/MultiPlayer", {}), 0u);
     EXPECT_FALSE(c.TransferOwnership(5, 1));

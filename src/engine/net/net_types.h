@@ -22,6 +22,7 @@ enum class DisconnectCause {
     Kicked,             // the server refused something we sent
     ProtocolMismatch,   // the server speaks another protocol version
     BackgroundTimeout,  // the application stayed in the background past the keep-alive
+    ServerFull,         // the server holds as many clients as it may: try again later
 };
 const char* DescribeCause(DisconnectCause cause);
 const char* DescribeFailure(FailReason reason);

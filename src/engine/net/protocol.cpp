@@ -158,6 +158,16 @@ bool Get(ByteReader& r, CreateRoom& m) {
     return true;
 }
 
+constexpr MsgType TypeOf(const JoinRandomOrCreate&) {
+    return MsgType::JoinRandomOrCreate;
+}
+void Put(ByteWriter& w, const JoinRandomOrCreate& m) {
+    Put(w, m.options);
+}
+bool Get(ByteReader& r, JoinRandomOrCreate& m) {
+    return Get(r, m.options);
+}
+
 constexpr MsgType TypeOf(const JoinRoom&) {
     return MsgType::JoinRoom;
 }
@@ -542,6 +552,8 @@ const char* TypeName(MsgType t) {
             return "LeaveRoom";
         case MsgType::SetRoomFlags:
             return "SetRoomFlags";
+        case MsgType::JoinRandomOrCreate:
+            return "JoinRandomOrCreate";
         case MsgType::Rpc:
             return "Rpc";
         case MsgType::Instantiate:

@@ -15,7 +15,10 @@
 
 namespace engine::net::proto {
 
-inline constexpr uint16_t kProtocolVersion = 1;
+// 2 added JoinRandomOrCreate. The server still serves clients of 1, which never send it.
+inline constexpr uint16_t kProtocolVersion = 2;
+inline constexpr uint16_t kOldestProtocolVersion = 1;
+inline constexpr uint16_t kJoinRandomOrCreateSince = 2;
 
 // Limits checked by both ends. A message outside them is malformed.
 inline constexpr size_t kMaxAppVersion = 128;
@@ -60,6 +63,7 @@ enum class MsgType : uint8_t {
     JoinRoom = 0x12,
     LeaveRoom = 0x13,
     SetRoomFlags = 0x14,
+    JoinRandomOrCreate = 0x15,
     Rpc = 0x20,
     Instantiate = 0x21,
     TransferOwnership = 0x22,
@@ -123,6 +127,11 @@ struct CreateRoom {
 struct JoinRoom {
     std::string name;
 };
+// Joins an open room of the version, or creates one with these options when there is none, in one
+// step on the server: two clients asking at the same moment cannot both end up creating.
+struct JoinRandomOrCreate {
+    CreateRoom options;
+};
 struct LeaveRoom {};
 struct SetRoomFlags {
     bool open = true;
@@ -149,8 +158,9 @@ struct Stream {
     std::vector<uint8_t> data;
 };
 
-using ClientMessage = std::variant<Hello, Ping, JoinRandom, CreateRoom, JoinRoom, LeaveRoom, SetRoomFlags,
-                                   Rpc, Instantiate, TransferOwnership, DestroyAll, Stream>;
+using ClientMessage =
+    std::variant<Hello, Ping, JoinRandom, CreateRoom, JoinRoom, LeaveRoom, SetRoomFlags, Rpc, Instantiate,
+                 TransferOwnership, DestroyAll, Stream, JoinRandomOrCreate>;
 
 // ---- server → client ----
 struct ObjectRecord {

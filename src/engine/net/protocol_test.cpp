@@ -28,6 +28,7 @@ TEST(Protocol, EveryKindOfMessageSurvivesTheWire) {
         TransferOwnership{5, 2},
         DestroyAll{},
         Stream{5, {1, 2, 3}},
+        JoinRandomOrCreate{CreateRoom{2, true, true}},
     };
     for (const auto& m : client) {
         auto d = DecodeClient(Encode(m));
@@ -92,6 +93,8 @@ TEST(Protocol, MalformedMessagesAreRejectedWithAReason) {
         {"bool out of range", Bytes({0x14, 2, 1})},
         {"no players", Bytes({0x11, 0, 1, 1})},
         {"too many players", Bytes({0x11, 17, 1, 1})},
+        {"join-or-create without players", Bytes({0x15, 0, 1, 1})},
+        {"join-or-create cut short", Bytes({0x15, 2, 1})},
         {"unknown call target", Bytes({0x20, 2, 7, 0, 0, 0, 1, 0, 'A', 0})},
         {"empty method", Bytes({0x20, 0, 7, 0, 0, 0, 0, 0, 0})},
         {"unknown value type", Bytes({0x20, 0, 7, 0, 0, 0, 1, 0, 'A', 1, 9})},

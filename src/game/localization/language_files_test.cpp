@@ -32,6 +32,7 @@ std::map<std::string, int> KeysTheGameLooksUp() {
         {"GUEST_LOGIN", 0},
         {"NAME_SHORT", 0},
         {"EMAIL_ERROR", 0},
+        {"RETRY_AFTER", 1},
         {"DUPLICATE_EMAIL", 0},
         {"NO_EMAIL", 0},
         {"EMAIL_INPUT_BEBORE", 0},
@@ -52,6 +53,7 @@ std::map<std::string, int> KeysTheGameLooksUp() {
         {"ROOM_PLAYER", 1},
         {"DISSCONNECT_USER", 0},
         {"SERVER_DISCONNECT", 0},
+        {"SERVER_FULL", 0},
         {"NOT_ENOUGH_CHIP", 0},
         {"NOT_ENOUGH_LEVEL", 0},
         // the match

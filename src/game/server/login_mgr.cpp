@@ -347,7 +347,7 @@ void LoginMgr::ClickSendEmail(int iType, const std::string& email) {
                     if (sent == 1)
                         self->OpenCodePopup();
                     else
-                        self->Error(global::GetValue("ERROR"));
+                        self->Error(Server() ? Server()->RefusalText() : global::GetValue("ERROR"));
                 });
                 break;
             case -20:
@@ -361,7 +361,7 @@ void LoginMgr::ClickSendEmail(int iType, const std::string& email) {
                 self->Error(global::GetValue("EMAIL_ERROR"));
                 break;
             default:
-                self->Error(global::GetValue("ERROR"));
+                self->Error(Server() ? Server()->RefusalText() : global::GetValue("ERROR"));
                 break;
         }
     });

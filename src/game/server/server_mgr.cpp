@@ -1,13 +1,17 @@
 // ServerMgr: life cycle, the transport shared by every request, and the stored identity.
 #include "game/server/server_mgr.h"
 
+#include <fmt/format.h>
 #include <spdlog/spdlog.h>
+
+#include <random>
 
 #include "engine/core/application.h"
 #include "engine/core/prefs.h"
 #include "engine/http/http_client.h"
 #include "game/core/global.h"
 #include "game/match/mission_info.h"
+#include "game/match/rules.h"
 #include "game/player/my_info.h"
 #include "game/server/country_plugin.h"
 #include "game/server/email_address.h"
@@ -125,13 +129,28 @@ ServerForm& ServerMgr::WithMemberId(ServerForm& form) const {
     return form.AddField("member_id", m_login.memberid);
 }
 
+std::string ServerMgr::RetryText(int64_t seconds) {
+    const int64_t minutes = std::max<int64_t>(1, (seconds + 59) / 60);
+    return referee::Format(global::GetValue("RETRY_AFTER"), {std::to_string(minutes)});
+}
+
+std::string ServerMgr::RefusalText() const {
+    return m_retryAfter > 0 ? RetryText(m_retryAfter) : global::GetValue("ERROR");
+}
+
+ServerForm& ServerMgr::WithRequestId(ServerForm& form) {
+    static std::mt19937_64 random{std::random_device{}()};
+    return form.AddField("request_id", fmt::format("{:016x}{:016x}", random(), random()));
+}
+
 void ServerMgr::Post(const char* path, ServerForm form, double timeout,
-                     std::function<void(bool ok, std::string body)> done) {
+                     std::function<void(bool ok, std::string body)> done, bool freshConnection) {
     if (!m_http) m_http = std::make_unique<engine::HttpClient>();
     engine::HttpRequest request;
     request.url = m_hostUrl + path;
     request.body = form.Encode();
     request.timeoutSeconds = timeout;
+    request.freshConnection = freshConnection;
     m_http->Post(std::move(request), [done = std::move(done)](const engine::HttpResponse& r) {
         if (done) done(r.ok(), r.ok() ? r.body : std::string());
     });
@@ -139,21 +158,24 @@ void ServerMgr::Post(const char* path, ServerForm form, double timeout,
 
 void ServerMgr::PostJson(const char* path, ServerForm form, JsonHandler done, Options options) {
     std::string name = path;
-    Post(path, std::move(form), options.timeout,
-         [name, done = std::move(done), options](bool ok, const std::string& body) {
-             std::optional<Reply> reply;
-             if (ok) {
-                 reply = Reply::Parse(body);
-                 if (!reply) spdlog::warn("server: {} answered something that is not JSON", name);
-             }
-             if (!reply) {
-                 if (options.noticeOnFailure) GlobalNotice::Notify("NETWORK_ERROR2");
-                 if (done) done(nullptr);
-                 return;
-             }
-             const ReplyValue root = reply->Root();
-             if (done) done(&root);
-         });
+    Post(
+        path, std::move(form), options.timeout,
+        [this, name, done = std::move(done), options](bool ok, const std::string& body) {
+            std::optional<Reply> reply;
+            if (ok) {
+                reply = Reply::Parse(body);
+                if (!reply) spdlog::warn("server: {} answered something that is not JSON", name);
+            }
+            if (!reply) {
+                if (options.noticeOnFailure) GlobalNotice::Notify("NETWORK_ERROR2");
+                if (done) done(nullptr);
+                return;
+            }
+            const ReplyValue root = reply->Root();
+            m_retryAfter = root.Has("retry_after") ? root["retry_after"].Number() : 0;
+            if (done) done(&root);
+        },
+        options.freshConnection);
 }
 
 void ServerMgr::PostPlain(const char* path, ServerForm form, double timeout,

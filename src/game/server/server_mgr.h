@@ -121,13 +121,29 @@ public:
     // The address check of the e-mail log-in.
     static bool IsEmailAddress(const std::string& email);
 
+    // Seconds the server's last reply asked the player to wait before trying again (0: none).
+    int64_t RetryAfter() const { return m_retryAfter; }
+    // What to tell the player when a log-in step was refused: when to try again if the server said,
+    // else the general error.
+    std::string RefusalText() const;
+    // "Please try again in N min." for a wait in seconds.
+    static std::string RetryText(int64_t seconds);
+
 private:
     // root is null when the request failed (no reply, HTTP error, or a body that is not JSON).
     using JsonHandler = std::function<void(const ReplyValue* root)>;
     struct Options {
         double timeout = 0;
         bool noticeOnFailure = false;  // "NETWORK_ERROR2" on the notice line
+        bool freshConnection = false;  // must not arrive twice, and has no request id
     };
+    // A mail sent twice answers "wait a minute", a code typed twice "wrong code": these two never ride
+    // a kept-alive connection, whose loss would make libcurl send them again.
+    static Options FreshConnection() {
+        Options o;
+        o.freshConnection = true;
+        return o;
+    }
     void PostJson(const char* path, ServerForm form, JsonHandler done, Options options);
     void PostJson(const char* path, ServerForm form, JsonHandler done) {
         PostJson(path, std::move(form), std::move(done), Options());
@@ -138,11 +154,14 @@ private:
     // The reply is not read; failures may still show the notice.
     void PostIgnore(const char* path, ServerForm form, bool noticeOnFailure = false);
     void Post(const char* path, ServerForm form, double timeout,
-              std::function<void(bool ok, std::string body)> done);
+              std::function<void(bool ok, std::string body)> done, bool freshConnection = false);
 
     ServerForm AccountForm() const;  // idx, member_id
     // The own member id as the last field of requests that name the account by idx alone.
     ServerForm& WithMemberId(ServerForm& form) const;
+    // A fresh request id as the last field of a chip or result change: the server applies a change
+    // once however often its request arrives (a resend on a dead kept-alive connection).
+    static ServerForm& WithRequestId(ServerForm& form);
     void ApplyAccountData(const ReplyValue& root);
     void SignIdentity(const char* path, const char* field, const std::string& id, int64_t stat, Callback cb);
     void LinkIdentity(const char* path, const char* field, const std::string& id, int64_t stat, Callback cb);
@@ -153,4 +172,5 @@ private:
     engine::Application* m_app = nullptr;
     engine::Subscription m_poll = 0;
     bool m_ownsMissionSlots = false;
+    int64_t m_retryAfter = 0;
 };

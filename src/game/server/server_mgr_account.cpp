@@ -116,7 +116,8 @@ void ServerMgr::CheckEmail(int iType, const std::string& email, Callback cb) {
     ServerForm f;
     f.AddField("newuser", iType).AddField("email", email);
     PostJson("/check_email", std::move(f), [this, iType, email, cb](const ReplyValue* root) {
-        if (Failed(root)) {
+        // Refused for now (too many log-ins from this device): RetryAfter() says how long.
+        if (Failed(root) || root->Has("retry_after")) {
             if (cb) cb(-1);
             return;
         }
@@ -140,43 +141,51 @@ void ServerMgr::CheckEmail(int iType, const std::string& email, Callback cb) {
 void ServerMgr::SendEmail(Callback cb) {
     ServerForm f = AccountForm();
     f.AddField("email", m_login.email);
-    PostJson("/send_email", std::move(f), [cb](const ReplyValue* root) {
-        if (!root) {
-            if (cb) cb(-1);
-            return;
-        }
-        if (root->IsEmpty()) return;
-        if (cb) cb(root->Has("stat") ? 1 : -1);
-    });
+    PostJson(
+        "/send_email", std::move(f),
+        [cb](const ReplyValue* root) {
+            if (!root) {
+                if (cb) cb(-1);
+                return;
+            }
+            if (root->IsEmpty()) return;
+            if (cb) cb(root->Has("stat") ? 1 : -1);
+        },
+        FreshConnection());
 }
 
 void ServerMgr::SendCode(const std::string& code, CodeCallback cb) {
     LoginInfo sent = m_login;
     ServerForm f = AccountForm();
     f.AddField("email", m_login.email).AddField("code", code);
-    PostJson("/check_code", std::move(f), [this, sent, cb](const ReplyValue* root) {
-        if (root && root->IsEmpty()) return;
-        if (!root || !root->Has("status")) {
-            if (cb) cb(-1, "error");
-            return;
-        }
-        if ((*root)["status"].Number() != 1) {
-            if (cb) cb(-1, "WRONG CODE\nplease check your code.");
-            return;
-        }
-        m_login.bLogin = true;
-        // A code typed for a Google or Apple account's address signs in to that account as it is.
-        const int64_t stat = (*root)["stats"].Number();
-        m_login.iStat = stat == LoginStat::Google || stat == LoginStat::Apple ? stat : LoginStat::Email;
-        m_login.email = sent.email;
-        m_login.idx = sent.idx;
-        // A code typed against a log-in ticket: the reply carries the account's real member id.
-        const std::string real = (*root)["member_id"].Text();
-        m_login.memberid = real.empty() ? sent.memberid : real;
-        SaveLoginInfo();
-        const std::string nickname = (*root)["nickname"].Text();
-        if (cb) cb(nickname.empty() ? 1 : 2, sent.email);
-    });
+    PostJson(
+        "/check_code", std::move(f),
+        [this, sent, cb](const ReplyValue* root) {
+            if (root && root->IsEmpty()) return;
+            if (!root || !root->Has("status")) {
+                if (cb) cb(-1, "error");
+                return;
+            }
+            if ((*root)["status"].Number() != 1) {
+                // Locked after too many wrong codes: say when the code log-in opens again.
+                const int64_t wait = (*root)["retry_after"].Number();
+                if (cb) cb(-1, wait > 0 ? RetryText(wait) : "WRONG CODE\nplease check your code.");
+                return;
+            }
+            m_login.bLogin = true;
+            // A code typed for a Google or Apple account's address signs in to that account as it is.
+            const int64_t stat = (*root)["stats"].Number();
+            m_login.iStat = stat == LoginStat::Google || stat == LoginStat::Apple ? stat : LoginStat::Email;
+            m_login.email = sent.email;
+            m_login.idx = sent.idx;
+            // A code typed against a log-in ticket: the reply carries the account's real member id.
+            const std::string real = (*root)["member_id"].Text();
+            m_login.memberid = real.empty() ? sent.memberid : real;
+            SaveLoginInfo();
+            const std::string nickname = (*root)["nickname"].Text();
+            if (cb) cb(nickname.empty() ? 1 : 2, sent.email);
+        },
+        FreshConnection());
 }
 
 void ServerMgr::SignIdentity(const char* path, const char* field, const std::string& id, int64_t stat,

@@ -38,6 +38,7 @@ std::function<void(const ReplyValue*)> TakeBalance(ServerMgr::Callback cb) {
 void ServerMgr::GetChip(int iChip, int iInapp, Callback cb) {
     ServerForm f = AccountForm();
     f.AddField("chip", iChip).AddField("inapp", iInapp);
+    WithRequestId(f);
     Options o;
     o.noticeOnFailure = true;
     PostJson("/chip_update", std::move(f), TakeBalance(std::move(cb)), o);
@@ -58,7 +59,7 @@ void ServerMgr::RefreshChip(Callback cb) {
 void ServerMgr::BuyCue(int iChip, int iIndex, uint32_t cue, Callback cb) {
     ServerForm f;
     f.AddField("idx", m_login.idx).AddField("chip", iChip).AddField("cue", cue).AddField("cueIndex", iIndex);
-    WithMemberId(f);
+    WithRequestId(WithMemberId(f));
     Options o;
     o.noticeOnFailure = true;
     PostJson("/purchased_cue", std::move(f), TakeBalance(std::move(cb)), o);
@@ -68,7 +69,7 @@ void ServerMgr::BuySkill(int iChip, int /*iIndex: the server finds the skill in 
                          Callback cb) {
     ServerForm f;
     f.AddField("idx", m_login.idx).AddField("chip", iChip).AddField("skill", skill);
-    WithMemberId(f);
+    WithRequestId(WithMemberId(f));
     Options o;
     o.noticeOnFailure = true;
     PostJson("/purchased_skill", std::move(f), TakeBalance(std::move(cb)), o);
@@ -97,7 +98,7 @@ void ServerMgr::Result(int idx, int iWin, int iMiss, int highrun, int bankshot, 
         .AddField("level", iLevel)
         .AddField("score", iScore)
         .AddField("inning", iInning);
-    WithMemberId(f);
+    WithRequestId(WithMemberId(f));
     Options o;
     o.noticeOnFailure = true;
     PostJson(
@@ -124,5 +125,5 @@ void ServerMgr::PenaltiChip(int idx, int iChip) {
     // idx is the opponent's; the server knows the caller by the member id.
     ServerForm f;
     f.AddField("idx", idx).AddField("chip", iChip);
-    PostIgnore("/penalty_chip", std::move(WithMemberId(f)));
+    PostIgnore("/penalty_chip", std::move(WithRequestId(WithMemberId(f))));
 }

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <mutex>
+#include <set>
 #include <tuple>
 
 #include "engine/http/canned_http_server.h"
@@ -141,6 +142,22 @@ TEST_F(ServerMgrTest, CheckEmailPatternAndReplies) {
     Answer("/check_email", R"({"registered":0})");
     EXPECT_EQ(Call([&](auto cb) { mgr->CheckEmail(1, "nobody@mail.com", cb); }), -20);
     EXPECT_EQ(Call([&](auto cb) { mgr->CheckEmail(5, "nobody@mail.com", cb); }), kNoCallback);
+    // Too many log-ins from this device for now: a failure, and the wait is kept for the message.
+    Answer("/check_email", R"({"error":"too many log-ins","retry_after":600})");
+    EXPECT_EQ(Call([&](auto cb) { mgr->CheckEmail(1, "old@mail.com", cb); }), -1);
+    EXPECT_EQ(mgr->RetryAfter(), 600);
+    EXPECT_EQ(mgr->RefusalText(), ServerMgr::RetryText(600));
+    Answer("/check_email", R"({"registered":0})");
+    Call([&](auto cb) { mgr->CheckEmail(1, "nobody@mail.com", cb); });
+    EXPECT_EQ(mgr->RetryAfter(), 0) << "a later reply without a wait clears it";
+}
+
+TEST_F(ServerMgrTest, RetryTextRoundsUpToWholeMinutes) {
+    global::valueLookup = [](const std::string&) { return std::string("in {0} min"); };
+    for (auto [seconds, text] :
+         {std::pair{1, "in 1 min"}, {60, "in 1 min"}, {61, "in 2 min"}, {3600, "in 60 min"}})
+        EXPECT_EQ(ServerMgr::RetryText(seconds), text) << seconds;
+    global::valueLookup = nullptr;
 }
 
 TEST_F(ServerMgrTest, SendCodeResults) {
@@ -154,6 +171,7 @@ TEST_F(ServerMgrTest, SendCodeResults) {
     };
     const Case cases[] = {
         {R"({"status":0})", -1, "WRONG CODE\nplease check your code."},
+        {R"({"status":0,"error":"too many wrong codes","retry_after":3000})", -1, "locked"},
         {R"({"nope":1})", -1, "error"},
         {R"({})", kNoCallback, ""},
     };
@@ -164,7 +182,7 @@ TEST_F(ServerMgrTest, SendCodeResults) {
         mgr->SendCode("123456", [&](int r, const std::string& t) { code = r, text = t; });
         Settle();
         EXPECT_EQ(code, c.code) << c.body;
-        EXPECT_EQ(text, c.text) << c.body;
+        EXPECT_EQ(text, std::string(c.text) == "locked" ? ServerMgr::RetryText(3000) : c.text) << c.body;
         EXPECT_EQ(mgr->m_login.iStat, 0) << c.body;
     }
     Answer("/check_code", R"({"status":1,"nickname":"","member_id":"real"})");
@@ -323,7 +341,19 @@ TEST_F(ServerMgrTest, FormsCarryTheirFieldsInOrder) {
         "idx=77&chip=-100&member_id=m9",
         "mode=user_4ball_1&field=e&count=-1",
     };
+    // Each chip or result change ends with a request id of its own.
     auto bodies = server->Bodies();
+    std::set<std::string> ids;
+    for (auto& body : bodies) {
+        const size_t at = body.find("&request_id=");
+        if (at == std::string::npos) continue;
+        const std::string id = body.substr(at + 12);
+        EXPECT_EQ(id.size(), 32u) << body;
+        EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos) << body;
+        ids.insert(id);
+        body.erase(at);
+    }
+    EXPECT_EQ(ids.size(), 5u) << "the result, both purchases, the chip update and the penalty";
     std::sort(bodies.begin(), bodies.end());
     auto sorted = expected;
     std::sort(sorted.begin(), sorted.end());

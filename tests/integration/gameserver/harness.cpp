@@ -197,7 +197,7 @@ void ServerProcess::Start() {
     std::vector<std::string> args{bin,  "--listen", "127.0.0.1:0",        "--port-file", portFile, "--db",
                                   m_db, "--mail",   "outbox:" + m_outbox, "--threads",   "8"};
     // Every test client is on loopback: only the tests of the per-client limits set them.
-    for (const char* limit : {"--signups-per-client-hour", "--codes-per-client-hour"})
+    for (const char* limit : {"--signups-per-client-hour", "--codes-per-client-hour", "--tickets-per-client"})
         args.insert(args.end(), {limit, "1000000"});
     // Later options win: a test may set its own --mail.
     args.insert(args.end(), m_args.begin(), m_args.end());

@@ -123,6 +123,27 @@ TEST(Hostile, AskingForTicketsNeverBlocksTheOwnersLogIn) {
     EXPECT_EQ(in["member_id"], owner.memberId);
 }
 
+// Every ticket is a row in the database until it expires: one client holds only a few at a time, and
+// is told when it may ask again.
+TEST(Hostile, LiveLogInTicketsPerClientAreCapped) {
+    ServerProcess server({"--log-level", "warn", "--mail-interval", "0", "--tickets-per-client", "3"});
+    Client c(server.port());
+    const std::string email = "flooded@example.com";
+    Player owner = ConfirmedOwner(c, server, email);
+    std::vector<nlohmann::json> replies;
+    for (int i = 0; i < 6; ++i)
+        replies.push_back(c.Post("/check_email", {{"newuser", "1"}, {"email", email}}).Json());
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(replies[i]["memberid"].get<std::string>().empty()) << i;
+    for (int i = 3; i < 6; ++i) {
+        EXPECT_FALSE(replies[i].contains("memberid")) << i;
+        EXPECT_GT(replies[i]["retry_after"].get<int64_t>(), 0) << i;
+    }
+    // The tickets handed out still work, and the account itself is served.
+    Player device{owner.idx, replies[0]["memberid"].get<std::string>()};
+    EXPECT_EQ(c.Post("/send_email", device.With({{"email", email}})).Json()["stat"], 1);
+    EXPECT_EQ(c.Post("/refresh_chip", owner.Auth()).status, 200);
+}
+
 TEST(Hostile, CodeMailsToOneAddressAndWrongCodesAreLimited) {
     ServerProcess server({"--log-level", "warn", "--mail-interval", "0", "--codes-per-address-hour", "3",
                           "--wrong-code-lockout", "4"});

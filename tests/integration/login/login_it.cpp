@@ -162,6 +162,31 @@ TEST_F(LoginFlows, EmailAccountConfirmedWithTheCodeFromTheOutbox) {
     EXPECT_EQ(MyInfo::current->Info.name, "Mailman");
 }
 
+// Past the wrong-code lock-out even the right code waits, and the dialog says for how long.
+TEST_F(LoginFlows, TooManyWrongCodesSayWhenToTryAgain) {
+    ASSERT_NO_FATAL_FAILURE(ToChooser());
+    ASSERT_TRUE(w.Press("LOGIN_EMAIL"));
+    ASSERT_TRUE(w.Press("New"));
+    ASSERT_NO_FATAL_FAILURE(SendAddress("guessed@carom.kr"));
+    const std::string code = w.LastCode();
+    ASSERT_EQ(code.size(), 6u);
+    const char wrongDigit = code[5] == '0' ? '1' : '0';
+    w.TypeCode(code.substr(0, 5) + wrongDigit);
+    for (int i = 0;; ++i) {
+        ASSERT_TRUE(w.RunUntil([&] { return w.Notice().has_value(); })) << i;
+        EXPECT_EQ(w.Notice(), "WRONG CODE\nplease check your code.") << i;
+        w.CloseNotice();
+        if (i == 9) break;  // the server's default lock-out is ten wrong codes
+        w.TypeCode(std::string(1, wrongDigit));
+    }
+    w.TypeCode(std::string(1, code[5]));
+    ASSERT_TRUE(w.RunUntil([&] { return w.Notice().has_value(); }));
+    EXPECT_EQ(w.Notice(), ServerMgr::RetryText(3600));
+    EXPECT_NE(w.Notice()->find("60"), std::string::npos) << *w.Notice();
+    EXPECT_TRUE(w.Visible("Popup_Code"));
+    EXPECT_EQ(server().m_login.iStat, LoginStat::EmailUnconfirmed);
+}
+
 TEST_F(LoginFlows, AGivenMailServerIsUsedInsteadOfTheOutbox) {
     // Nothing listens on the discard port: the mail cannot go, and it is not left in the outbox either.
     EmbeddedBackend::Options o;

@@ -33,6 +33,7 @@ std::vector<std::vector<uint8_t>> Seeds() {
         TransferOwnership{5, 2},
         DestroyAll{},
         Stream{5, {1, 2, 3, 4}},
+        JoinRandomOrCreate{CreateRoom{2, true, true}},
     };
     std::vector<std::vector<uint8_t>> out;
     for (const auto& m : msgs) out.push_back(Encode(m));

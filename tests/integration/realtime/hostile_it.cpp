@@ -35,6 +35,26 @@ TEST(RealtimeHostile, HalfOpenFloodFromOneAddressLeavesRoomForPlayers) {
     enet_deinitialize();
 }
 
+// A full server says so, and the client can tell the player; a seat that frees up lets it in.
+TEST(RealtimeHostile, FullServerTellsTheClientWhy) {
+    ServerProcess server(1500, 0, {"--max-clients", "2"});
+    TestClient a(server.Port()), b(server.Port()), late(server.Port());
+    a.Connect(kVersion);
+    b.Connect(kVersion);
+    ASSERT_TRUE(late.Do("connect " + std::string(kVersion) + " - 1500"));
+    EXPECT_EQ(late.Expect("disconnected").value_or(""), "disconnected server_full");
+    // Choosing the best region: the full one refused, the other never answered.
+    TestClient probing(server.Port(),
+                       "full=127.0.0.1:" + std::to_string(server.Port()) + ",dead=127.0.0.1:9");
+    ASSERT_TRUE(probing.Do("connect " + std::string(kVersion) + " - 1500"));
+    EXPECT_EQ(probing.Expect("disconnected").value_or(""), "disconnected server_full");
+
+    a.Do("disconnect");
+    ASSERT_TRUE(a.Expect("disconnected client_disconnect"));
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(late.Connect(kVersion).rfind("connected", 0), 0u);
+}
+
 TEST(RealtimeHostile, NetworkedObjectsAreCappedPerMemberAndRoom) {
     ServerProcess server(
         1500, 0, {"--objects-per-actor", "3", "--object-bytes", "600", "--room-object-bytes", "1000"});

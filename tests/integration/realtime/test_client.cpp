@@ -209,6 +209,10 @@ int main(int argc, char** argv) {
                 int max = 2;
                 in >> max;
                 ok = client.CreateRoom(RoomOptions{static_cast<uint8_t>(max), true, true});
+            } else if (cmd == "joinorcreate") {
+                int max = 2;
+                in >> max;
+                ok = client.JoinRandomOrCreateRoom(RoomOptions{static_cast<uint8_t>(max), true, true});
             } else if (cmd == "join") {
                 std::string name;
                 in >> name;
