@@ -93,6 +93,10 @@ int main(int argc, char** argv) {
                    "seconds a kept-alive connection waits for its next request")
         ->envname("BILLIARDS_IDLE_TIMEOUT")
         ->capture_default_str();
+    app.add_option("--starting-chips", limits.startingChips, "chips a new account starts with")
+        ->envname("BILLIARDS_STARTING_CHIPS")
+        ->check(CLI::Range(int64_t{0}, int64_t{1000000000}))
+        ->capture_default_str();
     app.add_option("--chip-gain-per-day", limits.chipGainPerDay,
                    "chips one account may gain from grants and results in a day")
         ->envname("BILLIARDS_CHIP_GAIN_PER_DAY")

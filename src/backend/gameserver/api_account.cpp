@@ -97,6 +97,7 @@ Reply GameApi::SignUp(const Form& f, const Caller& c) {
     n.device = CleanDevice(f.Find("device"));
     n.region = CleanRegion(f.Find("region"));
     n.flag = FlagOf(n.region);
+    n.chips = m_settings.startingChips;
     int64_t idx = m_storage.CreateAccount(n, Now());
     Json j;
     j["idx"] = idx;
@@ -244,6 +245,7 @@ Reply GameApi::SignUpIdentity(const Form& f, Identity kind, const char* field) {
     n.device = CleanDevice(f.Find("device"));
     n.region = CleanRegion(f.Find("region"));
     n.flag = FlagOf(n.region);
+    n.chips = m_settings.startingChips;
     (kind == Identity::Google ? n.googleId : n.appleId) = *id;
     try {
         j["idx"] = m_storage.CreateAccount(n, Now());

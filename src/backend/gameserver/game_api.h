@@ -42,6 +42,7 @@ struct ApiSettings {
     int64_t matchSeconds = 3600;       // a stake's match may refund, penalise and report this long
     int64_t requestMemory = 86400;     // how long the reply to a change's request id is kept for repeats
     int ticketsPerPeer = 10;           // live log-in tickets one client address may hold
+    int64_t startingChips = 10000;     // a new account's chips: enough for the first rooms
 };
 
 struct Reply {

@@ -234,7 +234,12 @@ int64_t SqlStorage::CreateAccount(const NewAccount& a, int64_t now) {
             {a.memberId, int64_t{a.stat}, a.device, a.region, a.flag,
              a.googleId.empty() ? SqlValue{} : SqlValue{a.googleId},
              a.appleId.empty() ? SqlValue{} : SqlValue{a.appleId}, now});
-        return rows.at(0).Int(0);
+        const int64_t idx = rows.at(0).Int(0);
+        if (a.chips > 0) {
+            s.Exec("UPDATE accounts SET chips = $1 WHERE idx = $2", {a.chips, idx});
+            WriteLedger(s, idx, a.chips, "welcome", a.chips, now);
+        }
+        return idx;
     });
 }
 

@@ -56,6 +56,7 @@ struct NewAccount {
     std::string flag = "us";
     std::string googleId;
     std::string appleId;
+    int64_t chips = 0;  // the welcome grant, written with its ledger row
 };
 
 // Statistics of one ball game (mode 0 three-ball, 1 four-ball).

@@ -129,6 +129,15 @@ TEST_F(Api, EmailSignUpConfirmsTheAddressWithACode) {
     EXPECT_FALSE(c.Post("/send_email", other.With({{"email", email}})).Json().contains("stat"));
 }
 
+TEST_F(Api, NewAccountsStartWithTheWelcomeChips) {
+    ServerProcess welcome({"--dev", "--starting-chips", "10000"}, s_server->db());
+    Client w(welcome.port());
+    Player p = SignUpGuest(w);
+    EXPECT_EQ(w.Post("/getalldata", p.Auth()).Json()["user"][0]["chip"], 10000);
+    // The grant is a ledger entry like any other change, so the balance adds up from the ledger.
+    EXPECT_EQ(w.Post("/chip_update", p.With({{"chip", "-1000"}, {"inapp", "0"}})).Json()["chip"], 9000);
+}
+
 TEST_F(Api, EmailLogInUsesATicketNeverTheMemberId) {
     ServerProcess quick({"--dev", "--mail-interval", "0"}, s_server->db());
     Client q(quick.port());

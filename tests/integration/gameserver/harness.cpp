@@ -199,6 +199,8 @@ void ServerProcess::Start() {
     // Every test client is on loopback: only the tests of the per-client limits set them.
     for (const char* limit : {"--signups-per-client-hour", "--codes-per-client-hour", "--tickets-per-client"})
         args.insert(args.end(), {limit, "1000000"});
+    // Balances in these tests start from 0; the welcome grant has its own test.
+    args.insert(args.end(), {"--starting-chips", "0"});
     // Later options win: a test may set its own --mail.
     args.insert(args.end(), m_args.begin(), m_args.end());
     pid_t pid = ::fork();

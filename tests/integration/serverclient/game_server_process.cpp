@@ -55,7 +55,9 @@ bool GameServerProcess::Start() {
                                      "--threads",
                                      "2",
                                      "--port-file",
-                                     portFile};
+                                     portFile,
+                                     "--starting-chips",
+                                     "0"};
     args.insert(args.end(), m_extra.begin(), m_extra.end());
     m_pid = fork();
     if (m_pid == 0) {
