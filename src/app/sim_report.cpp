@@ -197,6 +197,53 @@ double AfterFullHit(Report& rep, float power, float spinY) {
     return (d.x * std::cos(kHitAim) + d.z * std::sin(kHitAim)) / 3.5;
 }
 
+// A ball on real cloth, event by event, scaled to the table's gravity: the contact slides at a constant
+// 0.2 g until the ball rolls, then it rolls at a constant 0.01 g; a full hit hands the object ball its speed
+// by the balls' bounce and leaves the cue ball its spin. What a real table gives at a stroke's own speed.
+struct RealCloth {
+    double slide = 0.2 * 200, roll = 0.01 * 200;
+
+    struct State {
+        double v, s;  // speed along the line and forward spin times the radius
+    };
+    // The state after `dist` along the line, or at rest if it stops before.
+    State Go(State b, double dist) const {
+        const double slip = b.v - b.s;
+        if (std::fabs(slip) > 1e-9) {
+            const double sign = slip > 0 ? 1 : -1, a = sign * slide;
+            const double tRoll = std::fabs(slip) / (3.5 * slide);
+            const double dRoll = b.v * tRoll - 0.5 * a * tRoll * tRoll;
+            if (dRoll >= dist) {
+                const double t = (b.v - std::sqrt(std::max(0.0, b.v * b.v - 2 * a * dist))) / a;
+                return {b.v - a * t, b.s + 2.5 * a * t};
+            }
+            dist -= dRoll;
+            b.v -= a * tRoll;
+        }
+        const double left = b.v * b.v - 2 * roll * dist;
+        const double v = left > 0 ? std::copysign(std::sqrt(left), b.v) : 0;
+        return {v, v};
+    }
+    // How far a ball in state b goes on along the line (negative: back) until it rests.
+    double Run(State b) const {
+        double x = 0;
+        const double slip = b.v - b.s;
+        if (std::fabs(slip) > 1e-9) {
+            const double sign = slip > 0 ? 1 : -1, a = sign * slide;
+            const double tRoll = std::fabs(slip) / (3.5 * slide);
+            x = b.v * tRoll - 0.5 * a * tRoll * tRoll;
+            b.v -= a * tRoll;
+        }
+        return x + std::copysign(b.v * b.v / (2 * roll), b.v);
+    }
+    // A stroke of speed v0 with the spin lever y (-1..1 of the default cue's 0.08) onto a ball gap away
+    // (between the surfaces): how far the cue ball goes on after the full hit.
+    double AfterFullHit(double v0, double y, double gap) const {
+        const State at = Go({v0, 2.5 * y * 0.08 / kBallRadius * v0}, gap);
+        return Run({at.v * (1 - 0.95) / 2, at.s});
+    }
+};
+
 bool ThreeCushionPoint(const ShotResult& r) {
     int cushions = 0;
     bool first = false, second = false;
@@ -310,6 +357,21 @@ bool PrintTuningReport(TableSim& sim, bool verbose, bool quick) {
             if (m < bestMove) bestMove = m, best = y;
         }
         rep.Add("bottom spin for a stun, as a fraction of the radius", -best * kLeverOfRadius, 0.2, 0.3);
+        // The same strokes on real cloth, for comparison: no cushion in its way, where the table's follow
+        // stops at the far short cushion.
+        const RealCloth real;
+        const double v0 = rep.Play(FullHit(power, 0)).launchSpeed, gap = 3.5 - 2 * kBallRadius;
+        double realStun = 0, realMove = kInf;
+        for (double y = 0; y >= -1.0; y -= 0.01) {
+            const double m = std::fabs(real.AfterFullHit(v0, y, gap));
+            if (m < realMove) realMove = m, realStun = -y * kLeverOfRadius;
+        }
+        std::printf(
+            "    (real cloth at this speed, %.1f/s: follow %+.2f, centre %+.2f, draw %+.2f, stun with %.3f "
+            "of the "
+            "radius)\n",
+            v0, real.AfterFullHit(v0, 1, gap) / 3.5, real.AfterFullHit(v0, 0, gap) / 3.5,
+            real.AfterFullHit(v0, -1, gap) / 3.5, realStun);
     }
 
     std::printf("\nCushion rebounds of a rolling ball (speed 10)\n");
