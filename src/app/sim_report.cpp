@@ -320,7 +320,7 @@ bool PrintTuningReport(TableSim& sim, bool verbose, bool quick) {
             sliding += slides ? d : 0;
         }
         const double left = c ? std::pow(Horizontal(At(r, until).velocity), 2) / (2 * roll) : 0;
-        rep.Add("centre hit at half power: share of the path sliding, on open cloth",
+        rep.Add("half power, centre: share of the path sliding, on open cloth",
                 toCushion > 0 ? sliding / (toCushion + left) : 1, 0, 0.1);
         std::printf("    (of the whole path to the rest, with the slides after the cushions: %.3f)\n",
                     all > 0 ? slidingAll / all : 1);
@@ -401,6 +401,10 @@ bool PrintTuningReport(TableSim& sim, bool verbose, bool quick) {
             kept[i] = MeasureRebound(rep, IntoCushion(45, 5.0f * (i + 1), 0, 0.25f)).speedKept;
             falls &= i == 0 || kept[i] < kept[i - 1];
         }
+        // Tuned to a real cushion's 0.88 at 5/s and 0.78 at 40/s. The slow one is still short: the cushion's
+        // friction that the side-spin rows need takes a fifth of a plain rolling ball's speed along the
+        // cushion at every speed, so 0.88 would need a bounce of 0.95 at 3.5/s into the cushion against the
+        // 0.8 at 7/s the leaving angles need.
         rep.Add("in at 45 deg, slow (5/s): speed kept", kept[0], 0.86, 0.9);
         rep.Add("in at 45 deg, hard (40/s): speed kept", kept[7], 0.76, 0.8);
         rep.Add("in at 45 deg, 5 to 40/s: the speed kept falls all along (1 = yes)", falls ? 1 : 0, 1, 1);
@@ -476,7 +480,7 @@ bool PrintTuningReport(TableSim& sim, bool verbose, bool quick) {
         // came from a cloth that slid three times too long.
         double keep = 0;
         rep.Add("top spin: cue ball follows through by", hit(1, nullptr), 1, kInf);
-        rep.Add("bottom spin: cue ball draws back by (real cloth: -1 to 0.3)", -hit(-1, nullptr), -1, 0.3);
+        rep.Add("bottom spin: cue ball draws back by (real cloth -1 to 0.3)", -hit(-1, nullptr), -1, 0.3);
         float best = 0;
         double bestMove = kInf;
         for (float y = -0.05f; y >= -1.0f; y -= 0.05f) {
@@ -485,7 +489,7 @@ bool PrintTuningReport(TableSim& sim, bool verbose, bool quick) {
         }
         rep.Add("bottom spin for a stun (" + std::to_string(best).substr(0, 5) + "): cue ball stops within",
                 bestMove, 0, 2 * kBallRadius);
-        rep.Add("stun spin: how much (fraction of the full lever; real cloth 0.8 to 1)", -best, 0.75, 1);
+        rep.Add("stun spin: how much of the full lever (real cloth 0.8 to 1)", -best, 0.75, 1);
         hit(best, &keep);
         rep.Add("stun: cue ball speed kept at the contact", keep, 0, 0.08);
     }
@@ -525,8 +529,7 @@ bool PrintTuningReport(TableSim& sim, bool verbose, bool quick) {
         // speed at 40/s), and a ball leaving a cushion slides and rolls as on real cloth (sliding friction
         // 0.15 to 0.25, rolling 0.01), where the old cloth let it slide three times as far. These cushions
         // with such a cloth give 2.4 (at 0.25) to 2.7 (at 0.15).
-        rep.Add("full power: mean path, in table lengths (real cloth: 2.4 to 2.7)", fullSum / n / 20, 2.4,
-                kInf);
+        rep.Add("full power: mean path, table lengths (real cloth 2.4 to 2.7)", fullSum / n / 20, 2.4, kInf);
         rep.Add("a third of the power: mean path, in table lengths", thirdSum / n / 20, 0.8, 1.3);
         rep.Add("full power: last ball at rest after", stopMax, 0, 15.5, "s");
         rep.Add("full power: speed falls smoothly between contacts (1 = yes)", smooth ? 1 : 0, 1, 1);
