@@ -136,12 +136,17 @@ Rebound MeasureRebound(Report& rep, const ShotSpec& spec) {
     const ShotContact* c = FirstCushion(r);
     Rebound out;
     if (!c) return out;
-    // Close to the blow: the cloth's sliding friction takes speed off the ball at once after it.
-    const BallSample& before = At(r, c->time - 0.003);
-    const BallSample& after = At(r, c->time + 0.002);
+    // The blow takes one physics step: read the ball on the first sample leaving the cushion (at z = 5), and
+    // two steps before it. Not later: the cloth's sliding friction turns and slows the ball at once after it.
+    size_t i = static_cast<size_t>(std::max(0.0, c->time - 0.006) * 1000 + 0.5);
+    while (i + 1 < r.trace.size() && r.trace[i].balls[0].velocity.z >= 0) ++i;
+    if (i < 2) return out;
+    const BallSample& before = r.trace[i - 2].balls[0];
+    const BallSample& after = r.trace[i].balls[0];
+    const double blow = r.trace[i].time;
     out.leaves = FromNormal(after.velocity);
     out.speedKept = Horizontal(after.velocity) / Horizontal(before.velocity);
-    const BallSample& again = At(r, RollsAgain(r, c->time + 0.002));
+    const BallSample& again = At(r, RollsAgain(r, blow + 0.001));
     out.rolling = FromNormal(again.velocity);
     out.rollingKept = Horizontal(again.velocity) / Horizontal(before.velocity);
     return out;
@@ -191,6 +196,53 @@ double AfterFullHit(Report& rep, float power, float spinY) {
     const Vector3 d = At(r, until).position - At(r, contact).position;
     return (d.x * std::cos(kHitAim) + d.z * std::sin(kHitAim)) / 3.5;
 }
+
+// A ball on real cloth, event by event, scaled to the table's gravity: the contact slides at a constant
+// 0.2 g until the ball rolls, then it rolls at a constant 0.01 g; a full hit hands the object ball its speed
+// by the balls' bounce and leaves the cue ball its spin. What a real table gives at a stroke's own speed.
+struct RealCloth {
+    double slide = 0.2 * 200, roll = 0.01 * 200;
+
+    struct State {
+        double v, s;  // speed along the line and forward spin times the radius
+    };
+    // The state after `dist` along the line, or at rest if it stops before.
+    State Go(State b, double dist) const {
+        const double slip = b.v - b.s;
+        if (std::fabs(slip) > 1e-9) {
+            const double sign = slip > 0 ? 1 : -1, a = sign * slide;
+            const double tRoll = std::fabs(slip) / (3.5 * slide);
+            const double dRoll = b.v * tRoll - 0.5 * a * tRoll * tRoll;
+            if (dRoll >= dist) {
+                const double t = (b.v - std::sqrt(std::max(0.0, b.v * b.v - 2 * a * dist))) / a;
+                return {b.v - a * t, b.s + 2.5 * a * t};
+            }
+            dist -= dRoll;
+            b.v -= a * tRoll;
+        }
+        const double left = b.v * b.v - 2 * roll * dist;
+        const double v = left > 0 ? std::copysign(std::sqrt(left), b.v) : 0;
+        return {v, v};
+    }
+    // How far a ball in state b goes on along the line (negative: back) until it rests.
+    double Run(State b) const {
+        double x = 0;
+        const double slip = b.v - b.s;
+        if (std::fabs(slip) > 1e-9) {
+            const double sign = slip > 0 ? 1 : -1, a = sign * slide;
+            const double tRoll = std::fabs(slip) / (3.5 * slide);
+            x = b.v * tRoll - 0.5 * a * tRoll * tRoll;
+            b.v -= a * tRoll;
+        }
+        return x + std::copysign(b.v * b.v / (2 * roll), b.v);
+    }
+    // A stroke of speed v0 with the spin lever y (-1..1 of the default cue's 0.08) onto a ball gap away
+    // (between the surfaces): how far the cue ball goes on after the full hit.
+    double AfterFullHit(double v0, double y, double gap) const {
+        const State at = Go({v0, 2.5 * y * 0.08 / kBallRadius * v0}, gap);
+        return Run({at.v * (1 - 0.95) / 2, at.s});
+    }
+};
 
 bool ThreeCushionPoint(const ShotResult& r) {
     int cushions = 0;
@@ -250,16 +302,28 @@ bool PrintTuningReport(TableSim& sim, bool verbose, bool quick) {
         rep.Add("sliding / rolling deceleration (" + std::to_string(int(slide + 0.5)) + " / " +
                     std::to_string(roll).substr(0, 4) + ")",
                 slide / roll, 15, 25);
-        // Share of the whole path, to the rest, covered while the cloth contact slides.
-        double sliding = 0, all = 0;
+        // Share of the path covered while the cloth contact slides, as on open cloth: the stroke's own slide
+        // up to the first cushion, over the path to there plus the roll the ball has left at the rolling
+        // deceleration. Each cushion starts a slide of its own (a head-on one a long one), which is the
+        // cushion's doing, not the cloth's: the whole path to the rest is shown beside it.
+        const double until = c ? c->time - 0.002 : r.simSeconds;
+        double sliding = 0, toCushion = 0, all = 0, slidingAll = 0;
         for (size_t i = 1; i < r.trace.size(); ++i) {
             const BallSample& a = r.trace[i - 1].balls[0];
             const BallSample& b = r.trace[i].balls[0];
             const float d = Horizontal(b.position - a.position);
+            const bool slides = Slip(b) >= 0.01f * Horizontal(b.velocity) + 0.01f;
             all += d;
-            if (Slip(b) >= 0.01f * Horizontal(b.velocity) + 0.01f) sliding += d;
+            slidingAll += slides ? d : 0;
+            if (r.trace[i].time > until) continue;
+            toCushion += d;
+            sliding += slides ? d : 0;
         }
-        rep.Add("centre hit at half power: share of the path sliding", all > 0 ? sliding / all : 1, 0, 0.1);
+        const double left = c ? std::pow(Horizontal(At(r, until).velocity), 2) / (2 * roll) : 0;
+        rep.Add("half power, centre: share of the path sliding, on open cloth",
+                toCushion > 0 ? sliding / (toCushion + left) : 1, 0, 0.1);
+        std::printf("    (of the whole path to the rest, with the slides after the cushions: %.3f)\n",
+                    all > 0 ? slidingAll / all : 1);
     }
     {
         // Side spin of a ball rolling slowly along the table, 2 s on.
@@ -293,6 +357,21 @@ bool PrintTuningReport(TableSim& sim, bool verbose, bool quick) {
             if (m < bestMove) bestMove = m, best = y;
         }
         rep.Add("bottom spin for a stun, as a fraction of the radius", -best * kLeverOfRadius, 0.2, 0.3);
+        // The same strokes on real cloth, for comparison: no cushion in its way, where the table's follow
+        // stops at the far short cushion.
+        const RealCloth real;
+        const double v0 = rep.Play(FullHit(power, 0)).launchSpeed, gap = 3.5 - 2 * kBallRadius;
+        double realStun = 0, realMove = kInf;
+        for (double y = 0; y >= -1.0; y -= 0.01) {
+            const double m = std::fabs(real.AfterFullHit(v0, y, gap));
+            if (m < realMove) realMove = m, realStun = -y * kLeverOfRadius;
+        }
+        std::printf(
+            "    (real cloth at this speed, %.1f/s: follow %+.2f, centre %+.2f, draw %+.2f, stun with %.3f "
+            "of the "
+            "radius)\n",
+            v0, real.AfterFullHit(v0, 1, gap) / 3.5, real.AfterFullHit(v0, 0, gap) / 3.5,
+            real.AfterFullHit(v0, -1, gap) / 3.5, realStun);
     }
 
     std::printf("\nCushion rebounds of a rolling ball (speed 10)\n");
@@ -322,6 +401,10 @@ bool PrintTuningReport(TableSim& sim, bool verbose, bool quick) {
             kept[i] = MeasureRebound(rep, IntoCushion(45, 5.0f * (i + 1), 0, 0.25f)).speedKept;
             falls &= i == 0 || kept[i] < kept[i - 1];
         }
+        // Tuned to a real cushion's 0.88 at 5/s and 0.78 at 40/s. The slow one is still short: the cushion's
+        // friction that the side-spin rows need takes a fifth of a plain rolling ball's speed along the
+        // cushion at every speed, so 0.88 would need a bounce of 0.95 at 3.5/s into the cushion against the
+        // 0.8 at 7/s the leaving angles need.
         rep.Add("in at 45 deg, slow (5/s): speed kept", kept[0], 0.86, 0.9);
         rep.Add("in at 45 deg, hard (40/s): speed kept", kept[7], 0.76, 0.8);
         rep.Add("in at 45 deg, 5 to 40/s: the speed kept falls all along (1 = yes)", falls ? 1 : 0, 1, 1);
@@ -390,18 +473,23 @@ bool PrintTuningReport(TableSim& sim, bool verbose, bool quick) {
                     Horizontal(At(r, contact + 0.003).velocity) / Horizontal(At(r, contact - 0.003).velocity);
             return static_cast<double>(At(r, until).position.x - At(r, contact).position.x);
         };
+        // Over 2 units a real cloth (sliding friction 0.15 to 0.25) takes most of the bottom spin of a
+        // stroke this soft off before the contact: an event-based model of such a ball draws it back by
+        // 0.3 at most (at 0.15) and lets it go on by 1 at 0.25, and it stops with 0.8 to all of the full
+        // bottom lever. The old targets (draws back by 1 or more, a stun with half of the lever or less)
+        // came from a cloth that slid three times too long.
         double keep = 0;
         rep.Add("top spin: cue ball follows through by", hit(1, nullptr), 1, kInf);
-        rep.Add("bottom spin: cue ball draws back by", -hit(-1, nullptr), 1, kInf);
+        rep.Add("bottom spin: cue ball draws back by (real cloth -1 to 0.3)", -hit(-1, nullptr), -1, 0.3);
         float best = 0;
         double bestMove = kInf;
-        for (float y = -0.05f; y >= -0.6f; y -= 0.05f) {
+        for (float y = -0.05f; y >= -1.0f; y -= 0.05f) {
             const double m = std::fabs(hit(y, nullptr));
             if (m < bestMove) bestMove = m, best = y;
         }
-        rep.Add("a little bottom spin (" + std::to_string(best).substr(0, 5) + "): cue ball stops within",
+        rep.Add("bottom spin for a stun (" + std::to_string(best).substr(0, 5) + "): cue ball stops within",
                 bestMove, 0, 2 * kBallRadius);
-        rep.Add("stun spin: how little (fraction of the full lever)", -best, 0.02, 0.5);
+        rep.Add("stun spin: how much of the full lever (real cloth 0.8 to 1)", -best, 0.75, 1);
         hit(best, &keep);
         rep.Add("stun: cue ball speed kept at the contact", keep, 0, 0.08);
     }
@@ -437,9 +525,11 @@ bool PrintTuningReport(TableSim& sim, bool verbose, bool quick) {
         std::printf(
             "  (aims 10, 20, 30 and 40 degrees; the shortest full-power path is %.2f table lengths)\n",
             fullMin / 20);
-        // Three, no longer four: the cushion keeps less of a hard hit (0.78 of the speed at 40/s, as a real
-        // one does, where it kept 0.84 at every speed), and a full stroke meets its cushions hard.
-        rep.Add("full power: mean path, in table lengths", fullSum / n / 20, 3, kInf);
+        // A real table's figure, no longer three or four: the cushion keeps less of a hard hit (0.78 of the
+        // speed at 40/s), and a ball leaving a cushion slides and rolls as on real cloth (sliding friction
+        // 0.15 to 0.25, rolling 0.01), where the old cloth let it slide three times as far. These cushions
+        // with such a cloth give 2.4 (at 0.25) to 2.7 (at 0.15).
+        rep.Add("full power: mean path, table lengths (real cloth 2.4 to 2.7)", fullSum / n / 20, 2.4, kInf);
         rep.Add("a third of the power: mean path, in table lengths", thirdSum / n / 20, 0.8, 1.3);
         rep.Add("full power: last ball at rest after", stopMax, 0, 15.5, "s");
         rep.Add("full power: speed falls smoothly between contacts (1 = yes)", smooth ? 1 : 0, 1, 1);

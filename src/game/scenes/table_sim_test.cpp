@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -62,6 +63,39 @@ TEST_F(TableSimTest, BallsPlacedOffTheTableTakeNoPart) {
     ASSERT_GT(r.trace.size(), 10u);
     EXPECT_NEAR(r.trace[1].time - r.trace[0].time, 0.01, 1e-6);
     EXPECT_GT(r.trace[1].balls[0].velocity.x, 0);
+}
+
+// The table's cloth against a real one: a centre ball slides briefly, rolls on at 5/7 of its speed, and
+// then slows evenly at about a twentieth of its sliding deceleration.
+TEST_F(TableSimTest, ACentreBallSlidesBrieflyThenRollsOnSlowingAtATwentiethOfItsSlide) {
+    TableSim sim;
+    ShotSpec spec;
+    spec.balls = {{-9, 0}, {100, 0}, {100, 3}};
+    spec.power = 0.5f;
+    spec.traceMs = 1;
+    ShotResult r = sim.Play(spec);
+    const float radius = sim.tuning().ballRadius * 8;
+    auto speed = [&](size_t i) {
+        const engine::Vector3 v = r.trace[i].balls[0].velocity;
+        return std::hypot(v.x, v.z);
+    };
+    auto slip = [&](size_t i) {
+        const BallSample& b = r.trace[i].balls[0];
+        return std::fabs(b.velocity.x + b.angularVelocity.z * radius);
+    };
+    size_t rolls = 2;
+    while (rolls < r.trace.size() && slip(rolls) > 0.01f * speed(rolls) + 0.01f) ++rolls;
+    ASSERT_LT(rolls + 400, r.trace.size());
+    ASSERT_TRUE(r.contacts.empty() || r.contacts.front().time > 0.001 * (rolls + 400))
+        << "it rolls, and 0.4 s on, before the first cushion";
+
+    EXPECT_NEAR(speed(rolls) / r.launchSpeed, 5.0f / 7, 0.02f);
+    const double slide = (speed(2) - speed(rolls - 2)) / (0.001 * (rolls - 4));
+    const double roll = (speed(rolls + 10) - speed(rolls + 400)) / 0.39;
+    EXPECT_GT(slide / roll, 15) << slide << " / " << roll;
+    EXPECT_LT(slide / roll, 25) << slide << " / " << roll;
+    // Evenly: as much speed lost over the second half of that stretch as over the first.
+    EXPECT_NEAR(speed(rolls + 10) - speed(rolls + 205), speed(rolls + 205) - speed(rolls + 400), 0.02 * roll);
 }
 
 TEST_F(TableSimTest, RefusesStrokesItCannotPlayWithAReason) {

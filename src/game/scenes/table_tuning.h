@@ -1,7 +1,7 @@
 // The scene values the table plays by: ball body, cloth, cushions. Tuned with the fixed world settings
 // against reference figures of a real carom table (billiards-sim report prints them all with their
-// targets). The gravity is about three times the real one, so the cloth's friction is about a third of a
-// real cloth's, which keeps the distances of a slide for a given speed.
+// targets). The gravity is about three times the real one; distances are compared with a real table's as
+// ratios, and the cloth's friction coefficients are a real cloth's (a deceleration per g).
 #pragma once
 
 #include "engine/physics/material.h"
@@ -10,22 +10,24 @@
 struct TableTuning {
     float ballRadius = TableGeometry::kBallRadius;  // collider radius at ball scale 1
     float mass = 0.165f;  // full power with the default cue (impulse 9) starts the ball at 55/s
-    float drag = 0.01f;
-    float angularDrag = 0.02f;
-    // Sliding friction with the ball's resting 0.05 averages to 0.0635; the nap slows a rolling ball evenly
-    // (1.6/s^2), which lets a third of the power run one and a bit table lengths. The cloth's spinning
-    // friction wears side spin off in a few seconds (about half of it in 2 s of rolling). The cloth takes
-    // the bounce out of a ball driven into it: a steep stroke stays on the table.
-    engine::physics::PhysicsMaterial cloth{.dynamicFriction = 0.077f,
+    // No air drag: on cloth a ball slows by friction, not in proportion to its speed.
+    float drag = 0.0f;
+    float angularDrag = 0.01f;
+    // Sliding friction with the ball's resting 0.05 averages to 0.155 (a sliding ball slows at 31/s^2); the
+    // nap slows a rolling ball evenly at 1.46/s^2, a twentieth of that, as on real cloth (about 0.2 and
+    // 0.01 of g), so a centre ball rolls after a few percent of its path. The cloth's spinning friction wears
+    // side spin off in a few seconds (about half of it in 2 s of rolling). The cloth takes the bounce out of
+    // a ball driven into it: a steep stroke stays on the table.
+    engine::physics::PhysicsMaterial cloth{.dynamicFriction = 0.26f,
                                            .bounciness = 0.0f,
                                            .bounceCombine = engine::physics::CombineMode::Minimum,
-                                           .rollingFriction = 0.0113f,
+                                           .rollingFriction = 0.0102f,
                                            .spinningFriction = 0.005f};
-    // The rubber keeps less of a hard hit: with the ball's 0.95 it bounces 0.85 / (1 + 0.0055 v), so a
-    // rolling ball in at 45 degrees keeps about 0.8 of its speed when slow and 0.76 at 40/s. A wall: a ball
-    // meeting its top edge is sent back, never lifted onto it.
+    // The rubber keeps less of a hard hit: with the ball's 0.95 it bounces 0.83 / (1 + 0.004 v), so a
+    // rolling ball in at 45 degrees keeps about 0.8 of its speed at 5/s and 0.78 at 40/s, head-on 0.8 at
+    // once and half once it rolls again. A wall: a ball meeting its top edge is sent back, never lifted.
     engine::physics::PhysicsMaterial cushion{
-        .dynamicFriction = 0.261f, .bounciness = 0.747f, .bounceFalloff = 0.0055f, .wall = true};
+        .dynamicFriction = 0.265f, .bounciness = 0.711f, .bounceFalloff = 0.004f, .wall = true};
     engine::physics::PhysicsMaterial rail{.dynamicFriction = 0.3f, .bounciness = 0.3f};
-    float noseHeight = 0.6f;  // cushion nose above the cloth, in ball diameters (of the three-ball ball)
+    float noseHeight = 0.59f;  // cushion nose above the cloth, in ball diameters (of the three-ball ball)
 };
