@@ -7,7 +7,8 @@ std::string StageHint(const StageStroke& s, const SolutionTraits& t, const std::
     const char* side = s.spinX > 0 ? "Right-hand" : "Left-hand";
     std::string first;
     if (t.bank >= 3) {
-        first = "All three cushions first, then both balls";
+        first = std::string("Three cushions first, from the ") + (t.firstCushion == 2 ? "short" : "long") +
+                " one, then both balls";
     } else if (t.bank == 2) {
         first = "Two cushions before you touch a ball";
     } else if (t.bank == 1) {
