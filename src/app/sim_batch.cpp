@@ -159,7 +159,7 @@ ShotSpec ShotSpecFromJson(const json& line, const ShotSpec& defaults) {
     return s;
 }
 
-int RunBatch(TableSim& sim, std::istream& in, std::ostream& out) {
+int RunBatch(TableSim& sim, std::istream& in, std::ostream& out, const ShotSpec& defaults) {
     int bad = 0, number = 0;
     std::string text;
     while (std::getline(in, text)) {
@@ -169,7 +169,7 @@ int RunBatch(TableSim& sim, std::istream& in, std::ostream& out) {
         try {
             const json line = json::parse(text, nullptr, /*allow_exceptions=*/false);
             if (line.is_discarded()) throw std::invalid_argument("not valid JSON");
-            const ShotSpec spec = ShotSpecFromJson(line);
+            const ShotSpec spec = ShotSpecFromJson(line, defaults);
             answer = ShotJson(spec, sim.Play(spec));
             answer["line"] = number;
         } catch (const std::exception& e) {

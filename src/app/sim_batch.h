@@ -23,10 +23,10 @@ nlohmann::json ShotJson(const ShotSpec& spec, const ShotResult& r);
 // push, cue, trace. A key left out keeps the value of `defaults`.
 ShotSpec ShotSpecFromJson(const nlohmann::json& line, const ShotSpec& defaults = {});
 
-// Plays every non-blank line of `in`, writing one compact JSON line to `out` for each, flushed at once:
-// the result, or {"line": n, "error": "..."} for a line that cannot be played. Returns the number of
-// bad lines.
-int RunBatch(TableSim& sim, std::istream& in, std::ostream& out);
+// Plays every non-blank line of `in` (keys left out keep the value of `defaults`), writing one compact
+// JSON line to `out` for each, flushed at once: the result with its "line" number, or
+// {"line": n, "error": "..."} for a line that cannot be played. Returns the number of bad lines.
+int RunBatch(TableSim& sim, std::istream& in, std::ostream& out, const ShotSpec& defaults = {});
 
 // "x,z;x,z;..." and "x,y" as the command line writes them; `what` names the option in messages.
 std::vector<engine::Vector2> ParsePairs(const std::string& text, const std::string& what);

@@ -118,9 +118,10 @@ int main(int argc, char** argv) {
     shot->add_option("--trace", spec.traceMs, "sample every ball every MS milliseconds of game time");
     shot->add_flag("--json", asJson, "print JSON");
     std::string batch;
-    shot->add_option("--batch", batch,
-                     "play one stroke per line of FILE (- for standard input), each a JSON object of the "
-                     "options above, and print one JSON result per line");
+    shot->add_option(
+        "--batch", batch,
+        "play one stroke per line of FILE (- for standard input), each a JSON object of the "
+        "options above (the command line's are the defaults), and print one JSON result per line");
 
     StagesOptions stagesOptions;
     bool check = false, checkVerbose = false;
@@ -209,6 +210,8 @@ int main(int argc, char** argv) {
             rc = refereeCommands.Run();
         } else if (*stages && !check) {
             if (stagesOptions.out.empty()) throw std::invalid_argument("stages: --out is required");
+            ParseTuning(tuningText);  // refused here rather than by every worker
+            stagesOptions.tuning = tuningText;
             rc = RunStages(stagesOptions, std::filesystem::read_symlink("/proc/self/exe"));
         } else {
             TableSim sim(ParseTuning(tuningText));
@@ -217,12 +220,15 @@ int main(int argc, char** argv) {
                 spec.spin = ParsePair(spin, "--spin");
                 rc = RecordStroke(sim, spec, outDir);
             } else if (*shot && !batch.empty()) {
+                // The command line's options are every line's defaults.
+                spec.balls = balls.empty() ? std::vector<engine::Vector2>{} : ParsePairs(balls, "--balls");
+                spec.spin = ParsePair(spin, "--spin");
                 if (batch == "-") {
-                    rc = RunBatch(sim, std::cin, std::cout) == 0 ? 0 : 1;
+                    rc = RunBatch(sim, std::cin, std::cout, spec) == 0 ? 0 : 1;
                 } else {
                     std::ifstream in(batch);
                     if (!in) throw std::invalid_argument("--batch: cannot read " + batch);
-                    rc = RunBatch(sim, in, std::cout) == 0 ? 0 : 1;
+                    rc = RunBatch(sim, in, std::cout, spec) == 0 ? 0 : 1;
                 }
             } else if (*stages && check) {
                 const std::filesystem::path file =

@@ -342,15 +342,14 @@ void PrintCurve(const std::vector<Candidate>& stages, bool everyStage,
     std::printf("difficulty curve (share of sampled strokes that clear, easy to hard):\n");
     const std::size_t n = stages.size();
     std::string line;
-    for (std::size_t i = 0; i < n; i += std::max<std::size_t>(1, n / 10)) {
+    const std::size_t step = std::max<std::size_t>(1, n / 10);
+    for (std::size_t i = 0; i < n; i = i + step < n - 1 || i == n - 1 ? i + step : n - 1) {
         char part[64];
         std::snprintf(part, sizeof part, "%s%zu: %.2f%%", line.empty() ? "  " : ", ", i + 1,
                       100 * stages[i].share);
         line += part;
     }
-    char last[64];
-    std::snprintf(last, sizeof last, ", %zu: %.3f%%", n, 100 * stages[n - 1].share);
-    std::printf("%s%s\n", line.c_str(), last);
+    std::printf("%s\n", line.c_str());
     // The curve drawn on a log scale: one column per stage (or group), ten rows from easy to hard.
     const double top = std::log(stages.front().share), bottom = std::log(stages.back().share);
     const std::size_t columns = std::min<std::size_t>(n, 70);
@@ -407,7 +406,7 @@ int RunStages(const StagesOptions& o, const std::filesystem::path& program) {
     double lastPrint = 0;
 
     {
-        StrokePool pool(program, o.threads, scratch);
+        StrokePool pool(program, o.threads, scratch, o.tuning);
         std::printf("laying stages from seed %llu on %d threads: %d kept layouts wanted, at most %d tried\n",
                     static_cast<unsigned long long>(o.seed), o.threads, poolWanted, maxLayouts);
         std::fflush(stdout);
@@ -435,7 +434,11 @@ int RunStages(const StagesOptions& o, const std::filesystem::path& program) {
                         const double t = Since(started);
                         if (t - lastPrint >= 5 || prefix == poolEnd) {
                             lastPrint = t;
-                            std::printf("  %6.1f s: %d layouts tried, %d kept\n", t, prefix, prefixKept);
+                            const double left = prefixKept == 0 || prefix == poolEnd
+                                                    ? 0
+                                                    : t * (poolWanted - prefixKept) / prefixKept;
+                            std::printf("  %6.1f s: %d layouts tried, %d kept, about %.0f s to go\n", t,
+                                        prefix, prefixKept, left);
                             std::fflush(stdout);
                         }
                     }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 class TableSim;
 
@@ -24,6 +25,7 @@ struct StagesOptions {
     int measure = 2760;  // more sampled strokes for the difficulty of one that does
     int pool = 0;        // kept layouts to choose from (0: three per stage)
     int maxLayouts = 0;  // layouts to try at most (0: 80 per stage)
+    std::string tuning;  // --tuning for the workers: a trial on other table values
 };
 
 // Returns the exit code. `program` is this program, started once per thread as a stroke worker.

@@ -32,7 +32,7 @@ std::string ReadLine(std::FILE* f) {
 }  // namespace
 
 StrokePool::StrokePool(const std::filesystem::path& program, int workers,
-                       const std::filesystem::path& scratch) {
+                       const std::filesystem::path& scratch, const std::string& tuning) {
     for (int w = 0; w < workers; ++w) {
         Worker k;
         k.root = scratch / ("worker" + std::to_string(w));
@@ -54,10 +54,14 @@ StrokePool::StrokePool(const std::filesystem::path& program, int workers,
         std::vector<char*> envp;
         for (std::string& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
-        std::string exe = program.string(), sub = "shot", flag = "--batch", dash = "-";
-        char* argv[] = {exe.data(), sub.data(), flag.data(), dash.data(), nullptr};
+        std::vector<std::string> args = {program.string()};
+        if (!tuning.empty()) args.insert(args.end(), {"--tuning", tuning});
+        args.insert(args.end(), {"shot", "--batch", "-"});
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
 
-        const int rc = posix_spawn(&k.pid, exe.c_str(), &actions, nullptr, argv, envp.data());
+        const int rc = posix_spawn(&k.pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         close(toChild[0]);
         close(fromChild[1]);

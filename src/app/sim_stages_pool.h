@@ -14,8 +14,10 @@
 
 class StrokePool {
 public:
-    // Starts `workers` copies of the program at `program`, with their asset folders under `scratch`.
-    StrokePool(const std::filesystem::path& program, int workers, const std::filesystem::path& scratch);
+    // Starts `workers` copies of the program at `program`, with their asset folders under `scratch`
+    // and, when not empty, the table values `tuning` (billiards-sim --tuning).
+    StrokePool(const std::filesystem::path& program, int workers, const std::filesystem::path& scratch,
+               const std::string& tuning = "");
     ~StrokePool();
     StrokePool(const StrokePool&) = delete;
     StrokePool& operator=(const StrokePool&) = delete;

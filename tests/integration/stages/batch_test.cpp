@@ -79,4 +79,20 @@ TEST_F(BatchTest, EveryLineGetsItsAnswerAndBadLinesDoNotStopTheBatch) {
     EXPECT_FALSE(std::getline(answers, answer)) << "one answer too many: " << answer;
 }
 
+TEST_F(BatchTest, TheCommandLinesOptionsAreEveryLinesDefaults) {
+    ShotSpec defaults;
+    defaults.layout = "stage:1";
+    defaults.power = 0.4f;
+    std::istringstream in("{\"aim\": 10}\n{\"aim\": 10, \"layout\": \"practice3\", \"power\": 0.3}\n");
+    std::ostringstream out;
+    TableSim sim;
+    EXPECT_EQ(RunBatch(sim, in, out, defaults), 0);
+    std::istringstream answers(out.str());
+    std::string first, second;
+    ASSERT_TRUE(std::getline(answers, first) && std::getline(answers, second));
+    EXPECT_EQ(nlohmann::json::parse(first)["layout"], "stage:1");
+    EXPECT_TRUE(nlohmann::json::parse(first).contains("mission"));
+    EXPECT_EQ(nlohmann::json::parse(second)["layout"], "practice3");
+}
+
 }  // namespace
