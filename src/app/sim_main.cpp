@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
         ->add_option("--pool", stagesOptions.pool,
                      "kept layouts to choose the stages from (0: three per stage)")
         ->check(CLI::Range(0, 100000));
-    stages->add_option("--layouts", stagesOptions.maxLayouts, "layouts to try at most (0: 80 per stage)")
+    stages->add_option("--layouts", stagesOptions.maxLayouts, "layouts to try at most (0: 30 per stage)")
         ->check(CLI::Range(0, 10000000));
     stages->add_flag("--check", check, "replay every stage's solution on its stage file instead");
     stages->add_option("--solutions", solutions,

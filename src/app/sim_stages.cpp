@@ -382,7 +382,7 @@ int RunStages(const StagesOptions& o, const std::filesystem::path& program) {
     if (o.count < 1 || o.threads < 1 || o.samples < 1 || o.measure < 0)
         throw std::invalid_argument("stages: --count, --threads and --samples must be at least 1");
     const int poolWanted = o.pool > 0 ? std::max(o.pool, o.count) : 3 * o.count;
-    const int maxLayouts = o.maxLayouts > 0 ? o.maxLayouts : 80 * o.count;
+    const int maxLayouts = o.maxLayouts > 0 ? o.maxLayouts : 30 * o.count;
     std::filesystem::create_directories(o.out);
     std::signal(SIGPIPE, SIG_IGN);  // a worker that stops is reported by its closed pipe instead
 

@@ -24,7 +24,7 @@ struct StagesOptions {
     int samples = 240;   // sampled strokes to find out whether a layout clears at all
     int measure = 2760;  // more sampled strokes for the difficulty of one that does
     int pool = 0;        // kept layouts to choose from (0: three per stage)
-    int maxLayouts = 0;  // layouts to try at most (0: 80 per stage)
+    int maxLayouts = 0;  // layouts to try at most (0: 30 per stage)
     std::string tuning;  // --tuning for the workers: a trial on other table values
 };
 
