@@ -1,9 +1,17 @@
 add_executable(billiards-sim
   ${CMAKE_CURRENT_LIST_DIR}/sim_main.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sim_batch.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sim_batch.h
   ${CMAKE_CURRENT_LIST_DIR}/sim_report.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sim_report.h
   ${CMAKE_CURRENT_LIST_DIR}/sim_record.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sim_record.h
+  ${CMAKE_CURRENT_LIST_DIR}/sim_stages.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sim_stages.h
+  ${CMAKE_CURRENT_LIST_DIR}/sim_stages_hint.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sim_stages_hint.h
+  ${CMAKE_CURRENT_LIST_DIR}/sim_stages_pool.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sim_stages_pool.h
   ${CMAKE_CURRENT_LIST_DIR}/sim_stress.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sim_stress.h
   ${CMAKE_CURRENT_LIST_DIR}/sim_referee.cpp

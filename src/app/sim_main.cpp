@@ -1,5 +1,8 @@
 // billiards-sim: the table on the real game code, without a window.
 //   billiards-sim shot --layout practice3 --aim 12 --power 0.8 --spin 0.5,0 --json
+//   billiards-sim shot --batch strokes.jsonl      (one stroke object per line, one result per line)
+//   billiards-sim stages --seed 1 --out assets/data --threads 8 --report
+//   billiards-sim stages --check
 //   billiards-sim record --aim 12 --power 0.8 --out /tmp/records
 //   billiards-sim report
 //   billiards-sim bench
@@ -11,48 +14,24 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
 #include "engine/core/prefs.h"
+#include "engine/core/resources.h"
+#include "sim_batch.h"
 #include "sim_record.h"
 #include "sim_referee.h"
 #include "sim_report.h"
+#include "sim_stages.h"
 #include "sim_stress.h"
 
 namespace {
 
 using nlohmann::json;
-
-// "x,z;x,z;..." into pairs of numbers; `what` names the option in messages.
-std::vector<engine::Vector2> ParsePairs(const std::string& text, const std::string& what) {
-    std::vector<engine::Vector2> out;
-    std::stringstream all(text);
-    std::string item;
-    while (std::getline(all, item, ';')) {
-        const auto comma = item.find(',');
-        if (comma == std::string::npos)
-            throw std::invalid_argument(what + ": \"" + item + "\" is not two numbers x,y");
-        try {
-            std::size_t a = 0, b = 0;
-            const std::string xs = item.substr(0, comma), zs = item.substr(comma + 1);
-            const float x = std::stof(xs, &a), z = std::stof(zs, &b);
-            if (a != xs.size() || b != zs.size()) throw std::invalid_argument("");
-            out.push_back({x, z});
-        } catch (const std::exception&) {
-            throw std::invalid_argument(what + ": \"" + item + "\" is not two numbers x,y");
-        }
-    }
-    return out;
-}
-
-engine::Vector2 ParsePair(const std::string& text, const char* what) {
-    std::vector<engine::Vector2> v = ParsePairs(text, what);
-    if (v.size() != 1) throw std::invalid_argument(std::string(what) + " must be two numbers X,Y");
-    return v[0];
-}
 
 TableTuning ParseTuning(const std::string& text) {
     TableTuning t;
@@ -97,61 +76,7 @@ TableTuning ParseTuning(const std::string& text) {
     return t;
 }
 
-json Vec(engine::Vector3 v) {
-    return json::array({v.x, v.y, v.z});
-}
-
-json ToJson(const ShotSpec& spec, const ShotResult& r) {
-    json out;
-    out["layout"] = spec.layout;
-    json contacts = json::array();
-    for (const ShotContact& c : r.contacts) {
-        json e{{"ball", c.ball}, {"time", c.time}, {"point", Vec(c.point)}};
-        if (c.ball == 10) e["cushion"] = c.cushion;
-        contacts.push_back(e);
-    }
-    out["contacts"] = contacts;
-    out["kisses"] = r.kisses;
-    json balls = json::array();
-    for (std::size_t i = 0; i < r.finalPosition.size(); ++i)
-        balls.push_back({{"ball", i},
-                         {"inPlay", static_cast<bool>(r.inPlay[i])},
-                         {"position", Vec(r.finalPosition[i])},
-                         {"path", r.pathLength[i]},
-                         {"stopTime", r.stopTime[i]}});
-    out["balls"] = balls;
-    out["simSeconds"] = r.simSeconds;
-    out["settled"] = r.settled;
-    out["steps"] = r.steps;
-    out["wallMs"] = r.wallMs;
-    out["launchSpeed"] = r.launchSpeed;
-    const StrokeVerdict& v = r.verdict;
-    out["verdict"] = {{"points", v.points},
-                      {"bank", v.bank},
-                      {"extra", v.extra},
-                      {"m_iSuccess", r.success},
-                      {"turnPasses", r.turnPasses},
-                      {"caption", v.caption},
-                      {"bannerTitle", v.bannerTitle},
-                      {"bannerSub", v.bannerSub}};
-    if (!r.trace.empty()) {
-        json trace = json::array();
-        for (const TraceSample& s : r.trace) {
-            json b = json::array();
-            for (std::size_t i = 0; i < s.balls.size(); ++i)
-                if (r.inPlay[i])
-                    b.push_back({{"ball", i},
-                                 {"p", Vec(s.balls[i].position)},
-                                 {"v", Vec(s.balls[i].velocity)},
-                                 {"w", Vec(s.balls[i].angularVelocity)}});
-            trace.push_back({{"time", s.time}, {"balls", b}});
-        }
-        out["trace"] = trace;
-    }
-    return out;
-}
-
-void PrintText(const ShotResult& r) {
+void PrintText(const ShotSpec& spec, const ShotResult& r) {
     std::printf("contacts:");
     for (const ShotContact& c : r.contacts) std::printf(" %d@%.3fs", c.ball, c.time);
     std::printf("\n");
@@ -169,6 +94,7 @@ void PrintText(const ShotResult& r) {
     std::printf("referee: %s, %d point%s, bank %d%s%s, the turn %s\n", outcome, v.points,
                 v.points == 1 ? "" : "s", v.bank, v.caption.empty() ? "" : ", caption ", v.caption.c_str(),
                 r.turnPasses ? "passes" : "stays");
+    if (spec.layout.rfind("stage:", 0) == 0) std::printf("mission: %s\n", MissionWord(r.verdict.mission));
 }
 
 }  // namespace
@@ -191,6 +117,44 @@ int main(int argc, char** argv) {
     shot->add_option("--cue", spec.cue, "cue catalogue row 0..9")->capture_default_str();
     shot->add_option("--trace", spec.traceMs, "sample every ball every MS milliseconds of game time");
     shot->add_flag("--json", asJson, "print JSON");
+    std::string batch;
+    shot->add_option(
+        "--batch", batch,
+        "play one stroke per line of FILE (- for standard input), each a JSON object of the "
+        "options above (the command line's are the defaults), and print one JSON result per line");
+
+    StagesOptions stagesOptions;
+    bool check = false, checkVerbose = false;
+    std::string solutions;
+    CLI::App* stages = cli.add_subcommand(
+        "stages", "make the mission stages: layouts proven by a clearing stroke, easy to hard");
+    stages->add_option("--seed", stagesOptions.seed, "random seed")->capture_default_str();
+    stages->add_option("--out", stagesOptions.out, "folder for mission_stage_1.. and mission_solutions.json");
+    stages->add_option("--threads", stagesOptions.threads, "stroke workers (processes)")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 64));
+    stages->add_flag("--report", stagesOptions.report, "print every stage's difficulty and hint");
+    stages->add_option("--count", stagesOptions.count, "stages to make")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 1000));
+    stages
+        ->add_option("--samples", stagesOptions.samples,
+                     "sampled strokes to find out whether a layout clears")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 100000));
+    stages->add_option("--measure", stagesOptions.measure, "more sampled strokes for a layout that clears")
+        ->capture_default_str()
+        ->check(CLI::Range(0, 1000000));
+    stages
+        ->add_option("--pool", stagesOptions.pool,
+                     "kept layouts to choose the stages from (0: three per stage)")
+        ->check(CLI::Range(0, 100000));
+    stages->add_option("--layouts", stagesOptions.maxLayouts, "layouts to try at most (0: 30 per stage)")
+        ->check(CLI::Range(0, 10000000));
+    stages->add_flag("--check", check, "replay every stage's solution on its stage file instead");
+    stages->add_option("--solutions", solutions,
+                       "solutions file for --check (default: data/mission_solutions.json)");
+    stages->add_flag("--verbose", checkVerbose, "with --check: every stage's verdict");
 
     // The same stroke options as shot.
     std::string outDir;
@@ -244,20 +208,41 @@ int main(int argc, char** argv) {
     try {
         if (refereeCommands.Chosen()) {
             rc = refereeCommands.Run();
+        } else if (*stages && !check) {
+            if (stagesOptions.out.empty()) throw std::invalid_argument("stages: --out is required");
+            ParseTuning(tuningText);  // refused here rather than by every worker
+            stagesOptions.tuning = tuningText;
+            rc = RunStages(stagesOptions, std::filesystem::read_symlink("/proc/self/exe"));
         } else {
             TableSim sim(ParseTuning(tuningText));
             if (*record) {
                 spec.balls = balls.empty() ? std::vector<engine::Vector2>{} : ParsePairs(balls, "--balls");
                 spec.spin = ParsePair(spin, "--spin");
                 rc = RecordStroke(sim, spec, outDir);
+            } else if (*shot && !batch.empty()) {
+                // The command line's options are every line's defaults.
+                spec.balls = balls.empty() ? std::vector<engine::Vector2>{} : ParsePairs(balls, "--balls");
+                spec.spin = ParsePair(spin, "--spin");
+                if (batch == "-") {
+                    rc = RunBatch(sim, std::cin, std::cout, spec) == 0 ? 0 : 1;
+                } else {
+                    std::ifstream in(batch);
+                    if (!in) throw std::invalid_argument("--batch: cannot read " + batch);
+                    rc = RunBatch(sim, in, std::cout, spec) == 0 ? 0 : 1;
+                }
+            } else if (*stages && check) {
+                const std::filesystem::path file =
+                    solutions.empty() ? engine::Resources::Root() / "data" / "mission_solutions.json"
+                                      : std::filesystem::path(solutions);
+                rc = CheckStages(sim, file, checkVerbose) == 0 ? 0 : 1;
             } else if (*shot) {
                 spec.balls = balls.empty() ? std::vector<engine::Vector2>{} : ParsePairs(balls, "--balls");
                 spec.spin = ParsePair(spin, "--spin");
                 ShotResult r = sim.Play(spec);
                 if (asJson)
-                    std::cout << ToJson(spec, r).dump(2) << "\n";
+                    std::cout << ShotJson(spec, r).dump(2) << "\n";
                 else
-                    PrintText(r);
+                    PrintText(spec, r);
             } else if (*report) {
                 rc = PrintTuningReport(sim, verbose, quick) ? 0 : 1;
             } else if (*bench) {

@@ -11,6 +11,7 @@
 
 #include "embedded_backend.h"
 #include "engine/core/prefs.h"
+#include "engine/core/resources.h"
 #include "engine/core/test_support.h"
 #include "engine/input/input.h"
 #include "engine/render/screen.h"
@@ -249,7 +250,19 @@ TEST_F(MenuFlow, LockedStagesSayWhyAndDoNotStart) {
     EXPECT_EQ(list->m_listItem[1]->m_iStat, MStat::Lock);
     EXPECT_EQ(list->m_listItem[0]->m_txtReward->text, "1,000");
 
-    // Stage 2 is open on the server's side too, but its layout is not shipped yet.
+    // Stage 2 is open on the server's side too, but its layout is missing: an asset folder like the
+    // shipped one without that file.
+    const std::filesystem::path shipped = engine::Resources::Root();
+    const std::filesystem::path partial =
+        std::filesystem::temp_directory_path() / ("menu-flow-assets-" + std::to_string(getpid()));
+    std::filesystem::remove_all(partial);
+    std::filesystem::create_directories(partial / "data");
+    for (const auto& e : std::filesystem::directory_iterator(shipped))
+        if (e.path().filename() != "data")
+            std::filesystem::create_symlink(e.path(), partial / e.path().filename());
+    for (const auto& e : std::filesystem::directory_iterator(shipped / "data"))
+        if (e.path().filename() != "mission_stage_2")
+            std::filesystem::create_symlink(e.path(), partial / "data" / e.path().filename());
     struct Case {
         int stage;
         bool openOnServer;
@@ -257,6 +270,7 @@ TEST_F(MenuFlow, LockedStagesSayWhyAndDoNotStart) {
     } cases[] = {{1, false, "BEFORE_COMPLTED"}, {1, true, "MISSION_SOON"}, {139, false, "BEFORE_COMPLTED"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "stage " << c.stage + 1);
+        engine::Resources::SetRoot(c.openOnServer ? partial : shipped);
         MissionInfo::current->SetupMission(c.openOnServer ? c.stage : 0, 3);
         global::iMissionPlay = 0;
         MissionItem* shown = list->m_listItem[static_cast<size_t>(c.stage)];
@@ -277,6 +291,8 @@ TEST_F(MenuFlow, LockedStagesSayWhyAndDoNotStart) {
         PopRollMgr::Instance->Hide();
         Settle(0.6f);
     }
+    engine::Resources::SetRoot(shipped);
+    std::filesystem::remove_all(partial);
 }
 
 TEST_F(MenuFlow, BackWalksOutOneLevelAtATimeAndTheBackKeyAsksBeforeQuitting) {
