@@ -122,7 +122,7 @@ protected:
 // Four-ball from the standard set-up: a stroke that scores (the turn stays), then strokes that miss
 // (the turn passes each time), played by both seats; some bank off cushions before any ball.
 TEST_F(OnlineMatch, FourBallStrokesReplayAlikeOnBothDevices) {
-    Play("four", "69,0.7;30,0.6;200,0.8;120,0.5");
+    Play("four", "74,0.6;30,0.6;200,0.8;120,0.5");
     auto verdicts = ExpectAgreement(4, 4);
     ASSERT_EQ(verdicts.size(), 4u);
     EXPECT_EQ(verdicts[0]["change"], "0");
@@ -154,7 +154,7 @@ TEST_F(OnlineMatch, ThreeBallLineUpIsSharedAndEveryShotAgrees) {
 // The turn player lets the shot clock run out: both devices run the time-out and pass the turn, and
 // the other seat's stroke that follows is replayed as usual.
 TEST_F(OnlineMatch, TimeOutPassesTheTurnOnBothDevices) {
-    Play("four", "69,0.7;t;30,0.6");
+    Play("four", "74,0.6;t;30,0.6");
     auto verdicts = ExpectAgreement(3, 2);
     ASSERT_EQ(verdicts.size(), 3u);
     EXPECT_EQ(verdicts[1]["change"], "1");
@@ -165,8 +165,8 @@ TEST_F(OnlineMatch, TimeOutPassesTheTurnOnBothDevices) {
 // The shooter's process dies while its balls run: the watcher never ends that shot by itself, stops
 // replaying when the room reports the leave, and finishes cleanly.
 TEST_F(OnlineMatch, ShooterKilledMidShotLeavesTheWatcherToTheLeaveHandling) {
-    shooter = Start(0, "four", "69,0.7;30,0.6", {"--die-after-shot", "0"});
-    watcher = Start(1, "four", "69,0.7;30,0.6");
+    shooter = Start(0, "four", "74,0.6;30,0.6", {"--die-after-shot", "0"});
+    watcher = Start(1, "four", "74,0.6;30,0.6");
     ASSERT_TRUE(shooter.proc->Expect("shot k=0", kMatchWait));
     auto left = watcher.proc->Expect("left ", kMatchWait);
     ASSERT_TRUE(left) << "the watcher never heard that the shooter left";
