@@ -19,6 +19,7 @@
 #include "game/match/time_limit.h"
 #include "game/scenes/match_parts.h"
 #include "game/scenes/match_screen.h"
+#include "game/scenes/mission_hud.h"
 #include "game/screens/game_over.h"
 #include "game/screens/result_info.h"
 #include "game/screens/result_item.h"
@@ -313,6 +314,13 @@ MatchHudParts BuildMatchHud(engine::Scene& scene, GameManager& gm) {
                  {gm.m_rightMenu->m_btnExit, gm.m_rightMenu->m_btnAdjust, gm.m_rightMenu->m_btnRotation})
                 layout->m_btn.push_back(b->gameObject().GetComponent<RectTransform>());
         }
+    if (global::gameMode.iMenu == MenuMode::Mission) {
+        // One player, no opponent and no innings: the mission panel takes the seats' place.
+        for (PlayerInfo* p : parts.panel) p->gameObject().SetActive(false);
+        if (GameObject* tag = scene.Find("InningTag")) tag->SetActive(false);
+        gm.m_txtInning->gameObject().SetActive(false);
+        BuildMissionHud(root, gm);
+    }
     BuildBanners(root);
     BuildCaptions(scene);
     parts.results = BuildResults(root);
