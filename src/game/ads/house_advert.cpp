@@ -60,7 +60,7 @@ HouseAdvertPanel* BuildPanel() {
     scaler->matchWidthOrHeight = 1;
     Transform* r = &root->transform();
 
-    Image* shade = Box("Shade", r, kCentre, {}, {6000, 3000}, Color(0.01f, 0.02f, 0.04f, 0.96f));
+    Image* shade = Box("Shade", r, kCentre, {}, {6000, 3000}, Color(0.01f, 0.02f, 0.04f, 1));
     shade->raycastTarget = true;  // nothing under the advert takes a touch
     Transform* s = &shade->transform();
 
@@ -69,18 +69,17 @@ HouseAdvertPanel* BuildPanel() {
           Color(1, 1, 1, 0.7f));
 
     Image* card =
-        Box("Card", s, kCentre, {0, 20}, {1560, 820}, Color(0.07f, 0.11f, 0.17f, 1), "image/ui/panel");
+        Box("Card", s, kCentre, {0, 20}, {1600, 640}, Color(0.1f, 0.15f, 0.24f, 1), "image/ui/panel");
     Transform* c = &card->transform();
     // The table: rail, cloth, diamonds and three balls.
-    Image* rail =
-        Box("Rail", c, kCentre, {-330, 40}, {840, 470}, Color(0.36f, 0.2f, 0.1f, 1), "image/ui/panel");
+    Image* rail = Box("Rail", c, kCentre, {-340, 0}, {840, 470}, Color(0.5f, 0.3f, 0.15f, 1));
     Image* cloth = Box("Cloth", &rail->transform(), kCentre, {}, {780, 410}, Color(0.08f, 0.38f, 0.62f, 1));
     for (int i = 1; i < 8; ++i) {
         const float x = -390 + 97.5f * i;
         Box("Diamond", &rail->transform(), kCentre, {x, 220}, {10, 10}, Color(0.95f, 0.9f, 0.75f, 1),
-            "image/ui/circle");
+            "image/ui/ball");
         Box("Diamond", &rail->transform(), kCentre, {x, -220}, {10, 10}, Color(0.95f, 0.9f, 0.75f, 1),
-            "image/ui/circle");
+            "image/ui/ball");
     }
     Transform* t = &cloth->transform();
     // The cue ball's road round three cushions to the red.
@@ -92,20 +91,21 @@ HouseAdvertPanel* BuildPanel() {
         Image* seg = Box("Road", t, kCentre, mid, {len, 6}, Color(1, 1, 1, 0.45f));
         seg->transform().SetLocalEulerAngles({0, 0, std::atan2(b.y - a.y, b.x - a.x) * 57.29578f});
     }
-    Box("CueBall", t, kCentre, road[0], {44, 44}, Color(0.97f, 0.97f, 0.95f, 1), "image/ui/circle");
-    Box("Yellow", t, kCentre, {-120, 120}, {44, 44}, Color(1, 0.84f, 0.15f, 1), "image/ui/circle");
-    Box("Red", t, kCentre, {230, -40}, {44, 44}, Color(0.85f, 0.1f, 0.1f, 1), "image/ui/circle");
+    Box("CueBall", t, kCentre, road[0], {44, 44}, Color(0.97f, 0.97f, 0.95f, 1), "image/ui/ball");
+    Box("Yellow", t, kCentre, {-120, 120}, {44, 44}, Color(1, 0.84f, 0.15f, 1), "image/ui/ball");
+    Box("Red", t, kCentre, {230, -40}, {44, 44}, Color(0.85f, 0.1f, 0.1f, 1), "image/ui/ball");
 
-    Label("Title", c, kCentre, {420, 190}, {620, 110}, global::GetValue("ADS_TITLE"), 64, kGold);
-    Label("Body", c, kCentre, {420, 40}, {620, 160}, global::GetValue("ADS_BODY"), 36);
-    Image* cta = Box("Play", c, kCentre, {420, -150}, {420, 110}, Color(0.35f, 0.75f, 0.4f, 1),
+    Text* title = Label("Title", c, kCentre, {420, 170}, {700, 90}, global::GetValue("ADS_TITLE"), 60, kGold);
+    title->horizontalOverflow = Text::Overflow::Overflow;
+    Label("Body", c, kCentre, {420, 10}, {640, 180}, global::GetValue("ADS_BODY"), 34);
+    Image* cta = Box("Play", c, kCentre, {420, -180}, {420, 110}, Color(0.35f, 0.75f, 0.4f, 1),
                      "image/ui/button_blue");
     Label("PlayText", &cta->transform(), kCentre, {}, {420, 110}, global::GetValue("ADS_PLAY"), 44);
 
     auto* panel = root->AddComponent<HouseAdvertPanel>();
     panel->m_txtCount = Label("Count", s, kCentre, {0, -460}, {1400, 70}, "", 38, Color(1, 1, 1, 0.85f));
     Image* close =
-        Box("Close", s, kCentre, {1040, 470}, {110, 110}, Color(0.2f, 0.2f, 0.25f, 0.95f), "image/ui/circle");
+        Box("Close", s, kCentre, {1040, 470}, {110, 110}, Color(0.2f, 0.2f, 0.25f, 0.95f), "image/ui/ball");
     close->raycastTarget = true;
     Label("X", &close->transform(), kCentre, {}, {110, 110}, "X", 52);
     panel->m_btnClose = close->gameObject().AddComponent<engine::Button>();

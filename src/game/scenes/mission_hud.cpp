@@ -64,7 +64,7 @@ engine::Button* Button(const std::string& name, Transform* parent, Vector2 pos, 
 void BuildPanel(Transform* canvas, GameManager& gm) {
     GameObject* h = GameObject::Create("MissionUI", canvas);
     h->SetActive(false);
-    const Vector2 size{640, 230};
+    const Vector2 size{640, 190};
     auto* rt = h->AddComponent<RectTransform>();
     rt->anchorMin = rt->anchorMax = {0, 1};
     rt->pivot = {0, 1};
@@ -73,24 +73,22 @@ void BuildPanel(Transform* canvas, GameManager& gm) {
     auto* ui = h->AddComponent<MissionUI>();
     Image* back = Box("Back", &h->transform(), kCentre, kCentre, {}, size, kPanel, "image/ui/panel");
     Transform* c = &back->transform();
-    ui->m_txtStage = Label("Stage", c, {0, 1}, {170, -55}, {300, 80}, "", 56, TextAnchor::MiddleLeft, kGold);
+    ui->m_txtStage = Label("Stage", c, {0, 1}, {170, -50}, {300, 70}, "", 56, TextAnchor::MiddleLeft, kGold);
     GameObject* chip = GameObject::Create("Reward", c);
     auto* chipRt = chip->AddComponent<RectTransform>();
     chipRt->anchorMin = chipRt->anchorMax = {0, 1};
     chipRt->anchoredPosition = {0, 0};
     chipRt->sizeDelta = {0, 0};
-    Box("Chip", &chip->transform(), {0, 0}, kCentre, {45, -125}, {44, 44}, kGold, "image/ui/circle");
-    Box("ChipInner", &chip->transform(), {0, 0}, kCentre, {45, -125}, {26, 26}, Color(0.85f, 0.6f, 0.15f, 1),
-        "image/ui/circle");
-    ui->m_txtChip = Label("ChipText", &chip->transform(), {0, 0}, {160, -125}, {200, 50}, "", 40,
+    Box("Chip", &chip->transform(), {0, 0}, kCentre, {45, -110}, {48, 48}, Color::white(), "image/ui/chip");
+    ui->m_txtChip = Label("ChipText", &chip->transform(), {0, 0}, {160, -110}, {200, 50}, "", 40,
                           TextAnchor::MiddleLeft, kGold);
     ui->m_chipObj = chip;
     Label("TriesTag", c, {1, 1}, {-130, -40}, {220, 40}, global::GetValue("MISSION_TRIES"), 26,
           TextAnchor::MiddleCenter, Color(0.75f, 0.8f, 0.9f, 1));
     for (int i = 0; i < 3; ++i)
-        ui->m_life[static_cast<size_t>(i)] = Box("Try", c, {1, 1}, kCentre, {-200.0f + 70.0f * i, -100},
-                                                 {56, 56}, Color(0.97f, 0.97f, 0.95f, 1), "image/ui/circle");
-    ui->m_txtDesc = Label("Hint", c, {0.5f, 0}, {0, 35}, {600, 44}, "", 26, TextAnchor::MiddleCenter,
+        ui->m_life[static_cast<size_t>(i)] = Box("Try", c, {1, 1}, kCentre, {-200.0f + 70.0f * i, -95},
+                                                 {56, 56}, Color(0.97f, 0.97f, 0.95f, 1), "image/ui/ball");
+    ui->m_txtDesc = Label("Hint", c, {0.5f, 0}, {0, 28}, {610, 40}, "", 24, TextAnchor::MiddleCenter,
                           Color(1, 1, 1, 0.8f));
     gm.m_missionUI = h;
     gm.m_missionPanel = ui;
@@ -116,9 +114,8 @@ void BuildResult(Transform* canvas) {
     auto* chipRt = chip->AddComponent<RectTransform>();
     chipRt->anchorMin = chipRt->anchorMax = kCentre;
     chipRt->sizeDelta = {0, 0};
-    Box("Chip", &chip->transform(), kCentre, kCentre, {-130, -110}, {70, 70}, kGold, "image/ui/circle");
-    Box("ChipInner", &chip->transform(), kCentre, kCentre, {-130, -110}, {40, 40},
-        Color(0.85f, 0.6f, 0.15f, 1), "image/ui/circle");
+    Box("Chip", &chip->transform(), kCentre, kCentre, {-130, -110}, {84, 84}, Color::white(),
+        "image/ui/chip");
     Text* chipTxt = Label("ChipText", &chip->transform(), kCentre, {40, -110}, {300, 80}, "", 64,
                           TextAnchor::MiddleLeft, kGold);
 
