@@ -33,6 +33,7 @@ public:
     };
     std::vector<MissionResultCall> missionResults;
     bool missionResultOpen = false;
+    int missionResultCloses = 0;
     // The calls into the cue, the controls, the server and the network, by name ("SelectCue 1").
     std::vector<std::string> asked;
     SoundRecorder sound;
@@ -58,7 +59,10 @@ public:
         missionResults.push_back({iType, iIndex, bReward});
         missionResultOpen = true;
     }
-    void CloseMissionResult() override { missionResultOpen = false; }
+    void CloseMissionResult() override {
+        missionResultOpen = false;
+        ++missionResultCloses;
+    }
 
     // MatchLink
     bool OwnsMatchClock() override { return ownsClock; }
