@@ -83,7 +83,8 @@ TEST_F(MissionFlowTest, AClearShowsTheRewardOnlyTheFirstTime) {
     app.RunFrames(2);
     Stroke("2,10,10,10,1");
     app.RunSeconds(3.3f);
-    EXPECT_EQ(rec->missionResults.back(), (MatchRecorder::MissionResultCall{0, 0, false})) << "replay: no reward";
+    EXPECT_EQ(rec->missionResults.back(), (MatchRecorder::MissionResultCall{0, 0, false}))
+        << "replay: no reward";
     EXPECT_EQ(Info().GetStat(1), MissionStat::Active);
 }
 

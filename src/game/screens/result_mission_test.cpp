@@ -20,12 +20,14 @@ class ResultMissionTest : public MatchFixture {
 protected:
     void SetUp() override {
         m_root = engine::Resources::Root();
-        m_assets = std::filesystem::temp_directory_path() / ("result_mission_test_" + std::to_string(getpid()));
+        m_assets =
+            std::filesystem::temp_directory_path() / ("result_mission_test_" + std::to_string(getpid()));
         std::filesystem::create_directories(m_assets / "data");
         engine::Resources::SetRoot(m_assets);
         for (int n : {1, 2, 3, 140})
-            Write(n, "{\"ball1\": {\"x\": " + std::to_string(n % 9) + ", \"z\": 1}, \"ball2\": {\"x\": -1}, "
-                     "\"ball3\": {\"x\": 2}}");
+            Write(n, "{\"ball1\": {\"x\": " + std::to_string(n % 9) +
+                         ", \"z\": 1}, \"ball2\": {\"x\": -1}, "
+                         "\"ball3\": {\"x\": 2}}");
         Write(4, "[1, 2]");
         MissionInfo::current = std::make_unique<MissionInfo>();
         Open(MenuMode::Mission, GameMode::ThreeBall, GameType::Mission);
@@ -71,7 +73,11 @@ TEST_F(ResultMissionTest, PreviousAndNextShowOnlyWhereThereIsAStageToGoTo) {
     struct Case {
         int index, openStage;
         bool prev, next;
-    } cases[] = {{0, 1, false, true}, {0, 0, false, false}, {5, 5, true, false}, {139, 140, true, false}, {138, 140, true, true}};
+    } cases[] = {{0, 1, false, true},
+                 {0, 0, false, false},
+                 {5, 5, true, false},
+                 {139, 140, true, false},
+                 {138, 140, true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "stage " << c.index + 1 << ", open " << c.openStage + 1);
         Info().SetupMission(c.openStage, 3);

@@ -105,7 +105,8 @@ int main(int argc, char** argv) {
 
     // Three cushions off the long rail, then the red.
     PlayStroke(*gm, {.aimDeg = 159, .power = 0.6f});
-    if (!FramesUntil([&] { return result->IsShowing(); }, 1200)) return Fail("the clearing stroke did not end");
+    if (!FramesUntil([&] { return result->IsShowing(); }, 1200))
+        return Fail("the clearing stroke did not end");
     if (result->m_iType != 0) return Fail("the stroke did not clear the stage");
     Frames(40);
     if (!save("cleared.png")) return 1;
@@ -124,10 +125,12 @@ int main(int argc, char** argv) {
         PlayStroke(*gm, {.aimDeg = 0, .power = 0.15f});
         Frames(10);
     }
-    if (!FramesUntil([&] { return result->IsShowing(); }, 900)) return Fail("the failure screen did not open");
+    if (!FramesUntil([&] { return result->IsShowing(); }, 900))
+        return Fail("the failure screen did not open");
     Frames(40);
     if (!save("failed.png")) return 1;
-    std::printf("failed: %d tries left, advert counter %d\n", MissionInfo::current->GetEnergy(0), global::iAdCount);
+    std::printf("failed: %d tries left, advert counter %d\n", MissionInfo::current->GetEnergy(0),
+                global::iAdCount);
 
     result->m_btns[ResultMission::Btn::Retry]->onClick.Invoke();
     if (!Advert()) return Fail("the retry did not show the advert");
@@ -136,7 +139,8 @@ int main(int argc, char** argv) {
     Frames(static_cast<int>((HouseAdvert::kLength - HouseAdvert::kCloseAt) * 60) + 10);
     Advert()->m_btnClose->onClick.Invoke();
     Frames(30);
-    if (result->IsShowing() || !gm->IsEnableCue()) return Fail("the advert's reward did not restart the stage");
+    if (result->IsShowing() || !gm->IsEnableCue())
+        return Fail("the advert's reward did not restart the stage");
     std::printf("advert: watched, stage 1 restarted with %d tries, advert counter %d\n",
                 MissionInfo::current->GetEnergy(0), global::iAdCount);
     return 0;
