@@ -83,7 +83,7 @@ HouseAdvertPanel* BuildPanel() {
     }
     Transform* t = &cloth->transform();
     // The cue ball's road round three cushions to the red.
-    const Vector2 road[5] = {{-250, -110}, {90, 205}, {390, 10}, {120, -205}, {200, -60}};
+    const Vector2 road[5] = {{-250, -110}, {90, 205}, {390, 10}, {120, -205}, {212, -50}};
     for (int i = 0; i + 1 < 5; ++i) {
         const Vector2 a = road[i], b = road[i + 1];
         const Vector2 mid{(a.x + b.x) / 2, (a.y + b.y) / 2};

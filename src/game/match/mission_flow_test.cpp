@@ -3,6 +3,9 @@
 // controller's recorder stands in for the result screen.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "engine/core/resources.h"
 #include "game/match/match_test_fixture.h"
 #include "game/match/mission_info.h"
 
@@ -130,6 +133,34 @@ TEST_F(MissionFlowTest, AgainDuringAnUndecidedStrokeRetriesOrEndsWhenNoTryIsLeft
     }
     global::gameMode.iMenu = MenuMode::Practice;
     EXPECT_FALSE(gm->MissionAgainShot()) << "outside missions the again button is not ours";
+}
+
+// A stage whose layout file is missing or damaged: an empty table that says so, no try to spend.
+class BrokenStageTest : public MatchFixture {};
+
+TEST_F(BrokenStageTest, LeavesTheTableEmptyWithANoticeAndTheProgressAsItWas) {
+    const std::filesystem::path root = engine::Resources::Root();
+    const std::filesystem::path assets =
+        std::filesystem::temp_directory_path() / ("broken_stage_test_" + std::to_string(getpid()));
+    std::filesystem::create_directories(assets / "data");
+    engine::Resources::SetRoot(assets);
+    for (const char* text : {"", "{\"ball1\": {\"x\": 40, \"z\": 0}}"}) {  // absent, then off the table
+        SCOPED_TRACE(text);
+        if (*text) std::ofstream(assets / "data" / "mission_stage_1") << text;
+        MissionInfo::current = std::make_unique<MissionInfo>();
+        MissionInfo::current->mission[0].iEnergy = 2;
+        Open(MenuMode::Mission, GameMode::ThreeBall, GameType::Mission);
+        app.RunSeconds(4);
+        EXPECT_FALSE(gm->m_strStageError.empty());
+        EXPECT_EQ(rec->messages.size(), 1u) << "the notice";
+        EXPECT_EQ(gm->m_iTurnsStarted, 0) << "no try starts";
+        EXPECT_FALSE(gm->IsEnableCue());
+        EXPECT_EQ(MissionInfo::current->GetEnergy(0), 2);
+        EXPECT_EQ(MissionInfo::current->GetStat(0), MissionStat::Active);
+    }
+    engine::Resources::SetRoot(root);
+    std::filesystem::remove_all(assets);
+    MissionInfo::current.reset();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/ui/text.h"
 #include "game/core/global.h"
 #include "game/match/game_manager.h"
+#include "game/match/game_right_menu.h"
 #include "game/match/mission_ui.h"
 #include "game/screens/result_mission.h"
 
@@ -80,7 +81,7 @@ void BuildPanel(Transform* canvas, GameManager& gm) {
     chipRt->anchoredPosition = {0, 0};
     chipRt->sizeDelta = {0, 0};
     Box("Chip", &chip->transform(), {0, 0}, kCentre, {45, -110}, {48, 48}, Color::white(), "image/ui/chip");
-    ui->m_txtChip = Label("ChipText", &chip->transform(), {0, 0}, {160, -110}, {200, 50}, "", 40,
+    ui->m_txtChip = Label("ChipText", &chip->transform(), {0, 0}, {185, -110}, {200, 50}, "", 40,
                           TextAnchor::MiddleLeft, kGold);
     ui->m_chipObj = chip;
     Label("TriesTag", c, {1, 1}, {-130, -40}, {220, 40}, global::GetValue("MISSION_TRIES"), 26,
@@ -142,4 +143,7 @@ void BuildResult(Transform* canvas) {
 void BuildMissionHud(Transform* canvas, GameManager& gm) {
     BuildPanel(canvas, gm);
     BuildResult(canvas);
+    // The right-hand menu's "again" during a try, where the menu has the button.
+    if (GameRightMenu* menu = gm.m_rightMenu; menu && menu->m_btnAgain)
+        menu->onAgain.Subscribe([&gm] { gm.MissionAgainShot(); });
 }
