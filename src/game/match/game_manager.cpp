@@ -175,8 +175,10 @@ void GameManager::SettingGame() {
     if (mode.iMenu == MenuMode::Mission && !m_strStageError.empty()) {
         // No layout, no play: the table stays empty and says why; the progress is untouched.
         if (m_TimeObj) m_TimeObj->SetActive(false);
-        Show().Message(referee::Format(global::GetValue("MISSION_STAGE_BROKEN"),
-                                       {std::to_string(global::iMissionPlay + 1)}));
+        const std::string n = std::to_string(global::iMissionPlay + 1);
+        const std::string notice = referee::Format(global::GetValue("MISSION_STAGE_BROKEN"), {n});
+        Show().Message(notice);
+        Show().Banner(referee::Format(global::GetValue("STAGE"), {n}), notice, 0, 8);
         bStart = false;
         bRunningBall = true;
         Controls().SetInputReady(false);

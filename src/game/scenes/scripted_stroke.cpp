@@ -45,7 +45,7 @@ std::optional<StrokeSpec> ParseStroke(const std::string& text, std::string& erro
 bool PlayStroke(GameManager& gm, const StrokeSpec& s) {
     auto* cue = dynamic_cast<BallCollision*>(gm.Ball(gm.m_iTurnIndex));
     if (!cue) return false;
-    const CueData& data = CueDataInfo::cues[0];
+    const CueData& data = CueDataInfo::cues[s.cue >= 0 && s.cue < CueDataInfo::kCount ? s.cue : 0];
     const float cueforce = static_cast<float>(data.iPower + 4) * s.power;
     const StrokeImpulse impulse = StrokeFromPose({.ballCentre = cue->Position(),
                                                   .aimDeg = s.aimDeg,

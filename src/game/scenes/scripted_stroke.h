@@ -21,11 +21,12 @@ struct StrokeSpec {
     float elevationDeg = 0;
     engine::Vector2 spin{};
     int push = 50;
+    int cue = 0;  // catalogue row
 };
 
 std::optional<StrokeSpec> ParseStroke(const std::string& text, std::string& error);
-// Plays one stroke with the standard cue (catalogue row 0, billiards-sim's default) as the cue's own
-// shot would: false when there is no cue ball.
+// Plays one stroke with the cue of its catalogue row (0, the standard cue, unless given) as the cue's
+// own shot would: false when there is no cue ball.
 bool PlayStroke(GameManager& gm, const StrokeSpec& s);
 
 class StrokeQueue {

@@ -64,6 +64,33 @@ void LoadEnglish() {
     };
 }
 
+// Stage 1's clearing stroke from the solutions file when there is one, else the one found for the
+// first layout shipped.
+StrokeSpec StageOneSolution() {
+    StrokeSpec s{.aimDeg = 159, .power = 0.6f};
+    auto text = Resources::LoadText("data/mission_solutions.json");
+    if (!text) return s;
+    auto json = nlohmann::json::parse(*text, nullptr, false);
+    const nlohmann::json* rows = json.is_array() ? &json : nullptr;
+    if (json.is_object())
+        for (auto& [key, value] : json.items())
+            if (value.is_array()) rows = &value;
+    if (!rows) return s;
+    for (const auto& r : *rows) {
+        if (!r.is_object() || r.value("stage", 0) != 1) continue;
+        s.aimDeg = r.value("aim", s.aimDeg);
+        s.power = r.value("power", s.power);
+        s.elevationDeg = r.value("elevation", 0.0f);
+        if (auto spin = r.find("spin"); spin != r.end() && spin->is_array() && spin->size() == 2)
+            s.spin = {(*spin)[0].get<float>(), (*spin)[1].get<float>()};
+        s.push = r.value("push", 50);
+        s.cue = r.value("cue", 0);
+        std::printf("stage 1's solution: aim %.2f, power %.2f\n", s.aimDeg, s.power);
+        break;
+    }
+    return s;
+}
+
 HouseAdvertPanel* Advert() {
     auto* house = Ads::Instance ? dynamic_cast<HouseAdvert*>(Ads::Instance->Service()) : nullptr;
     return house ? house->Showing() : nullptr;
@@ -103,8 +130,7 @@ int main(int argc, char** argv) {
     ResultMission* result = ResultMission::Instance;
     if (!result) return Fail("no result screen");
 
-    // Three cushions off the long rail, then the red.
-    PlayStroke(*gm, {.aimDeg = 159, .power = 0.6f});
+    PlayStroke(*gm, StageOneSolution());
     if (!FramesUntil([&] { return result->IsShowing(); }, 1200))
         return Fail("the clearing stroke did not end");
     if (result->m_iType != 0) return Fail("the stroke did not clear the stage");
