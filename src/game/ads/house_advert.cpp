@@ -101,6 +101,9 @@ HouseAdvertPanel* BuildPanel() {
     Image* cta = Box("Play", c, kCentre, {420, -180}, {420, 110}, Color(0.35f, 0.75f, 0.4f, 1),
                      "image/ui/button_blue");
     Label("PlayText", &cta->transform(), kCentre, {}, {420, 110}, global::GetValue("ADS_PLAY"), 44);
+    cta->raycastTarget = true;
+    auto* play = cta->gameObject().AddComponent<engine::Button>();
+    play->targetGraphic = cta;
 
     auto* panel = root->AddComponent<HouseAdvertPanel>();
     panel->m_txtCount = Label("Count", s, kCentre, {0, -460}, {1400, 70}, "", 38, Color(1, 1, 1, 0.85f));
@@ -113,6 +116,7 @@ HouseAdvertPanel* BuildPanel() {
     panel->m_close = &close->gameObject();
     panel->m_close->SetActive(false);
     panel->m_btnClose->onClick.Subscribe([panel] { panel->OnClickClose(); });
+    play->onClick.Subscribe([panel] { panel->OnClickPlay(); });
     return panel;
 }
 
@@ -188,6 +192,11 @@ void HouseAdvertPanel::Refresh() {
     const int left = static_cast<int>(std::ceil(HouseAdvert::kLength - m_fElapsed));
     m_txtCount->text =
         referee::Format(global::GetValue("ADS_COUNTDOWN"), {std::to_string(std::max(left, 1))});
+}
+
+// The advert's own call to action: the network hears of the click; the advert runs on.
+void HouseAdvertPanel::OnClickPlay() {
+    if (m_listener) m_listener->OnShowClick(m_placement);
 }
 
 void HouseAdvertPanel::OnClickClose() {

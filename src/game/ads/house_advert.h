@@ -49,6 +49,7 @@ public:
     bool Finished() const { return m_fElapsed >= HouseAdvert::kLength; }
     void Update() override;
     void OnClickClose();
+    void OnClickPlay();
 
 private:
     friend class HouseAdvert;

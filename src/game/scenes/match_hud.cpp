@@ -314,15 +314,15 @@ MatchHudParts BuildMatchHud(engine::Scene& scene, GameManager& gm) {
                  {gm.m_rightMenu->m_btnExit, gm.m_rightMenu->m_btnAdjust, gm.m_rightMenu->m_btnRotation})
                 layout->m_btn.push_back(b->gameObject().GetComponent<RectTransform>());
         }
-    if (global::gameMode.iMenu == MenuMode::Mission) {
-        // One player, no opponent and no innings: the mission panel takes the seats' place.
-        for (PlayerInfo* p : parts.panel) p->gameObject().SetActive(false);
-        if (GameObject* tag = scene.Find("InningTag")) tag->SetActive(false);
-        gm.m_txtInning->gameObject().SetActive(false);
-        BuildMissionHud(root, gm);
-    }
     BuildBanners(root);
     BuildCaptions(scene);
+    if (global::gameMode.iMenu == MenuMode::Mission) {
+        // One player, no opponent and no innings: the mission panel takes the seats' place (the seat
+        // panels hide themselves in missions).
+        if (GameObject* tag = scene.Find("InningTag")) tag->SetActive(false);
+        gm.m_txtInning->gameObject().SetActive(false);
+        BuildMissionHud(root, gm);  // after the banners: the result screen covers a banner still out
+    }
     parts.results = BuildResults(root);
     if (GameObject* cam = scene.Find("Main Camera")) gm.m_mainCamera = &cam->transform();
     return parts;

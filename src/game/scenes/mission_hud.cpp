@@ -104,7 +104,7 @@ void BuildResult(Transform* canvas) {
     Image* shade = Box("Screen", &h->transform(), kCentre, kCentre, {}, {4000, 2000}, Color(0, 0, 0, 0.6f));
     shade->raycastTarget = true;
     Image* board = Box("Board", &shade->transform(), kCentre, kCentre, {0, 10}, {1300, 760},
-                       Color(0.06f, 0.09f, 0.13f, 0.96f), "image/ui/panel");
+                       Color(0.06f, 0.09f, 0.13f, 1), "image/ui/panel");
     Transform* b = &board->transform();
     Image* ribbon =
         Box("Ribbon", b, {0.5f, 1}, kCentre, {0, -70}, {620, 100}, Color::white(), "image/ui/button_blue");
@@ -117,7 +117,7 @@ void BuildResult(Transform* canvas) {
     chipRt->sizeDelta = {0, 0};
     Box("Chip", &chip->transform(), kCentre, kCentre, {-130, -110}, {84, 84}, Color::white(),
         "image/ui/chip");
-    Text* chipTxt = Label("ChipText", &chip->transform(), kCentre, {40, -110}, {300, 80}, "", 64,
+    Text* chipTxt = Label("ChipText", &chip->transform(), kCentre, {65, -110}, {300, 80}, "", 64,
                           TextAnchor::MiddleLeft, kGold);
 
     // Built before the component wakes, so it hooks the buttons.

@@ -1,6 +1,6 @@
-// mission_screens OUT_DIR: stage 1 in a hidden window with the real match screen, mission panel, result
-// screen and house advert. A clearing stroke opens the cleared screen; on fresh progress with the advert
-// counter at 2, three missed strokes open the failure screen asking for an advert; its retry shows the
+// mission_screens OUT_DIR [en|kr]: stage 1 in a hidden window with the real match screen, mission panel,
+// result screen and house advert. A clearing stroke opens the cleared screen; on fresh progress with the
+// advert counter at 2, three missed strokes open the failure screen asking for an advert; its retry shows the
 // house advert, and watching it to the end restarts the stage with full tries. Four pictures:
 // start.png, cleared.png, failed.png, advert.png.
 #include <cstdio>
@@ -49,8 +49,8 @@ int Fail(const std::string& what) {
     return 1;
 }
 
-void LoadEnglish() {
-    auto text = Resources::LoadText("localizedText_en.json");
+void LoadTexts(const std::string& language) {
+    auto text = Resources::LoadText("localizedText_" + language + ".json");
     if (text) {
         auto json = nlohmann::json::parse(*text, nullptr, false);
         if (json.is_object() && json.contains("items"))
@@ -99,8 +99,10 @@ HouseAdvertPanel* Advert() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) return Fail("usage: mission_screens OUT_DIR");
+    if (argc != 2 && argc != 3) return Fail("usage: mission_screens OUT_DIR [en|kr]");
     const std::string dir = argv[1];
+    const std::string language = argc == 3 ? argv[2] : "en";
+    if (language != "en" && language != "kr") return Fail("the language is en or kr");
     Application app;
     g_app = &app;
     std::string error;
@@ -108,7 +110,7 @@ int main(int argc, char** argv) {
     if (!host) return Fail(error);
     g_host = host.get();
     global::Reset();
-    LoadEnglish();
+    LoadTexts(language);
     global::gameMode.iMenu = MenuMode::Mission;
     global::gameMode.iMode = GameMode::ThreeBall;
     global::gameMode.iType = GameType::Mission;
