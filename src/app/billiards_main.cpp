@@ -25,16 +25,21 @@
 #include "engine/net/network_view.h"
 #include "engine/net/region_table.h"
 #include "engine/render/render_host.h"
+#include "game/ads/ads.h"
+#include "game/core/catalogue.h"
 #include "game/core/global.h"
 #include "game/localization/localization_manager.h"
 #include "game/match/data_mgr.h"
 #include "game/match/game_manager.h"
+#include "game/match/mission_info.h"
+#include "game/match/mission_stage_data.h"
 #include "game/physics/ball_collision.h"
 #include "game/physics/cue_controller.h"
 #include "game/player/my_info.h"
 #include "game/scenes/match_hud.h"
 #include "game/scenes/match_screen.h"
 #include "game/scenes/menu_scene.h"
+#include "game/scenes/scripted_stroke.h"
 #include "game/screens/menu_mgr.h"
 #include "game/server/dev_sign_in.h"
 #include "game/server/login_mgr.h"
@@ -52,8 +57,27 @@ std::optional<GameModeData> ParsePlay(const std::string& play, std::string& erro
     std::stringstream in(play);
     for (std::string p; std::getline(in, p, ':');) parts.push_back(p);
     GameModeData mode;
+    if (parts.size() == 2 && parts[0] == "mission") {
+        // "mission:N": stage N (from 1) as the mission list would start it.
+        int stage = 0;
+        if (std::sscanf(parts[1].c_str(), "%d", &stage) != 1 || std::to_string(stage) != parts[1] ||
+            stage < 1 || stage > catalogue::kMissionStages) {
+            error = "--play mission:N takes a stage from 1 to " + std::to_string(catalogue::kMissionStages) +
+                    ", not \"" + parts[1] + "\"";
+            return std::nullopt;
+        }
+        if (StageReadResult r = LoadMissionStage(stage); !r.data) {
+            error = "--play mission:" + parts[1] + ": " + r.error;
+            return std::nullopt;
+        }
+        mode.iMenu = MenuMode::Mission;
+        mode.iMode = GameMode::ThreeBall;
+        mode.iType = GameType::Mission;
+        mode.iStage = stage - 1;
+        return mode;
+    }
     if (parts.size() != 3 || parts[0] != "practice") {
-        error = "--play takes practice:threeball|fourball:single|double, not \"" + play + "\"";
+        error = "--play takes practice:threeball|fourball:single|double or mission:N, not \"" + play + "\"";
         return std::nullopt;
     }
     if (parts[1] == "threeball")
@@ -83,6 +107,7 @@ void StartServices() {
     services->AddComponent<LocalizationManager>();
     services->AddComponent<GlobalSound>();
     services->AddComponent<ServerMgr>();
+    services->AddComponent<Ads>();
 }
 
 // Without a display SDL falls back to drawing offscreen, which would leave an invisible window running
@@ -202,7 +227,18 @@ int main(int argc, char** argv) {
     std::string size = "1600x720";
     cli.add_option("--server", server, "game server base URL (http://host:port)");
     cli.add_option("--realtime", realtime, "realtime service HOST:PORT");
-    cli.add_option("--play", play, "open straight into a game: practice:threeball|fourball:single|double");
+    cli.add_option(
+        "--play", play,
+        "open straight into a game: practice:threeball|fourball:single|double, or mission:N (stage N)");
+    std::vector<std::string> strokeTexts;
+    cli.add_option(
+        "--stroke", strokeTexts,
+        "with --play: play this stroke when the cue is ready, aim,power[,elevation,spinX,spinY,push] "
+        "(degrees, 0..1); give it again for the next try");
+    int adsCount = -1;
+    cli.add_option("--ads-count", adsCount,
+                   "with --play mission:N: the advert counter to start from (0 to 9)")
+        ->check(CLI::Range(0, 9));
     cli.add_option(
         "--open", open,
         "sign in (the stored account, or a new guest) and open a page: title, menu, online, practice, "
@@ -272,9 +308,34 @@ int main(int argc, char** argv) {
     engine::Application app;
     RegisterMenuScene();
     RegisterRefereeMatchScene();
+    std::vector<StrokeSpec> strokes;
+    for (const std::string& t : strokeTexts) {
+        std::string error;
+        auto st = ParseStroke(t, error);
+        if (!st) {
+            std::fprintf(stderr, "billiards: %s\n", error.c_str());
+            return 2;
+        }
+        strokes.push_back(*st);
+    }
+    if (!strokes.empty() && !mode) {
+        std::fprintf(stderr, "billiards: --stroke plays on a --play table\n");
+        return 2;
+    }
     const std::string first = mode ? "Game" : "Menu";
     if (mode) global::gameMode = *mode;
     StartServices();
+    if (mode && mode->iMenu == MenuMode::Mission) {
+        global::iMissionPlay = mode->iStage;
+        if (adsCount >= 0) global::iAdCount = adsCount;
+        // Straight onto a stage: the local progress, with the stage open when it is not yet.
+        if (!MissionInfo::current) MissionInfo::current = std::make_unique<MissionInfo>();
+        MissionInfo& info = *MissionInfo::current;
+        if (info.GetStat(mode->iStage) == MissionStat::Lock)
+            info.SetupMission(mode->iStage, MissionInfo::kFullEnergy);
+        if (info.GetEnergy(mode->iStage) <= 0) info.ResetEnergy(mode->iStage);
+    }
+    StrokeQueue strokeQueue(app, strokes);
 
     // A practice table needs no back end; the menu's pictures sign in through it.
     if (!screenshot.empty() && mode)

@@ -153,6 +153,7 @@ void GameManager::LayMissionStage() {
         if (i == 0) b->SetTrail(false);
         b->SetPosition(m_table ? m_table->TransformPoint(spots[i]) : spots[i]);
     }
+    MissionBallResetPosition();
     StartRoutine(ReleaseMissionBalls());
 }
 
@@ -171,6 +172,18 @@ void GameManager::SettingGame() {
     auto banner = [this](const std::string& title, const std::string& sub, float delay, float hold) {
         Show().Banner(title, sub, delay, hold);
     };
+    if (mode.iMenu == MenuMode::Mission && !m_strStageError.empty()) {
+        // No layout, no play: the table stays empty and says why; the progress is untouched.
+        if (m_TimeObj) m_TimeObj->SetActive(false);
+        const std::string n = std::to_string(global::iMissionPlay + 1);
+        const std::string notice = referee::Format(global::GetValue("MISSION_STAGE_BROKEN"), {n});
+        Show().Message(notice);
+        Show().Banner(referee::Format(global::GetValue("STAGE"), {n}), notice, 0, 8);
+        bStart = false;
+        bRunningBall = true;
+        Controls().SetInputReady(false);
+        return;
+    }
     if (mode.iMenu == MenuMode::Mission) {
         if (m_TimeObj) m_TimeObj->SetActive(false);
         std::string title = global::GetValue("STAGE");

@@ -28,6 +28,7 @@ class Text;
 }
 class PlayerInfo;
 class GameRightMenu;
+class MissionUI;
 
 class GameManager : public engine::Single<GameManager> {
 public:
@@ -50,6 +51,7 @@ public:
     GameObject* m_Launcher = nullptr;
     GameObject* m_TimeObj = nullptr;
     GameObject* m_missionUI = nullptr;
+    MissionUI* m_missionPanel = nullptr;  // on m_missionUI
     bool m_bPracticeMode = false;
     std::array<PlayerInfo*, 2> m_PlayerInfo{};  // seat panels, by seat
     engine::Transform* m_mainCamera = nullptr;  // turned by the camera flip
@@ -172,6 +174,19 @@ public:
     void Rematch();  // a local game again: the Game scene loads anew
     int m_iStrokes = 0, m_iTurnsStarted = 0, m_iTimeOuts = 0;  // counted for tools and tests
 
+    // Missions (game_manager_mission.cpp). The stage played is global::iMissionPlay.
+    void MissionTry();                      // a stroke spends a try
+    void TimeMissionResult(bool bSuccess);  // the verdict: 3 s, then the result or another try
+    void StopMissionResult();               // every reset and restart cancels a running verdict
+    bool MissionResultRunning() const;
+    void MissionTurnStart();               // the balls stopped with the stroke undecided
+    void NextPlayMission();                // another try on the same layout
+    void OnClickMissionRestart();          // full tries and the layout again
+    void MissionNextWithoutResetEnergy();  // the layout again, the tries as they are
+    void MissionBallResetPosition();       // the next restore lays out global::iMissionPlay's stage
+    bool MissionAgainShot();               // "again" during a try; false outside missions
+    bool IsMissionPlay() const;
+
     // The clock as shown: "mm:ss".
     static std::string FormatClock(int seconds);
 
@@ -205,6 +220,11 @@ private:
     void StartReplayedStroke();
     void PlaceLineUp(int a, int b, int c);
     void Apply(const StrokeVerdict& v, Vector3 pos);
+    engine::Routine MissionResultRoutine(bool bSuccess);
+    void MissionRestart(bool resetEnergy);
+    void RestoreMissionBalls();
+    engine::Routine TrailBackOn();
+    engine::RoutineId m_missionResult = 0;
     void Cheer();
     MatchRecorder m_recorder;
     MatchSeams m_seams{&m_recorder, &m_recorder.sound, &m_recorder, &m_recorder};

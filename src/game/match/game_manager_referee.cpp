@@ -94,7 +94,11 @@ void GameManager::Apply(const StrokeVerdict& v, Vector3 pos) {
     m_iSuccess = v.success;
     m_bFirstHitBall = v.firstHit;
     m_bTurnChange = v.turnChange;
-    if (v.mission != -1) m_iSuccessMission = v.mission;
+    // A mission stroke is decided once: the verdict's later contacts repeat it.
+    if (v.mission != -1 && m_iSuccessMission == -1) {
+        m_iSuccessMission = v.mission;
+        if (IsMissionPlay()) TimeMissionResult(v.mission == 1);
+    }
     const int turn = m_iTurnIndex;
     PlayerInfo* me = Panel(turn);
     if (v.scored) {

@@ -44,7 +44,10 @@ void GameManager::OnShoot(float fPower) {
     }
     m_bFirstShot = true;
     Sound().PlaySnd(SNDUI::SHOT, 1);
-    if (global::gameMode.iMenu == MenuMode::Mission) m_iSuccessMission = -1;
+    if (global::gameMode.iMenu == MenuMode::Mission) {
+        m_iSuccessMission = -1;
+        MissionTry();
+    }
     if (m_bSkill) {
         Sound().PlayVoice(SNDUI::KIHAP_STRONG, m_iTurnIndex, 1);
         Sound().Vibrate(2);
@@ -137,6 +140,7 @@ engine::Routine GameManager::TurnStart(float fDelay, bool bFirst) {
         m_bTurnChange = false;
         m_iTurnIndex = 0;
         if (!bFirst) {
+            MissionTurnStart();
             Link().MissionNextTurn(*this);
             co_return;
         }

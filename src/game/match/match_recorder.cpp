@@ -12,6 +12,7 @@ void MatchRecorder::Clear() {
     turnBanners.clear();
     results.clear();
     messages.clear();
+    missionResults.clear();
     asked.clear();
     sound.calls.clear();
 }

@@ -26,6 +26,14 @@ public:
     std::vector<CaptionCall> captions;
     std::vector<int> turnBanners, results;
     std::vector<std::string> messages;
+    struct MissionResultCall {
+        int type, index;
+        bool reward;
+        bool operator==(const MissionResultCall&) const = default;
+    };
+    std::vector<MissionResultCall> missionResults;
+    bool missionResultOpen = false;
+    int missionResultCloses = 0;
     // The calls into the cue, the controls, the server and the network, by name ("SelectCue 1").
     std::vector<std::string> asked;
     SoundRecorder sound;
@@ -47,6 +55,14 @@ public:
     void TurnBanner(int kind) override { turnBanners.push_back(kind); }
     void Results(int loser) override { results.push_back(loser); }
     void Message(const std::string& text) override { messages.push_back(text); }
+    void ShowMissionResult(int iType, int iIndex, bool bReward) override {
+        missionResults.push_back({iType, iIndex, bReward});
+        missionResultOpen = true;
+    }
+    void CloseMissionResult() override {
+        missionResultOpen = false;
+        ++missionResultCloses;
+    }
 
     // MatchLink
     bool OwnsMatchClock() override { return ownsClock; }
@@ -76,4 +92,6 @@ public:
     void StartBooster(BallCollision&) override { asked.push_back("StartBooster"); }
     int EquippedCueTime() override { return cueTime; }
     void LoadMenu() override { asked.push_back("LoadMenu"); }
+    void ResetStrokeSettings() override { asked.push_back("ResetStrokeSettings"); }
+    void HideAimLines() override { asked.push_back("HideAimLines"); }
 };

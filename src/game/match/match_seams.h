@@ -29,6 +29,11 @@ public:
     virtual void Results(int loser) = 0;
     // The in-match message line ("NOT_ENOUGH_CHIP").
     virtual void Message(const std::string& text) = 0;
+    // The mission result screen: iType 0 cleared, 1 failed; bReward shows the stage's reward.
+    virtual void ShowMissionResult(int iType, int iIndex, bool bReward) {
+        (void)iType, (void)iIndex, (void)bReward;
+    }
+    virtual void CloseMissionResult() {}
 };
 
 // What the match tells the game server and the network, and asks of them.
@@ -80,6 +85,9 @@ public:
     virtual void StartBooster(BallCollision& cue) = 0;                     // skill 1's time limit
     virtual int EquippedCueTime() = 0;  // the local player's cue's time value
     virtual void LoadMenu() = 0;        // leave the Game scene
+    // Elevation 0, push 69, spin lever centred: the stroke settings a fresh try starts from.
+    virtual void ResetStrokeSettings() {}
+    virtual void HideAimLines() {}  // the guide lines of the cue
 };
 
 // Who the match talks to. Null members keep what the controller had.

@@ -19,6 +19,7 @@
 #include "game/match/time_limit.h"
 #include "game/scenes/match_parts.h"
 #include "game/scenes/match_screen.h"
+#include "game/scenes/mission_hud.h"
 #include "game/screens/game_over.h"
 #include "game/screens/result_info.h"
 #include "game/screens/result_item.h"
@@ -315,6 +316,13 @@ MatchHudParts BuildMatchHud(engine::Scene& scene, GameManager& gm) {
         }
     BuildBanners(root);
     BuildCaptions(scene);
+    if (global::gameMode.iMenu == MenuMode::Mission) {
+        // One player, no opponent and no innings: the mission panel takes the seats' place (the seat
+        // panels hide themselves in missions).
+        if (GameObject* tag = scene.Find("InningTag")) tag->SetActive(false);
+        gm.m_txtInning->gameObject().SetActive(false);
+        BuildMissionHud(root, gm);  // after the banners: the result screen covers a banner still out
+    }
     parts.results = BuildResults(root);
     if (GameObject* cam = scene.Find("Main Camera")) gm.m_mainCamera = &cam->transform();
     return parts;

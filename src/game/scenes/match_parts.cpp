@@ -12,8 +12,10 @@
 #include "game/physics/cue_data_info.h"
 #include "game/physics/my_slider.h"
 #include "game/physics/push_gage.h"
+#include "game/physics/spin_ui.h"
 #include "game/player/my_info.h"
 #include "game/screens/game_over.h"
+#include "game/screens/result_mission.h"
 
 namespace {
 
@@ -36,6 +38,12 @@ public:
         if (GameOver::Instance) GameOver::Instance->ShowResult(loser);
     }
     void Message(const std::string& text) override { GameTextMsg::OnShowMsg.Invoke(text); }
+    void ShowMissionResult(int iType, int iIndex, bool bReward) override {
+        if (ResultMission::Instance) ResultMission::Instance->Show(iType, iIndex, bReward);
+    }
+    void CloseMissionResult() override {
+        if (ResultMission::Instance) ResultMission::Instance->Close();
+    }
 };
 
 class Controls : public MatchControls {
@@ -90,6 +98,14 @@ public:
         return cue >= 0 && cue < CueDataInfo::kCount ? CueDataInfo::cues[cue].iTime : 0;
     }
     void LoadMenu() override { engine::SceneManager::LoadScene("Menu"); }
+    void ResetStrokeSettings() override {
+        if (AngleGage::Instance) AngleGage::Instance->InitAngle();
+        if (PushGage::Instance) PushGage::Instance->InitPush();
+        if (SpinUI::Instance) SpinUI::Instance->OnEndTurn();
+    }
+    void HideAimLines() override {
+        if (CueController::Instance) CueController::Instance->HideAllLines();
+    }
 };
 
 class Offline : public MatchLink {

@@ -41,7 +41,12 @@ engine::Subscription s_language = 0;
 
 }  // namespace
 
+MenuMgr::~MenuMgr() {
+    if (Ads::menu == this) Ads::menu = nullptr;
+}
+
 void MenuMgr::Awake() {
+    Ads::menu = this;
     if (engine::Application* app = engine::Application::Current()) app->targetFrameRate = 60;
     GameData::LoadAll();
     if (s_language) LanguageSelect::evOnSelectLanguage.Unsubscribe(s_language);

@@ -15,6 +15,7 @@
 
 #include "engine/core/singleton.h"
 #include "engine/ui/button.h"
+#include "game/ads/ads.h"
 
 class LoadingMgr;
 class MainMenuAction;
@@ -28,8 +29,9 @@ struct MenuSelect {
     enum : int { Main = 0, Multi = 1, Level = 2, Practice = 3, Mission = 4 };
 };
 
-class MenuMgr : public engine::Single<MenuMgr> {
+class MenuMgr : public engine::Single<MenuMgr>, public MissionMenu {
 public:
+    ~MenuMgr() override;
     engine::GameObject* m_MenuPanel = nullptr;
     engine::GameObject* m_Title = nullptr;
     std::array<engine::GameObject*, 5> m_menu{};  // by MenuSelect
@@ -63,7 +65,7 @@ public:
     void ClickSubMenu(int i);
     void ClickSubMenuSelect(int r);
     void ClickSubMenu2(int i);
-    void ClickMissionSelect(int s);
+    void ClickMissionSelect(int s) override;  // also the list advert's reward
     void ClickBack();
     bool CheckBack();
     void ShowBackBtn(bool bShow);

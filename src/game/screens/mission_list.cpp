@@ -1,12 +1,16 @@
 #include "game/screens/mission_list.h"
 
+#include <spdlog/spdlog.h>
+
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/resources.h"
+#include "game/ads/ads.h"
 #include "game/core/global.h"
 #include "game/core/snd_ui.h"
 #include "game/match/mission_info.h"
+#include "game/match/mission_stage_data.h"
+#include "game/match/rules.h"
 #include "game/screens/menu_actions.h"
 #include "game/screens/menu_mgr.h"
 #include "game/sound/global_sound.h"
@@ -32,18 +36,13 @@ void Notice(const std::string& key) {
 
 // One stage.
 
-bool MissionItem::Playable() const {
-    if (hasStage) return hasStage(m_iIndex);
-    return engine::Resources::FindFile("data/mission_stage_" + std::to_string(m_iIndex + 1)).has_value();
-}
-
 void MissionItem::Start() {
     if (m_btn && !m_click) m_click = m_btn->onClick.Subscribe([this] { OnClick(); });
     Refresh();
 }
 
 void MissionItem::Refresh() {
-    m_iStat = Playable() ? Stat(m_iIndex) : MStat::Lock;
+    m_iStat = Stat(m_iIndex);
     if (m_txt) m_txt->text = std::to_string(m_iIndex + 1);
     if (m_txtReward) m_txtReward->text = numtext::Grouped(MissionInfo::GetReward(m_iIndex));
     const Color black(0, 0, 0, 1), white = Color::white();
@@ -84,25 +83,28 @@ void MissionItem::OnClick() {
     GlobalSound::PlaySnd(SNDUI::CLICK, 1);
     MenuMgr* menu = MenuMgr::Instance;
     if (!menu || menu->Loading()) return;
-    if (!Playable()) {
-        // A stage whose layout is not shipped yet.
-        Notice(Stat(m_iIndex) == MStat::Lock ? "BEFORE_COMPLTED" : "MISSION_SOON");
-        return;
-    }
     const int stat = Stat(m_iIndex);
     if (stat == MStat::Lock) {
         Notice("BEFORE_COMPLTED");
         return;
     }
+    // A stage whose layout is missing or damaged cannot start; its progress stays as it is.
+    if (StageReadResult r = LoadMissionStage(m_iIndex + 1); !r.data) {
+        spdlog::error("{}", r.error);
+        if (PopRollMgr::Instance)
+            PopRollMgr::Instance->Show(
+                referee::Format(global::GetValue("MISSION_STAGE_BROKEN"), {std::to_string(m_iIndex + 1)}));
+        return;
+    }
     global::iMissionPlay = m_iIndex;
     if (Energy(m_iIndex) <= 0) {
         if (stat == MStat::Active && global::AdsCountAdd() > 2) {
-            if (showAds) {
-                showAds(m_iIndex);
-                return;
-            }
-            // No advert service on this platform: its reward is given at once.
-            global::AdsCountReset();
+            // The advert's reward refills the stage and starts it; without one nothing happens.
+            if (Ads::Instance)
+                Ads::Instance->ShowAds(0, m_iIndex, false);
+            else
+                spdlog::warn("no advert service: stage {} stays without tries", m_iIndex + 1);
+            return;
         }
         if (MissionInfo::current) MissionInfo::current->ResetEnergy(m_iIndex);
     }

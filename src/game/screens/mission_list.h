@@ -32,15 +32,9 @@ public:
     // Entry 0 for Lock, 3 for Active, 4 for Completed.
     std::array<engine::Color, 5> m_colors{};
 
-    // Whether a stage has its layout file; a stage without one is shown locked and cannot start.
-    static inline std::function<bool(int stage)> hasStage;
-    // The rewarded advert for exhausted tries; without an advert service the tries are refilled at once.
-    static inline std::function<void(int stage)> showAds;
-
     void Start() override;
     void Refresh();
     void OnClick();
-    bool Playable() const;
 
 private:
     engine::Subscription m_click = 0;

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -99,6 +100,8 @@ public:
     void SetNickNameFirst(const std::string& name, Callback cb);
     void SetNickName(const std::string& name);
     void SelectPicture(int iPic);
+    // One at a time, in the order asked: a stroke's spent try and the clear that follows it are sent
+    // within a moment, and the server must not see the older progress last.
     void SaveMission(int iStage, int iEnergy, Callback cb);
     // Chips and items.
     void GetChip(int iChip, int iInapp, Callback cb);
@@ -130,6 +133,12 @@ public:
     static std::string RetryText(int64_t seconds);
 
 private:
+    struct MissionSave {
+        int stage, energy;
+        Callback cb;
+    };
+    std::deque<MissionSave> m_missionSaves;
+    void SendMissionSave();
     // root is null when the request failed (no reply, HTTP error, or a body that is not JSON).
     using JsonHandler = std::function<void(const ReplyValue* root)>;
     struct Options {

@@ -336,17 +336,26 @@ void ServerMgr::SelectPicture(int iPic) {
 }
 
 void ServerMgr::SaveMission(int iStage, int iEnergy, Callback cb) {
+    m_missionSaves.push_back({iStage, iEnergy, std::move(cb)});
+    if (m_missionSaves.size() == 1) SendMissionSave();
+}
+
+void ServerMgr::SendMissionSave() {
+    const MissionSave& next = m_missionSaves.front();
     ServerForm f;
-    f.AddField("idx", m_login.idx).AddField("stage", iStage).AddField("energy", iEnergy);
+    f.AddField("idx", m_login.idx).AddField("stage", next.stage).AddField("energy", next.energy);
     WithMemberId(f);
     Options o;
     o.noticeOnFailure = true;
     PostJson(
         "/setMission", std::move(f),
-        [cb](const ReplyValue* root) {
+        [this](const ReplyValue* root) {
             // Only the number 0 is a save: "error":"denied" must not read as 0.
             const bool saved =
                 !Failed(root) && (*root)["error"].IsInteger() && (*root)["error"].Number() == 0;
+            Callback cb = std::move(m_missionSaves.front().cb);
+            m_missionSaves.pop_front();
+            if (!m_missionSaves.empty()) SendMissionSave();
             if (cb) cb(saved ? 1 : -1);
         },
         o);

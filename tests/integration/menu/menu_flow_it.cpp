@@ -250,27 +250,24 @@ TEST_F(MenuFlow, LockedStagesSayWhyAndDoNotStart) {
     EXPECT_EQ(list->m_listItem[1]->m_iStat, MStat::Lock);
     EXPECT_EQ(list->m_listItem[0]->m_txtReward->text, "1,000");
 
-    // Stage 2 is open on the server's side too, but its layout is missing: an asset folder like the
-    // shipped one without that file.
-    const std::filesystem::path shipped = engine::Resources::Root();
-    const std::filesystem::path partial =
-        std::filesystem::temp_directory_path() / ("menu-flow-assets-" + std::to_string(getpid()));
-    std::filesystem::remove_all(partial);
-    std::filesystem::create_directories(partial / "data");
-    for (const auto& e : std::filesystem::directory_iterator(shipped))
-        if (e.path().filename() != "data")
-            std::filesystem::create_symlink(e.path(), partial / e.path().filename());
-    for (const auto& e : std::filesystem::directory_iterator(shipped / "data"))
-        if (e.path().filename() != "mission_stage_2")
-            std::filesystem::create_symlink(e.path(), partial / "data" / e.path().filename());
+    // Stage 2 is open on the server's side too, but its layout is missing: a data folder with stage 1 only.
+    const std::filesystem::path root = engine::Resources::Root();
+    const std::filesystem::path stage1only =
+        std::filesystem::temp_directory_path() / ("menu_flow_stages_" + std::to_string(getpid()));
+    std::filesystem::create_directories(stage1only / "data");
+    const auto shipped = engine::Resources::FindFile("data/mission_stage_1");
+    ASSERT_TRUE(shipped);
+    std::filesystem::copy_file(*shipped, stage1only / "data" / "mission_stage_1",
+                               std::filesystem::copy_options::overwrite_existing);
     struct Case {
         int stage;
         bool openOnServer;
-        const char* key;
-    } cases[] = {{1, false, "BEFORE_COMPLTED"}, {1, true, "MISSION_SOON"}, {139, false, "BEFORE_COMPLTED"}};
+        std::string notice;
+    } cases[] = {{1, false, global::GetValue("BEFORE_COMPLTED")},
+                 {1, true, referee::Format(global::GetValue("MISSION_STAGE_BROKEN"), {"2"})},
+                 {139, false, global::GetValue("BEFORE_COMPLTED")}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "stage " << c.stage + 1);
-        engine::Resources::SetRoot(c.openOnServer ? partial : shipped);
         MissionInfo::current->SetupMission(c.openOnServer ? c.stage : 0, 3);
         global::iMissionPlay = 0;
         MissionItem* shown = list->m_listItem[static_cast<size_t>(c.stage)];
@@ -282,17 +279,20 @@ TEST_F(MenuFlow, LockedStagesSayWhyAndDoNotStart) {
         }
         ASSERT_NE(shown, nullptr);
         shown->Refresh();
-        EXPECT_EQ(shown->m_iStat, MStat::Lock) << "a stage that cannot start is drawn locked";
+        EXPECT_EQ(shown->m_iStat, c.openOnServer ? MStat::Active : MStat::Lock)
+            << "the progress is drawn as it is, layout or not";
+        engine::Resources::SetRoot(stage1only);
         shown->m_btn->Press();
         Settle(0.6f);
+        engine::Resources::SetRoot(root);
         ASSERT_TRUE(PopRollMgr::Instance && PopRollMgr::Instance->IsShowing());
-        EXPECT_EQ(PopRollMgr::Instance->m_txt->text, global::GetValue(c.key));
+        EXPECT_EQ(PopRollMgr::Instance->m_txt->text, c.notice);
         EXPECT_FALSE(MenuMgr::Instance->Loading());
+        EXPECT_EQ(MissionInfo::current->GetEnergy(c.stage), 3);
         PopRollMgr::Instance->Hide();
         Settle(0.6f);
     }
-    engine::Resources::SetRoot(shipped);
-    std::filesystem::remove_all(partial);
+    std::filesystem::remove_all(stage1only);
 }
 
 TEST_F(MenuFlow, BackWalksOutOneLevelAtATimeAndTheBackKeyAsksBeforeQuitting) {
