@@ -79,6 +79,7 @@ engine::Routine GameManager::WatchStroke() {
     if (m_bUserMoveBall) co_return;
     if (CheckMulti()) co_return;  // the online flow passes the turn
 
+    co_await SkillStrokeEnd();
     const float wait = JudgeStrokeEnd();
     if (wait > 0) co_await engine::WaitSeconds(wait);
     if (global::gameMode.iMode == GameMode::FourBall) co_await engine::NextFrame();

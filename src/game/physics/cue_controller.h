@@ -90,6 +90,9 @@ public:
     void OnMove(bool bMove);
     void ShowSpark(float fPer);
     void MultiShootEff(float fCueforce);
+    // "Again": the pose, the gauges and the spin lever from the match controller's snapshot
+    // (cue_replay.cpp).
+    void RestoreReplay(GameManager& gm);
 
     // Aim guide.
     void TryCalculateShot(bool forceCalculate);
