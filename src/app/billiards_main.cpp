@@ -53,7 +53,7 @@ std::optional<GameModeData> ParsePlay(const std::string& play, std::string& erro
     for (std::string p; std::getline(in, p, ':');) parts.push_back(p);
     GameModeData mode;
     if (parts.size() != 3 || parts[0] != "practice") {
-        error = "--play takes practice:threeball|fourball:single|double, not \"" + play + "\"";
+        error = "--play takes practice:threeball|fourball:single|double|fight, not \"" + play + "\"";
         return std::nullopt;
     }
     if (parts[1] == "threeball")
@@ -68,8 +68,10 @@ std::optional<GameModeData> ParsePlay(const std::string& play, std::string& erro
         mode.iType = GameType::SingleMode;
     else if (parts[2] == "double")
         mode.iType = GameType::DoubleMode;
+    else if (parts[2] == "fight")
+        mode.iType = GameType::FightMode;  // a fight on one device: the skills without a second one
     else {
-        error = "--play: practice is single or double, not \"" + parts[2] + "\"";
+        error = "--play: practice is single, double or fight, not \"" + parts[2] + "\"";
         return std::nullopt;
     }
     mode.iMenu = MenuMode::Practice;
@@ -202,7 +204,8 @@ int main(int argc, char** argv) {
     std::string size = "1600x720";
     cli.add_option("--server", server, "game server base URL (http://host:port)");
     cli.add_option("--realtime", realtime, "realtime service HOST:PORT");
-    cli.add_option("--play", play, "open straight into a game: practice:threeball|fourball:single|double");
+    cli.add_option("--play", play,
+                   "open straight into a game: practice:threeball|fourball:single|double|fight");
     cli.add_option(
         "--open", open,
         "sign in (the stored account, or a new guest) and open a page: title, menu, online, practice, "

@@ -19,6 +19,7 @@
 #include "game/match/time_limit.h"
 #include "game/scenes/match_parts.h"
 #include "game/scenes/match_screen.h"
+#include "game/scenes/skill_scene.h"
 #include "game/screens/game_over.h"
 #include "game/screens/result_info.h"
 #include "game/screens/result_item.h"
@@ -279,6 +280,14 @@ engine::CanvasGroup* BuildRightMenu(Transform* canvas, GameManager& gm) {
                                global::GetValue("FINE_AIM"), 30, blue);
     menu->m_btnRotation =
         Button("Rotation", &h->transform(), kCentre, {0, -260}, {160, 110}, "180°", 30, blue);
+    menu->m_btnMove = Button("Move", &h->transform(), kCentre, {0, -390}, {160, 110},
+                             global::GetValue("MOVE_BALL"), 30, blue);
+    menu->m_btnAgain =
+        Button("Again", &h->transform(), kCentre, {0, -520}, {160, 110}, global::GetValue("AGAIN"), 30, blue);
+    Image* room =
+        Box("Room", &h->transform(), kCentre, kCentre, {-40, 100}, {240, 60}, kPanel, "image/ui/panel");
+    menu->m_Room = &room->gameObject();
+    menu->m_txtRoomName = Label("RoomName", &room->transform(), kCentre, {}, {240, 60}, "", 28);
     h->SetActive(true);
     return h->AddComponent<engine::CanvasGroup>();
 }
@@ -298,6 +307,7 @@ MatchHudParts BuildMatchHud(engine::Scene& scene, GameManager& gm) {
     Transform* root = &canvasGo->transform();
 
     for (int seat = 0; seat < 2; ++seat) parts.panel[seat] = BuildPanel(root, seat);
+    BuildSkillHud(root, gm, parts.panel[0], parts.panel[1]);
     Label("InningTag", root, {0.5f, 1}, {-70, -195}, {160, 50}, global::GetValue("INNING"), 30,
           TextAnchor::MiddleRight, Color(0.75f, 0.8f, 0.9f, 1));
     gm.m_txtInning = Label("Inning", root, {0.5f, 1}, {70, -195}, {100, 50}, "1", 40, TextAnchor::MiddleLeft);
