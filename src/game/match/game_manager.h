@@ -96,6 +96,7 @@ public:
     bool m_bUserMoveBall = false;
     bool bUseMoveBall() const { return m_bUserMoveBall; }
     bool isObjectTouched = false;
+    int m_iPlacements = 0;  // times placement was switched; a stroke it cut short is not judged
     BallBody* m_TochTargetBall = nullptr;
     Vector3 touchOffset;
     engine::Transform* m_space = nullptr;  // its position and scale bound the placement area in x and z

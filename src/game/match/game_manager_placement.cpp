@@ -38,6 +38,7 @@ int GameManager::CueBallIndex() const {
 void GameManager::SetMoveBall() {
     if (global::gameMode.iType != GameType::SingleMode) return;
     m_bUserMoveBall = !m_bUserMoveBall;
+    ++m_iPlacements;
     isObjectTouched = false;
     m_TochTargetBall = nullptr;
     if (m_rightMenu) m_rightMenu->OnStaticMove(m_bUserMoveBall);

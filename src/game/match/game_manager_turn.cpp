@@ -71,12 +71,13 @@ void GameManager::OnShoot(float fPower) {
 
 engine::Routine GameManager::WatchStroke() {
     fTime = engine::Time::time();
+    const int placements = m_iPlacements;
     bStart = true;
     m_bTurnChange = true;
     co_await engine::WaitSeconds(0.1f);
     co_await engine::WaitUntil([this] { return BallsResting(); });
     bStart = false;
-    if (m_bUserMoveBall) co_return;
+    if (m_bUserMoveBall || m_iPlacements != placements) co_return;
     if (CheckMulti()) co_return;  // the online flow passes the turn
 
     co_await SkillStrokeEnd();
