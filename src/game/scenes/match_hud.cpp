@@ -280,10 +280,11 @@ engine::CanvasGroup* BuildRightMenu(Transform* canvas, GameManager& gm) {
                                global::GetValue("FINE_AIM"), 30, blue);
     menu->m_btnRotation =
         Button("Rotation", &h->transform(), kCentre, {0, -260}, {160, 110}, "180°", 30, blue);
-    menu->m_btnMove = Button("Move", &h->transform(), kCentre, {0, -390}, {160, 110},
+    // Beside the column, clear of the power slider below it.
+    menu->m_btnMove = Button("Move", &h->transform(), kCentre, {-180, -260}, {160, 110},
                              global::GetValue("MOVE_BALL"), 30, blue);
-    menu->m_btnAgain =
-        Button("Again", &h->transform(), kCentre, {0, -520}, {160, 110}, global::GetValue("AGAIN"), 30, blue);
+    menu->m_btnAgain = Button("Again", &h->transform(), kCentre, {-180, -390}, {160, 110},
+                              global::GetValue("AGAIN"), 30, blue);
     Image* room =
         Box("Room", &h->transform(), kCentre, kCentre, {-40, 100}, {240, 60}, kPanel, "image/ui/panel");
     menu->m_Room = &room->gameObject();

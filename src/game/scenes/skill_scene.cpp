@@ -293,7 +293,7 @@ void BuildArrows(Scene& scene, BallCollision& ball) {
     GameObject* canvas = ball.m_canvasArrow;
     if (!canvas) return;
     const float local = 1.0f / ball.m_fBallScale;  // children scale with the ball
-    const float d = 0.62f * local, s = 0.5f * local;
+    const float d = 0.72f * local, s = 0.8f * local;
     for (int i = 0; i < 4; ++i) {
         auto* sr = Flat(scene, "Arrow", &canvas->transform(), "image/fx/move_arrow", {s, s},
                         Color(1, 1, 1, 0.92f), false, 9);
