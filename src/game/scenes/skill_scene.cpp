@@ -457,7 +457,7 @@ SkillItem* BuildItem(Transform* panel, int skill, float y) {
 void BuildSelector(Transform* canvas) {
     // A clip below the seat panels: the selector drops out from under them.
     RectTransform* clip =
-        RectTransform::Create("SkillClip", canvas, {0, -360}, {2400, 760}, {0.5f, 1}, {0.5f, 1});
+        RectTransform::Create("SkillClip", canvas, {0, -232}, {2400, 760}, {0.5f, 1}, {0.5f, 1});
     clip->gameObject().AddComponent<engine::RectMask2D>();
     RectTransform* holder =
         RectTransform::Create("SkillAnchor", &clip->transform(), {0, 0}, {0, 0}, {0.5f, 1}, {0.5f, 0.5f});
@@ -474,17 +474,19 @@ void BuildSelector(Transform* canvas) {
     panel->gameObject().AddComponent<SkillItemMgr>();
 }
 
-// Under each seat panel, towards the table: the seat's energy (three-ball fights) and its power gauge
-// with the skill button that lights up when the gauge is full.
+// Along the foot of each seat panel, above its shot clock: the seat's energy (three-ball fights), its
+// power gauge and the skill button that lights up when the gauge is full. Seat 1 is the mirror image.
+constexpr float kStripHeight = 32;
+
 RectTransform* FightStrip(PlayerInfo& panel) {
-    const bool right = panel.m_iIndex == 1;
-    const Vector2 corner{right ? 0.0f : 1.0f, 0};
-    return RectTransform::Create("Fight", &panel.transform(), {0, -6}, {380, 74}, corner, {corner.x, 1});
+    return RectTransform::Create("Fight", &panel.transform(), {0, 44}, {600, kStripHeight}, {0.5f, 0},
+                                 {0.5f, 0});
 }
 
 // A bar whose fill slides in from its inner end, clipped by the bar.
-RectTransform* Bar(Transform* parent, Vector2 pos, Vector2 size, bool right, Color fillColour) {
-    RectTransform* bar = RectTransform::Create("Bar", parent, pos, size, {0.5f, 1}, {0.5f, 1});
+RectTransform* Bar(Transform* parent, float x, float width, bool right, Color fillColour) {
+    const Vector2 size{width, kStripHeight - 6};
+    RectTransform* bar = RectTransform::Create("Bar", parent, {x, 0}, size, kCentre, kCentre);
     bar->gameObject().AddComponent<Image>()->color = Color(0, 0, 0, 0.6f);
     bar->gameObject().AddComponent<engine::RectMask2D>();
     RectTransform* fill = RectTransform::Create("Fill", &bar->transform(), {0, 0}, size,
@@ -495,13 +497,13 @@ RectTransform* Bar(Transform* parent, Vector2 pos, Vector2 size, bool right, Col
 
 void BuildEnergyBar(PlayerInfo& panel, Transform* strip) {
     const bool right = panel.m_iIndex == 1;
-    const Vector2 size{380, 26};
-    RectTransform* bar = Bar(strip, {0, 0}, size, right, Color(0.3f, 0.9f, 0.4f, 1));
+    const float width = 280;
+    RectTransform* bar = Bar(strip, right ? 160.0f : -160.0f, width, right, Color(0.3f, 0.9f, 0.4f, 1));
     auto* energy = bar->gameObject().AddComponent<Energy>();
     energy->m_fill = bar->transform().children()[0]->gameObject().GetComponent<RectTransform>();
-    energy->m_fWidth = size.x;
+    energy->m_fWidth = width;
     energy->m_bRight = right;
-    energy->m_txt = Label("Value", &bar->transform(), kCentre, {}, size, "", 20);
+    energy->m_txt = Label("Value", &bar->transform(), kCentre, {}, {width, kStripHeight}, "", 20);
     panel.onEnergy = [energy](float v, float max) {
         if (energy->m_fMax != max) {
             energy->InitGage(0, max, v);
@@ -520,28 +522,30 @@ void BuildEnergyBar(PlayerInfo& panel, Transform* strip) {
 void BuildPowerGauge(GameManager& gm, PlayerInfo& panel, Transform* strip) {
     const int seat = panel.m_iIndex;
     const bool right = seat == 1;
-    RectTransform* row = RectTransform::Create("Power", strip, {0, -32}, {380, 42}, {0.5f, 1}, {0.5f, 1});
+    const float side = right ? -1.0f : 1.0f;
+    RectTransform* row =
+        RectTransform::Create("Power", strip, {side * 150, 0}, {300, kStripHeight}, kCentre, kCentre);
     Transform* r = &row->transform();
-    const Vector2 size{262, 24};
-    RectTransform* bar = Bar(r, {right ? 59.0f : -59.0f, -9}, size, right, Color(0.25f, 0.65f, 1, 1));
-    Text* value = Label("Value", &bar->transform(), kCentre, {}, size, "", 18);
+    const float width = 190;
+    RectTransform* bar = Bar(r, side * -55, width, right, Color(0.25f, 0.65f, 1, 1));
+    Text* value = Label("Value", &bar->transform(), kCentre, {}, {width, kStripHeight}, "", 18);
     auto* gauge = bar->gameObject().AddComponent<MyGage>();
     gauge->m_fill = bar->transform().children()[0]->gameObject().GetComponent<RectTransform>();
-    gauge->m_fWidth = size.x;
+    gauge->m_fWidth = width;
     gauge->m_bRight = right;
     gauge->m_txt = value;
     gauge->startColor = Color(0.25f, 0.65f, 1, 1);
     gauge->endColor = Color(1, 0.9f, 0.3f, 1);
 
     // The button: only a full gauge on the seat to play opens the selector.
-    RectTransform* btnRt =
-        RectTransform::Create("Skill", r, {right ? -133.0f : 133.0f, 0}, {108, 42}, {0.5f, 0.5f}, kCentre);
+    const Vector2 size{104, kStripHeight + 6};
+    RectTransform* btnRt = RectTransform::Create("Skill", r, {side * 98, 0}, size, kCentre, kCentre);
     Image* btnImg = btnRt->gameObject().AddComponent<Image>();
     btnImg->color = Color(0.5f, 0.5f, 0.55f, 1);
     if (Image::HasSprite("image/ui/button_blue")) btnImg->sprite = "image/ui/button_blue";
     auto* button = btnRt->gameObject().AddComponent<engine::Button>();
     button->targetGraphic = btnImg;
-    Label("Caption", &btnRt->transform(), kCentre, {}, {108, 42}, global::GetValue("SKILL_BUTTON"), 24);
+    Label("Caption", &btnRt->transform(), kCentre, {}, size, global::GetValue("SKILL_BUTTON"), 22);
     GameManager* manager = &gm;
     auto open = [manager, seat, gauge] {
         if (!gauge->IsFull() || manager->bRunningBall || manager->m_iTurnIndex != seat) return;
