@@ -103,6 +103,75 @@ Canvas Spark() {
     return c;
 }
 
+// The skills' marks for the selector, 128 px: a ball bursting apart, a booster's double chevron over a
+// flame, and a ball growing out of a smaller one. The blade's mark is the blade itself.
+Canvas SkillBall(Rgba colour, float r, float cx, float cy, Canvas c) {
+    for (int y = 0; y < c.height(); ++y)
+        for (int x = 0; x < c.width(); ++x) {
+            float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy);
+            float cover = Clamp01(r - d + 0.5f);
+            if (cover <= 0) continue;
+            float lx = (x - cx) / r + 0.35f, ly = (y - cy) / r + 0.35f;
+            float light = Clamp01(1.1f - 0.55f * std::hypot(lx, ly));
+            c.Blend(x, y, Mix(Shade(colour, 0.45f), Mix(colour, Rgba{1, 1, 1, 1}, 0.25f), light), cover);
+        }
+    return c;
+}
+
+Canvas SkillBreaker() {
+    Canvas c = SkillBall(Hex(0xe02828), 34, 60, 66, Canvas(128, 128));
+    // Cracks, and chips flying off to the upper right.
+    const Rgba white{1, 1, 0.9f, 1};
+    auto crack = [&](float x0, float y0, float x1, float y1, float w) {
+        float dx = x1 - x0, dy = y1 - y0, l = std::hypot(dx, dy);
+        float nx = -dy / l * w / 2, ny = dx / l * w / 2;
+        c.Polygon({{x0 + nx, y0 + ny}, {x1 + nx, y1 + ny}, {x1 - nx, y1 - ny}, {x0 - nx, y0 - ny}}, white);
+    };
+    crack(58, 34, 56, 56, 5);
+    crack(56, 56, 68, 66, 4);
+    crack(68, 66, 58, 96, 3.5f);
+    crack(56, 56, 86, 52, 3.5f);
+    crack(68, 66, 88, 80, 3);
+    c.Polygon({{96, 22}, {110, 18}, {104, 32}}, Hex(0xe02828));
+    c.Polygon({{100, 44}, {116, 42}, {108, 54}}, Hex(0xff7040));
+    c.Polygon({{84, 12}, {94, 8}, {92, 20}}, Hex(0xff9050));
+    return c;
+}
+
+Canvas SkillBooster() {
+    Canvas c(128, 128);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            float u = (x + 0.5f) / 128.0f, v = (y + 0.5f) / 128.0f;
+            float flame = Clamp01(1 - std::fabs(v - 0.5f) * (2.6f - 1.8f * u)) * Clamp01(1.3f - u);
+            if (flame > 0) c.Blend(x, y, Mix(Hex(0xff3010), Hex(0xffd040), flame), flame);
+        }
+    const Rgba white{1, 1, 1, 1};
+    for (float x0 : {40.0f, 72.0f})
+        c.Polygon({{x0, 30}, {x0 + 16, 30}, {x0 + 44, 64}, {x0 + 16, 98}, {x0, 98}, {x0 + 28, 64}}, white);
+    return c;
+}
+
+Canvas SkillGrow() {
+    Canvas c(128, 128);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            float d = std::hypot(x + 0.5f - 64, y + 0.5f - 64);
+            float ring = Clamp01(1 - std::fabs(d - 54) / 4);
+            if (ring > 0) c.Blend(x, y, Hex(0x60d0ff), ring * 0.9f);
+        }
+    c = SkillBall(Hex(0xf0f0f0), 30, 64, 64, c);
+    const Rgba blue = Hex(0x60d0ff);
+    for (int k = 0; k < 4; ++k) {
+        float a = k * 1.5707963f + 0.785398f, ca = std::cos(a), sa = std::sin(a);
+        auto at = [&](float along, float across) {
+            return std::pair<float, float>{64 + ca * along - sa * across, 64 + sa * along + ca * across};
+        };
+        c.Polygon({at(36, -9), at(50, 0), at(36, 9)}, blue);
+    }
+    return c;
+}
+
 }  // namespace
 
 void DrawFxArt(const Writer& write) {
@@ -112,6 +181,10 @@ void DrawFxArt(const Writer& write) {
     write("image/fx/blade", Blade());
     write("image/fx/move_arrow", MoveArrow());
     write("image/fx/spark", Spark());
+    write("image/fx/skill_0", SkillBreaker());
+    write("image/fx/skill_1", SkillBooster());
+    write("image/fx/skill_2", Blade());
+    write("image/fx/skill_3", SkillGrow());
 }
 
 }  // namespace artgen

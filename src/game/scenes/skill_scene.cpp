@@ -400,13 +400,11 @@ Text* Label(const std::string& name, Transform* parent, Vector2 anchor, Vector2 
     return t;
 }
 
-// The skill's mark: drawn from plain shapes in the skill's colour.
+// The skill's mark (the pictures the build draws), on a dark disc.
 void Icon(Transform* parent, int skill) {
-    const Color colours[4] = {Color(1, 0.45f, 0.2f, 1), Color(1, 0.75f, 0.15f, 1),
-                              Color(0.9f, 0.2f, 0.25f, 1), Color(0.35f, 0.8f, 1, 1)};
-    const char* marks[4] = {"✸", "»", "✕", "⬤"};
-    Box("Disc", parent, kCentre, kCentre, {}, {74, 74}, colours[skill], "image/ui/circle");
-    Label("Mark", parent, kCentre, {0, 2}, {74, 74}, marks[skill], 44);
+    Box("Back", parent, kCentre, kCentre, {}, {74, 74}, Color(0.05f, 0.06f, 0.09f, 0.9f), "image/fx/glow");
+    Box("Mark", parent, kCentre, kCentre, {}, {72, 72}, Color::white(),
+        "image/fx/skill_" + std::to_string(skill));
 }
 
 SkillItem* BuildItem(Transform* panel, int skill, float y) {
