@@ -115,6 +115,15 @@ void ReadyCrash() {
     if (BallCrash::Instance) BallCrash::Instance->SetReady();
 }
 
+void UndoBreak(GameManager& gm) {
+    ReadyCrash();
+    for (int i = 0; i < gm.BallsInPlay(); ++i)
+        if (BallCollision* b = BallAt(gm, i); b && b->m_bCrash) {
+            b->m_bCrash = false;
+            b->SetKinematic(false);
+        }
+}
+
 void CloseSelector() {
     if (SkillItemMgr::Instance) SkillItemMgr::Instance->ClickClose();
 }

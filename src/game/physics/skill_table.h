@@ -19,6 +19,8 @@ void ShardsBack(float fDuration);
 bool RestoreBroken(GameManager& gm, engine::Vector3& at);
 bool HideBlade();
 void ReadyCrash();
+// "Again" while a ball lies broken: the shards put away and the ball whole again (its spot follows).
+void UndoBreak(GameManager& gm);
 void CloseSelector();
 // The cue's ShowSpark: the spark trail, and with the booster the jet, follow the cue ball.
 void FollowStroke(BallCollision& cue, bool booster, float fDuration);

@@ -89,6 +89,7 @@ public:
     bool HideBlade() override { return skill_table::HideBlade(); }
     void ReadyCrash() override { skill_table::ReadyCrash(); }
     void RestoreShot(GameManager& gm) override {
+        skill_table::UndoBreak(gm);
         if (CueController::Instance) CueController::Instance->RestoreReplay(gm);
     }
     int EquippedCueTime() override {

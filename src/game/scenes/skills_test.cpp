@@ -125,6 +125,21 @@ TEST_F(SkillTest, TheBreakerBreaksOnlyTheFirstBallItMeetsAndPutsItBackWhereItBro
     EXPECT_LT(BallCrash::Instance->transform().position().x, -1000) << "the shards are put away";
 }
 
+// "Again" after a break: the ball is whole again at its spot before the stroke, and stays there.
+TEST_F(SkillTest, AgainAfterABreakGivesTheBallBackWhole) {
+    Place(1, 100, 20);
+    Place(2, 0, 0.3f);
+    gm->OnClickSkill(0);
+    StrikeFrom(-4, 0, 0.5f);
+    ASSERT_TRUE(app.RunUntil([&] { return ball[2]->m_bCrash; }, 300));
+    gm->OnClickAgainShot();
+    EXPECT_FALSE(ball[2]->m_bCrash);
+    EXPECT_FALSE(ball[2]->body()->IsKinematic());
+    ASSERT_TRUE(WaitStrokeEnd());
+    EXPECT_NEAR((ball[2]->Position() - Vector3(0, GameManager::kBallY, 0.3f)).Magnitude(), 0, 1e-3f);
+    EXPECT_FALSE(BallCrash::Instance->m_bRun);
+}
+
 TEST_F(SkillTest, TheBoosterAcceleratesTheCueBallAlongItsPathForFiveSeconds) {
     // The same stroke without and with the booster: after 0.5 s the boosted ball is faster by about
     // Cueforce units/s for each second.
