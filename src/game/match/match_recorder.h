@@ -77,10 +77,7 @@ public:
     void ArmSkill(GameManager&, int skill, int) override {
         asked.push_back("ArmSkill " + std::to_string(skill));
     }
-    bool BrokenBall() override { return false; }
     void ShardsBack(float) override { asked.push_back("ShardsBack"); }
-    bool RestoreBroken(GameManager&, engine::Vector3&) override { return false; }
-    bool HideBlade() override { return false; }
     void ReadyCrash() override { asked.push_back("ReadyCrash"); }
     void RestoreShot(GameManager&) override { asked.push_back("RestoreShot"); }
     int EquippedCueTime() override { return cueTime; }
