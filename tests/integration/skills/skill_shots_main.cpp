@@ -1,7 +1,8 @@
 // skill_shots OUT_DIR: plays ball placement and each skill on the match screen in a hidden window and
 // saves a picture of each mid-flight: placement.png (the arrows, a ball dragged), selector.png (the
 // selector open on a full power gauge), breaker.png (a broken ball's shards), booster.png (the jet),
-// blade.png and grow.png. Each step checks what it shows before the picture is taken.
+// armed.png (the breaker armed: the aura and the red guide), blade.png and grow.png. Each step checks what it
+// shows before the picture is taken.
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -162,6 +163,7 @@ int Skills() {
     Frames(30);
     if (gm->m_iSKillIndex != 0 || !BallCrash::Instance->m_bSkillEnable)
         return Fail("the breaker was not armed");
+    if (!Save("armed.png")) return 1;  // the armed cue ball's aura, the red guide
 
     Strike(*gm, 2, 0.55f);
     if (!FramesUntil([] { return BallCrash::Instance->bBomb; }, 300)) return Fail("no ball broke");
