@@ -77,7 +77,7 @@ std::optional<GameModeData> ParsePlay(const std::string& play, std::string& erro
         return mode;
     }
     if (parts.size() != 3 || parts[0] != "practice") {
-        error = "--play takes practice:threeball|fourball:single|double or mission:N, not \"" + play + "\"";
+        error = "--play takes practice:threeball|fourball:single|double|fight or mission:N, not \"" + play + "\"";
         return std::nullopt;
     }
     if (parts[1] == "threeball")
@@ -92,8 +92,10 @@ std::optional<GameModeData> ParsePlay(const std::string& play, std::string& erro
         mode.iType = GameType::SingleMode;
     else if (parts[2] == "double")
         mode.iType = GameType::DoubleMode;
+    else if (parts[2] == "fight")
+        mode.iType = GameType::FightMode;  // a fight on one device: the skills without a second one
     else {
-        error = "--play: practice is single or double, not \"" + parts[2] + "\"";
+        error = "--play: practice is single, double or fight, not \"" + parts[2] + "\"";
         return std::nullopt;
     }
     mode.iMenu = MenuMode::Practice;
@@ -229,7 +231,7 @@ int main(int argc, char** argv) {
     cli.add_option("--realtime", realtime, "realtime service HOST:PORT");
     cli.add_option(
         "--play", play,
-        "open straight into a game: practice:threeball|fourball:single|double, or mission:N (stage N)");
+        "open straight into a game: practice:threeball|fourball:single|double|fight, or mission:N (stage N)");
     std::vector<std::string> strokeTexts;
     cli.add_option(
         "--stroke", strokeTexts,

@@ -5,6 +5,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
+#include "engine/physics/body.h"
 
 class BallBody {
 public:
@@ -24,7 +25,12 @@ public:
     // Zero linear and angular velocity and let the body sleep (the ball keeps its bSleep flag).
     virtual void Halt() = 0;
 
+    virtual bool IsCueBall() const { return false; }
+    // The ball's rigid body (placement by hand makes the others heavy and damped), or null.
+    virtual engine::physics::Body* Rigid() { return nullptr; }
+
     virtual void SetBallScale() = 0;
+    virtual void SetScaleNormal() {}  // back to the game scale after the grow skill
     virtual void InitBall() = 0;
     virtual void StopBall() = 0;
 

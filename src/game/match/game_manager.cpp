@@ -273,6 +273,7 @@ void GameManager::SkillEnd() {
 void GameManager::StopBallAll() {
     SkillEnd();
     Controls().ResetCue();
+    Controls().ReadyCrash();
     for (int i = 0; i < m_iBallCount; ++i)
         if (BallBody* b = Ball(i)) b->InitBall();
     HitList.clear();

@@ -25,7 +25,8 @@
 
 namespace engine {
 class Text;
-}
+class Light;
+}  // namespace engine
 class PlayerInfo;
 class GameRightMenu;
 class MissionUI;
@@ -93,9 +94,29 @@ public:
     bool m_bHitball = false;
     bool m_bLastCusion = false;
 
-    // Hand placement (the placement code sets it).
+    // Hand placement (game_manager_placement.cpp).
     bool m_bUserMoveBall = false;
     bool bUseMoveBall() const { return m_bUserMoveBall; }
+    bool isObjectTouched = false;
+    int m_iPlacements = 0;  // times placement was switched; a stroke it cut short is not judged
+    BallBody* m_TochTargetBall = nullptr;
+    Vector3 touchOffset;
+    engine::Transform* m_space = nullptr;  // its position and scale bound the placement area in x and z
+    void SetMoveBall();
+    void TouchMoveBall();  // every frame while placing: the first touch picks, drags and lets go
+    void TouchBallDown(engine::Vector2 screenPos);
+    void TouchCheckBall(engine::Vector2 screenPos);
+    void TouchBallUp() { isObjectTouched = false; }
+    int CueBallIndex() const;  // the first ball flagged as cue ball, 0 if none
+
+    // "Again" (game_manager_again.cpp): the table and the cue as they were before the last stroke.
+    void OnClickAgainShot();
+
+    // Skills (game_manager_skill.cpp).
+    engine::Light* m_light = nullptr;  // the table lamp, blinked when a skill is armed
+    engine::Color m_preLineColor = engine::Color::white();
+    void OnClickSkill(int iSKillIndex);
+    void TimeIntensity(float fDuration, int count);
 
     // Match state.
     int m_iTurnIndex = 0;
@@ -213,6 +234,8 @@ private:
     void LayMissionStage();
     engine::Routine ReleaseMissionBalls();
     engine::Routine WatchStroke();
+    engine::Routine SkillStrokeEnd();  // the broken ball back, the blade away, the balls' size back
+    engine::Routine BlinkLight(int count);
     engine::Routine TurnStart(float fDelay, bool bFirst);
     engine::Routine TimeOutRoutine();
     engine::Routine CameraRotation();

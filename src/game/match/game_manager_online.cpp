@@ -82,6 +82,7 @@ void GameManager::MultiTurnEnd(bool bTurnChange) {
 engine::Routine GameManager::MultiTurnEndRoutine(bool bTurnChange) {
     m_bTurnChange = bTurnChange;
     ++m_iMultiTurnEnds;
+    co_await SkillStrokeEnd();
     const float wait = JudgeStrokeEnd();
     if (wait > 0) co_await engine::WaitSeconds(wait);
     if (global::gameMode.iMode == GameMode::FourBall) co_await engine::NextFrame();

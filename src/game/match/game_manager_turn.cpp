@@ -75,18 +75,20 @@ void GameManager::OnShoot(float fPower) {
 
 engine::Routine GameManager::WatchStroke() {
     fTime = engine::Time::time();
+    const int placements = m_iPlacements;
     bStart = true;
     m_bTurnChange = true;
     co_await engine::WaitSeconds(0.1f);
     co_await engine::WaitUntil([this] { return BallsResting(); });
     bStart = false;
-    if (m_bUserMoveBall) co_return;
+    if (m_bUserMoveBall || m_iPlacements != placements) co_return;
     if (CheckMulti()) {
         // The shooter's last record carries its decision; both devices end the shot in MultiTurnEnd.
         Link().RecordAction(100, 0, m_bTurnChange);
         co_return;
     }
 
+    co_await SkillStrokeEnd();
     const float wait = JudgeStrokeEnd();
     if (wait > 0) co_await engine::WaitSeconds(wait);
     if (global::gameMode.iMode == GameMode::FourBall) co_await engine::NextFrame();

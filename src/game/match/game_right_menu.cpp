@@ -29,8 +29,16 @@ void GameRightMenu::Start() {
         m_btnRotation->onClick += [] {
             if (GameManager* gm = GameManager::Instance) gm->OnClickCameraRotation();
         };
-    if (m_btnMove) m_btnMove->onClick += [this] { onMove.Invoke(); };
-    if (m_btnAgain) m_btnAgain->onClick += [this] { onAgain.Invoke(); };
+    if (m_btnMove)
+        m_btnMove->onClick += [this] {
+            if (GameManager* gm = GameManager::Instance) gm->SetMoveBall();
+            onMove.Invoke();
+        };
+    if (m_btnAgain)
+        m_btnAgain->onClick += [this] {
+            if (GameManager* gm = GameManager::Instance) gm->OnClickAgainShot();
+            onAgain.Invoke();
+        };
     if (GameManager* gm = GameManager::Instance; gm && !gm->m_rightMenu) gm->m_rightMenu = this;
 }
 

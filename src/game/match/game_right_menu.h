@@ -17,6 +17,8 @@ public:
     engine::Button* m_btnRotation = nullptr;
     engine::Button* m_btnMove = nullptr;
     engine::Button* m_btnAgain = nullptr;
+    engine::GameObject* m_Angle = nullptr;  // the elevation and push gauges beside the menu
+    engine::GameObject* m_Push = nullptr;
     engine::GameObject* m_Room = nullptr;
     engine::Text* m_txtRoomName = nullptr;
     engine::GameObject* m_popupExit = nullptr;  // the exit confirmation; without it exit leaves at once
@@ -24,7 +26,7 @@ public:
     // Tint the adjust / move button (red when on); the match controller clears both when a stroke starts.
     void OnGetSensitive(bool on);
     void OnStaticMove(bool on);
-    // Raised by the move and again buttons (ball placement and replay are the table's).
+    // Raised by the move and again buttons, after the match controller's placement or replay.
     engine::Event<> onMove;
     engine::Event<> onAgain;
 

@@ -90,6 +90,12 @@ public:
     int PushValue() override { return pushValue; }
     void CrashBall(BallCollision&, BallCollision&) override { asked.push_back("CrashBall"); }
     void StartBooster(BallCollision&) override { asked.push_back("StartBooster"); }
+    void ArmSkill(GameManager&, int skill, int) override {
+        asked.push_back("ArmSkill " + std::to_string(skill));
+    }
+    void ShardsBack(float) override { asked.push_back("ShardsBack"); }
+    void ReadyCrash() override { asked.push_back("ReadyCrash"); }
+    void RestoreShot(GameManager&) override { asked.push_back("RestoreShot"); }
     int EquippedCueTime() override { return cueTime; }
     void LoadMenu() override { asked.push_back("LoadMenu"); }
     void ResetStrokeSettings() override { asked.push_back("ResetStrokeSettings"); }

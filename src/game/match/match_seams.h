@@ -83,6 +83,17 @@ public:
     virtual int PushValue() = 0;                      // the push gauge, 0..100, 50 neutral
     virtual void CrashBall(BallCollision& cue, BallCollision& other) = 0;  // the crash skill
     virtual void StartBooster(BallCollision& cue) = 0;                     // skill 1's time limit
+    // The table side of the skills: arming skill 0..3 on the cue ball; the end-of-stroke checks. Parts
+    // without a table do nothing.
+    virtual void ArmSkill(GameManager& /*gm*/, int /*skill*/, int /*cueBall*/) {}
+    virtual bool BrokenBall() { return false; }  // a ball was broken in this stroke
+    virtual void ShardsBack(float /*fDuration*/) {}
+    // The broken ball back; where it went.
+    virtual bool RestoreBroken(GameManager& /*gm*/, engine::Vector3& /*at*/) { return false; }
+    virtual bool HideBlade() { return false; }  // true when it was out
+    virtual void ReadyCrash() {}  // every stroke end: the shard set put away, the breaker re-armed
+    // "Again": the cue's pose, its slider, the elevation and push gauges and the spin lever as before.
+    virtual void RestoreShot(GameManager& /*gm*/) {}
     virtual int EquippedCueTime() = 0;  // the local player's cue's time value
     virtual void LoadMenu() = 0;        // leave the Game scene
     // Elevation 0, push 69, spin lever centred: the stroke settings a fresh try starts from.

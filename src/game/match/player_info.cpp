@@ -125,7 +125,7 @@ void PlayerInfo::InitAll() {
         if (mode.bWaitingPractice)
             m_iLimitScore = 0;
         else if (mode.iMenu == MenuMode::Practice)
-            m_iLimitScore = mode.iType == GameType::DoubleMode ? 10 : 0;
+            m_iLimitScore = mode.iType == GameType::DoubleMode || mode.iType == GameType::FightMode ? 10 : 0;
         SetActive(m_limitObj, true);
     }
     SetActive(m_energyObj, ThreeBallFight());

@@ -364,7 +364,8 @@ void BallCollision::OnShoot() {
         if (m_trail) {
             m_trail->SetEnabled(true);
             m_trail->time = 3;
-            m_trail->startColor = engine::Color(1, 1, 1, 1);
+            // An armed skill draws its stroke in red.
+            m_trail->startColor = m_iSkillType >= 0 ? engine::Color(1, 0, 0, 1) : engine::Color(1, 1, 1, 1);
             if (m_trailRoutine) StopRoutine(m_trailRoutine);
             m_trailRoutine = StartRoutine(TrailFade());
         }

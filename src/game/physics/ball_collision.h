@@ -73,7 +73,7 @@ public:
 
     // Operations.
     void SetBallScale() override;
-    void SetScaleNormal();
+    void SetScaleNormal() override;
     void InitBall() override;
     void StopBall() override;
     void PushShot();
@@ -83,6 +83,14 @@ public:
     void MultiCushion(int iCushionType, Vector3 point);
     void SetColor(int iColor);
     int Getcolor() const { return m_iColorBall; }
+
+    // Skills (ball_skill.cpp).
+    void Skill(int iSkillType);  // armed on the cue ball
+    void EndSkill();
+    void SkillBigBall(float fScale);
+    void CrashBall();  // the breaker, on the ball the cue ball has just touched
+    void ReLoad();     // the broken ball back where it broke
+    void StartBoosterLimit();
 
     // Events of the match controller.
     void OnShoot();
@@ -103,6 +111,8 @@ public:
     void Halt() override;
     void ReplayHitBall(Vector3 point, BallBody* other) override;
     void ReplayCushion(int kind, Vector3 point) override;
+    bool IsCueBall() const override { return m_bCueBall; }
+    engine::physics::Body* Rigid() override { return body(); }
 
     void Awake() override;
     void Start() override;
@@ -122,11 +132,15 @@ private:
     void ReturnFromCrash();
     engine::Routine BounceRecovery();
     engine::Routine TrailFade();
+    engine::Routine HideAuraLater();
+    engine::Routine GrowRoutine();
+    engine::Routine BoosterLimit();
 
     engine::physics::Rigidbody* m_rigidbody = nullptr;
     engine::physics::SphereCollider* m_sphere = nullptr;
     engine::RoutineId m_bounceRoutine = 0;
     engine::RoutineId m_trailRoutine = 0;
+    engine::RoutineId m_auraRoutine = 0, m_growRoutine = 0, m_boosterRoutine = 0;
     engine::Subscription m_subShoot = 0, m_subMove = 0, m_subCue = 0;
     engine::Ref<engine::Component> m_manager;
 };

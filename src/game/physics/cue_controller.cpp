@@ -20,6 +20,7 @@
 #include "game/physics/cue_data_info.h"
 #include "game/physics/cue_mgr.h"
 #include "game/physics/push_gage.h"
+#include "game/physics/skill_table.h"
 #include "game/physics/spin_ui.h"
 #include "game/physics/stroke.h"
 #include "game/player/my_info.h"
@@ -289,13 +290,12 @@ engine::Routine CueController::StrokeRoutine() {
 
 void CueController::ShowSpark(float fPer) {
     GameManager* gm = GameManager::Instance;
-    // The booster skill's own flame arrives with the skills; its trail lasts its whole run.
-    if (gm && gm->m_bSkill && gm->m_iSKillIndex == 1) {
+    // The booster's jet and sparks last its whole run.
+    const bool booster = gm && gm->m_bSkill && gm->m_iSKillIndex == 1;
+    if (booster || fPer > 0.9f) {
         StopRoutine(m_trail);
-        m_trail = StartRoutine(SparkTrailRoutine(7));
-    } else if (fPer > 0.9f) {
-        StopRoutine(m_trail);
-        m_trail = StartRoutine(SparkTrailRoutine(2));
+        m_trail = StartRoutine(SparkTrailRoutine(booster ? 7 : 2));
+        if (BallCollision* ball = CueBallBody()) skill_table::FollowStroke(*ball, booster, booster ? 7 : 2);
     }
 }
 

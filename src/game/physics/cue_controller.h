@@ -94,6 +94,9 @@ public:
     // that ends the shot.
     void TakeCue(int iActNum);
     void RpcChangeTurn(bool bTurnChange);
+    // "Again": the pose, the gauges and the spin lever from the match controller's snapshot
+    // (cue_replay.cpp).
+    void RestoreReplay(GameManager& gm);
 
     // Aim guide.
     void TryCalculateShot(bool forceCalculate);

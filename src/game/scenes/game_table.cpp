@@ -20,6 +20,7 @@
 #include "game/physics/shadow_follow.h"
 #include "game/physics/table_refs.h"
 #include "game/scenes/match_parts.h"
+#include "game/scenes/skill_scene.h"
 #include "game/scenes/table_builder.h"
 #include "game/sound/game_sound.h"
 
@@ -209,6 +210,7 @@ GameManager* BuildGameTable(Scene& scene, const GameTableOptions& options) {
     GameObject* exitPopup = scene.CreateObject("PopupExit", &gmGo->transform());
     exitPopup->SetActive(false);
     gm->m_popupExit = exitPopup;
+    BuildTableSkills(scene, *gm, options.visuals);
     return gm;
 }
 

@@ -17,9 +17,11 @@
 #include "game/match/player_info.h"
 #include "game/match/table_captions.h"
 #include "game/match/time_limit.h"
+#include "game/physics/cue_controller.h"
 #include "game/scenes/match_parts.h"
 #include "game/scenes/match_screen.h"
 #include "game/scenes/mission_hud.h"
+#include "game/scenes/skill_scene.h"
 #include "game/screens/game_over.h"
 #include "game/screens/result_info.h"
 #include "game/screens/result_item.h"
@@ -265,6 +267,21 @@ GameOver* BuildResults(Transform* canvas) {
     return screen;
 }
 
+// The cue's fine-aim mode tints the menu's adjust button while the menu is up.
+class SensitiveTint : public engine::Component {
+public:
+    GameRightMenu* menu = nullptr;
+    void OnEnable() override {
+        m_sub = CueController::OnGetSensitive.Subscribe([this](bool on) {
+            if (menu) menu->OnGetSensitive(on);
+        });
+    }
+    void OnDisable() override { CueController::OnGetSensitive.Unsubscribe(m_sub); }
+
+private:
+    engine::Subscription m_sub = 0;
+};
+
 engine::CanvasGroup* BuildRightMenu(Transform* canvas, GameManager& gm) {
     GameObject* h = GameObject::Create("GameRightMenu", canvas);
     h->SetActive(false);
@@ -273,6 +290,7 @@ engine::CanvasGroup* BuildRightMenu(Transform* canvas, GameManager& gm) {
     rt->anchoredPosition = {-130, -120};
     auto* menu = h->AddComponent<GameRightMenu>();
     gm.m_rightMenu = menu;
+    h->AddComponent<SensitiveTint>()->menu = menu;
     const Color blue(0.3f, 0.55f, 0.9f, 1);
     menu->m_btnExit =
         Button("Exit", &h->transform(), kCentre, {0, 0}, {160, 110}, global::GetValue("LEAVE"), 30, blue);
@@ -280,6 +298,17 @@ engine::CanvasGroup* BuildRightMenu(Transform* canvas, GameManager& gm) {
                                global::GetValue("FINE_AIM"), 30, blue);
     menu->m_btnRotation =
         Button("Rotation", &h->transform(), kCentre, {0, -260}, {160, 110}, "180°", 30, blue);
+    // Placement and "again" sit in the top strip between the first seat panel and the thickness panel,
+    // clear of the table and the power slider in every band.
+    RectTransform* practice = Node("PracticeButtons", canvas, {0, 1}, {0, 1}, {695, -12}, {150, 210});
+    menu->m_btnMove = Button("Move", &practice->transform(), {0.5f, 1}, {0, -50}, {150, 95},
+                             global::GetValue("MOVE_BALL"), 28, blue);
+    menu->m_btnAgain = Button("Again", &practice->transform(), {0.5f, 1}, {0, -155}, {150, 95},
+                              global::GetValue("AGAIN"), 28, blue);
+    Image* room =
+        Box("Room", &h->transform(), kCentre, kCentre, {-40, 100}, {240, 60}, kPanel, "image/ui/panel");
+    menu->m_Room = &room->gameObject();
+    menu->m_txtRoomName = Label("RoomName", &room->transform(), kCentre, {}, {240, 60}, "", 28);
     h->SetActive(true);
     return h->AddComponent<engine::CanvasGroup>();
 }
@@ -299,6 +328,7 @@ MatchHudParts BuildMatchHud(engine::Scene& scene, GameManager& gm) {
     Transform* root = &canvasGo->transform();
 
     for (int seat = 0; seat < 2; ++seat) parts.panel[seat] = BuildPanel(root, seat);
+    BuildSkillHud(root, gm, parts.panel[0], parts.panel[1]);
     Label("InningTag", root, {0.5f, 1}, {-70, -195}, {160, 50}, global::GetValue("INNING"), 30,
           TextAnchor::MiddleRight, Color(0.75f, 0.8f, 0.9f, 1));
     gm.m_txtInning = Label("Inning", root, {0.5f, 1}, {70, -195}, {100, 50}, "1", 40, TextAnchor::MiddleLeft);

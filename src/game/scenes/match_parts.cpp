@@ -13,6 +13,7 @@
 #include "game/physics/my_slider.h"
 #include "game/physics/push_gage.h"
 #include "game/physics/spin_ui.h"
+#include "game/physics/skill_table.h"
 #include "game/player/my_info.h"
 #include "game/screens/game_over.h"
 #include "game/screens/result_mission.h"
@@ -82,17 +83,27 @@ public:
     void AdjustCue() override {
         if (CueController::Instance) CueController::Instance->SetSensitiveMode(true);
     }
-    // The skill selector, the auto-hidden controls, ball placement and the skills are not in the
-    // match screen yet: there is nothing of them to close, show, move or end.
-    void CloseSkill() override {}
+    void CloseSkill() override { skill_table::CloseSelector(); }
     void ShowControls(bool show) override {
         if (ResolutionCaanvas::Instance) ResolutionCaanvas::Instance->SetClickView(show ? 1 : 0);
     }
-    void EndSkill(GameManager&) override {}
-    void MoveBallTouch(GameManager&) override {}
+    void EndSkill(GameManager& gm) override { skill_table::End(gm); }
+    void MoveBallTouch(GameManager& gm) override { gm.TouchMoveBall(); }
     int PushValue() override { return PushGage::Instance ? PushGage::Instance->m_iValue : 50; }
-    void CrashBall(BallCollision&, BallCollision&) override {}
-    void StartBooster(BallCollision&) override {}
+    void CrashBall(BallCollision& cue, BallCollision& other) override { skill_table::Crash(cue, other); }
+    void StartBooster(BallCollision& cue) override { skill_table::StartBooster(cue); }
+    void ArmSkill(GameManager& gm, int skill, int cueBall) override { skill_table::Arm(gm, skill, cueBall); }
+    bool BrokenBall() override { return skill_table::BrokenBall(); }
+    void ShardsBack(float fDuration) override { skill_table::ShardsBack(fDuration); }
+    bool RestoreBroken(GameManager& gm, engine::Vector3& at) override {
+        return skill_table::RestoreBroken(gm, at);
+    }
+    bool HideBlade() override { return skill_table::HideBlade(); }
+    void ReadyCrash() override { skill_table::ReadyCrash(); }
+    void RestoreShot(GameManager& gm) override {
+        skill_table::UndoBreak(gm);
+        if (CueController::Instance) CueController::Instance->RestoreReplay(gm);
+    }
     int EquippedCueTime() override {
         const int cue = MyInfo::current ? MyInfo::current->Info.iCurrentCue : 0;
         return cue >= 0 && cue < CueDataInfo::kCount ? CueDataInfo::cues[cue].iTime : 0;

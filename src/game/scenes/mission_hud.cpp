@@ -8,7 +8,6 @@
 #include "engine/ui/text.h"
 #include "game/core/global.h"
 #include "game/match/game_manager.h"
-#include "game/match/game_right_menu.h"
 #include "game/match/mission_ui.h"
 #include "game/screens/result_mission.h"
 
@@ -143,7 +142,5 @@ void BuildResult(Transform* canvas) {
 void BuildMissionHud(Transform* canvas, GameManager& gm) {
     BuildPanel(canvas, gm);
     BuildResult(canvas);
-    // The right-hand menu's "again" during a try, where the menu has the button.
-    if (GameRightMenu* menu = gm.m_rightMenu; menu && menu->m_btnAgain)
-        menu->onAgain.Subscribe([&gm] { gm.MissionAgainShot(); });
+    // The right-hand menu's "again" reaches the try through OnClickAgainShot.
 }

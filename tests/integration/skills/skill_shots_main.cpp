@@ -1,0 +1,222 @@
+// skill_shots OUT_DIR: plays ball placement and each skill on the match screen in a hidden window and
+// saves a picture of each mid-flight: placement.png (the arrows, a ball dragged), selector.png (the
+// selector open on a full power gauge), breaker.png (a broken ball's shards), booster.png (the jet),
+// armed.png (the breaker armed: the aura and the red guide), blade.png and grow.png. Each step checks what it
+// shows before the picture is taken.
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/core/application.h"
+#include "engine/core/resources.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_host.h"
+#include "game/core/global.h"
+#include "game/match/game_manager.h"
+#include "game/match/player_info.h"
+#include "game/physics/ball_collision.h"
+#include "game/physics/ball_crash.h"
+#include "game/physics/cue_controller.h"
+#include "game/physics/follow_jetpack.h"
+#include "game/physics/move_blade.h"
+#include "game/physics/skill_item_mgr.h"
+#include "game/player/my_info.h"
+#include "game/scenes/match_hud.h"
+
+using namespace engine;
+
+namespace {
+
+Application* g_app = nullptr;
+RenderHost* g_host = nullptr;
+std::string g_dir;
+std::map<std::string, std::string> g_texts;
+
+void Frames(int n) {
+    for (int i = 0; i < n; ++i) {
+        g_host->PumpEvents();
+        g_app->Frame(1.0f / 60.0f);
+    }
+}
+bool FramesUntil(const std::function<bool()>& pred, int max) {
+    for (int i = 0; i < max; ++i) {
+        if (pred()) return true;
+        Frames(1);
+    }
+    return pred();
+}
+int Fail(const std::string& what) {
+    std::fprintf(stderr, "skill_shots: %s\n", what.c_str());
+    return 1;
+}
+bool Save(const std::string& name) {
+    std::string error;
+    const std::string path = g_dir + "/" + name;
+    if (!g_host->SaveScreenshot(path, &error)) {
+        std::fprintf(stderr, "skill_shots: %s\n", error.c_str());
+        return false;
+    }
+    std::printf("skill_shots: %s\n", path.c_str());
+    return true;
+}
+Vector2 Screen(Vector3 w) {
+    Vector3 s = Camera::main()->WorldToScreenPoint(w);
+    return {s.x, s.y};
+}
+
+void LoadEnglish() {
+    if (auto text = Resources::LoadText("localizedText_en.json")) {
+        auto json = nlohmann::json::parse(*text, nullptr, false);
+        if (json.is_object() && json.contains("items"))
+            for (auto& item : json["items"])
+                if (item.contains("key") && item["value"].is_string())
+                    g_texts.emplace(item["key"].get<std::string>(), item["value"].get<std::string>());
+    }
+    global::valueLookup = [](const std::string& key) {
+        auto it = g_texts.find(key);
+        return it == g_texts.end() ? key : it->second;
+    };
+    global::SetSkillName();
+}
+
+GameManager* Open(int type) {
+    global::gameMode.iMenu = MenuMode::Practice;
+    global::gameMode.iMode = GameMode::ThreeBall;
+    global::gameMode.iType = type;
+    SceneManager::LoadScene("Game");
+    Frames(3);  // the old scene is gone, the new one built
+    const bool started = FramesUntil(
+        [] {
+            GameManager* gm = GameManager::Instance;
+            return gm && gm->m_iTurnsStarted > 0 && !gm->bRunningBall;
+        },
+        900);
+    Frames(90);  // the turn banner folds away
+    return started ? GameManager::Instance : nullptr;
+}
+
+// Aims the cue ball at the centre of ball `target` and strikes at the given share of full power.
+void Strike(GameManager& gm, int target, float power) {
+    Frames(150);  // the skill's banner folds away first
+    CueController* cue = CueController::Instance;
+    BallBody* b = gm.Ball(target);
+    if (cue && cue->Cueball && b) cue->FindRedBall(cue->Cueball, &b->Object().transform());
+    Frames(2);
+    cue->CueMove(power);
+    cue->Shot();
+}
+
+bool WaitTurn(GameManager& gm) {
+    const int turns = gm.m_iTurnsStarted;
+    return FramesUntil([&] { return gm.m_iTurnsStarted > turns; }, 60 * 40);
+}
+
+int Placement() {
+    GameManager* gm = Open(GameType::SingleMode);
+    if (!gm) return Fail("the practice table did not start");
+    gm->SetMoveBall();
+    Frames(2);
+    BallBody* red = gm->Ball(2);
+    const Vector3 from = red->Position();
+    Input::InjectPointerDown(Screen(from + Vector3{0.1f, 0, 0}));
+    Frames(1);
+    if (!gm->isObjectTouched) return Fail("touching the red ball did not pick it");
+    for (int i = 1; i <= 12; ++i) {
+        Input::InjectPointerMove(Screen(from + Vector3{0.1f - 0.25f * i, 0, 0.12f * i}));
+        Frames(1);
+    }
+    Frames(10);
+    if ((red->Position() - from).Magnitude() < 2) return Fail("dragging did not move the red ball");
+    if (!Save("placement.png")) return 1;
+    Input::InjectPointerUp(Screen(red->Position()));
+    Frames(2);
+    gm->SetMoveBall();
+    Frames(2);
+    return 0;
+}
+
+int Skills() {
+    MyInfo::current = std::make_unique<MyInfo>();
+    MyInfo::current->Info.iLevel = 12;  // the breaker and the booster open, the rest locked
+    MyInfo::current->PurchasedSkill(1);
+    GameManager* gm = Open(GameType::FightMode);
+    if (!gm) return Fail("the fight did not start");
+
+    // A full gauge opens the selector; the breaker is picked from it.
+    PlayerInfo* me = gm->Panel(gm->m_iTurnIndex);
+    me->SetPower(100);
+    SkillItemMgr* mgr = SkillItemMgr::Instance;
+    if (!mgr) return Fail("no skill selector");
+    mgr->ShowSkillItem(gm->m_iTurnIndex);
+    Frames(40);
+    SkillItemMgr::ClickItem(3);  // locked: the balloon says so
+    Frames(14);
+    if (!mgr->m_bOpen) return Fail("the selector closed on a locked skill");
+    if (!Save("selector.png")) return 1;
+    SkillItemMgr::ClickItem(0);
+    Frames(30);
+    if (gm->m_iSKillIndex != 0 || !BallCrash::Instance->m_bSkillEnable)
+        return Fail("the breaker was not armed");
+    if (!Save("armed.png")) return 1;  // the armed cue ball's aura, the red guide
+
+    Strike(*gm, 2, 0.55f);
+    if (!FramesUntil([] { return BallCrash::Instance->bBomb; }, 300)) return Fail("no ball broke");
+    Frames(9);
+    if (!Save("breaker.png")) return 1;
+    if (!WaitTurn(*gm)) return Fail("the breaker's stroke never ended");
+
+    // The booster, armed straight away (as the online replay does).
+    gm->OnClickSkill(1);
+    Frames(30);
+    if (!FollowJetpack::Instance || !FollowJetpack::Instance->Shown()) return Fail("no jet on the cue ball");
+    Strike(*gm, gm->m_iTurnIndex == 0 ? 2 : 2, 0.3f);
+    Frames(24);
+    if (!FollowJetpack::Instance->Firing()) return Fail("the jet is not firing");
+    if (!Save("booster.png")) return 1;
+    if (!WaitTurn(*gm)) return Fail("the booster's stroke never ended");
+
+    gm->OnClickSkill(2);
+    Frames(40);
+    if (!MoveBlade::Instance->m_bRun) return Fail("no blade");
+    Strike(*gm, 2, 0.35f);
+    Frames(20);
+    if (!Save("blade.png")) return 1;
+    if (!WaitTurn(*gm)) return Fail("the blade's stroke never ended");
+
+    gm->OnClickSkill(3);
+    Frames(50);
+    for (int i = 0; i < 3; ++i)
+        if (gm->Ball(i)->Object().transform().localScale().x < 10.9f) return Fail("a ball did not grow");
+    Strike(*gm, 2, 0.4f);
+    Frames(15);
+    if (!Save("grow.png")) return 1;
+    if (!WaitTurn(*gm)) return Fail("the grow stroke never ended");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) return Fail("usage: skill_shots OUT_DIR");
+    g_dir = argv[1];
+    Application app;
+    g_app = &app;
+    RenderHostOptions options = RenderHostOptions::Offscreen(1600, 720);
+    std::string error;
+    auto host = RenderHost::Create(app, options, &error);
+    if (!host) return Fail(error);
+    g_host = host.get();
+    Input::AttachTo(app);
+    LoadEnglish();
+    RegisterRefereeMatchScene();
+    if (int rc = Placement()) return rc;
+    if (int rc = Skills()) return rc;
+    std::printf("skill_shots: all pictures saved\n");
+    return 0;
+}
