@@ -77,7 +77,8 @@ std::optional<GameModeData> ParsePlay(const std::string& play, std::string& erro
         return mode;
     }
     if (parts.size() != 3 || parts[0] != "practice") {
-        error = "--play takes practice:threeball|fourball:single|double|fight or mission:N, not \"" + play + "\"";
+        error =
+            "--play takes practice:threeball|fourball:single|double|fight or mission:N, not \"" + play + "\"";
         return std::nullopt;
     }
     if (parts[1] == "threeball")

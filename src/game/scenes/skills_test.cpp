@@ -141,7 +141,7 @@ TEST_F(SkillTest, AgainAfterABreakGivesTheBallBackWhole) {
 }
 
 TEST_F(SkillTest, TheBoosterAcceleratesTheCueBallAlongItsPathForFiveSeconds) {
-    // The same stroke without and with the booster: after 0.5 s the boosted ball is faster by about
+    // The same stroke without and with the booster: after 0.5 s the boosted ball is faster by up to
     // Cueforce units/s for each second.
     float plain = 0, boosted = 0;
     BallCollision* mine = nullptr;
@@ -162,7 +162,11 @@ TEST_F(SkillTest, TheBoosterAcceleratesTheCueBallAlongItsPathForFiveSeconds) {
     EXPECT_EQ(mine->m_iSkillType, 1);
     EXPECT_FLOAT_EQ(mine->m_fSkillPower, cue->Cueforce);
     EXPECT_TRUE(FollowJetpack::Instance->Firing());
-    EXPECT_NEAR(boosted - plain, cue->Cueforce * 0.5f, cue->Cueforce * 0.1f);
+    // Pushed at its centre, a rolling ball gains 5/7 of the push (the cloth turns the rest into
+    // spin), a sliding one all of it.
+    const float gain = boosted - plain, full = cue->Cueforce * 0.5f;
+    EXPECT_GT(gain, full * 5.0f / 7.0f * 0.9f);
+    EXPECT_LT(gain, full * 1.1f);
 
     app.RunSeconds(4.4f);
     EXPECT_EQ(mine->m_iSkillType, 1);
