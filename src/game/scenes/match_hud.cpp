@@ -329,9 +329,10 @@ MatchHudParts BuildMatchHud(engine::Scene& scene, GameManager& gm) {
 
     for (int seat = 0; seat < 2; ++seat) parts.panel[seat] = BuildPanel(root, seat);
     BuildSkillHud(root, gm, parts.panel[0], parts.panel[1]);
-    Label("InningTag", root, {0.5f, 1}, {-70, -195}, {160, 50}, global::GetValue("INNING"), 30,
+    // Above the thickness panel, which takes the top centre while the player aims.
+    Label("InningTag", root, {0.5f, 1}, {-40, -22}, {160, 40}, global::GetValue("INNING"), 26,
           TextAnchor::MiddleRight, Color(0.75f, 0.8f, 0.9f, 1));
-    gm.m_txtInning = Label("Inning", root, {0.5f, 1}, {70, -195}, {100, 50}, "1", 40, TextAnchor::MiddleLeft);
+    gm.m_txtInning = Label("Inning", root, {0.5f, 1}, {85, -22}, {80, 40}, "1", 32, TextAnchor::MiddleLeft);
     gm.m_txtEff =
         Label("Eff", root, kCentre, {0, 300}, {1600, 200}, "", 120, TextAnchor::MiddleCenter, kGold);
     gm.m_txtEff->color.a = 0;
