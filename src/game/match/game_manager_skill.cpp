@@ -11,7 +11,9 @@ void GameManager::OnClickSkill(int iSKillIndex) {
     if (bRunningBall) return;
     if (iSKillIndex < 0 || iSKillIndex >= static_cast<int>(global::skillDec.size())) return;
     if (m_bSkill) return;  // one skill a stroke
-    // shot stream: the skill action (10, iSKillIndex, m_bTurnChange) is recorded here once it is wired
+    // Online, the shooter's choice goes into the shot stream; the watcher arms the same skill from it.
+    if (CheckMulti() && m_iTurnIndex == global::iMyIndex)
+        Link().RecordAction(10, static_cast<float>(iSKillIndex), m_bTurnChange);
     const int cueBall = CueBallIndex();
     if (global::gameMode.iType == GameType::FightMode)
         if (PlayerInfo* p = Panel(m_iTurnIndex)) p->ResetPower();

@@ -312,6 +312,8 @@ void OnlineLink::ShowSpark(float power) {
 }
 
 void OnlineLink::OnClickSkill(int skill) {
+    // Only the turn player's choice counts; a stray one for this device's own turn is ignored.
+    if (GameManager* gm = Match(); gm && gm->m_iTurnIndex != global::iMyIndex) gm->OnClickSkill(skill);
     onReplaySkill.Invoke(skill);
 }
 
