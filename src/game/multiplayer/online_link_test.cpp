@@ -152,4 +152,13 @@ TEST_F(OnlineTable, LinkMovesTheRealBallsAndLeavesOutWhatIsNotANumber) {
     EXPECT_EQ(gm->m_iMultiTurnEnds, 1);
 }
 
+TEST_F(OnlineTable, TheShootersSkillIsArmedOnTheWatcherAndNeverSentBack) {
+    OnlineLink* link = OnlineLink::Attach(*gm, client, 1, {1, 2});
+    ASSERT_NE(link, nullptr);
+    link->OnClickSkill(1);  // the replayed action 10 of seat 0's stroke
+    EXPECT_TRUE(gm->m_bSkill);
+    EXPECT_EQ(gm->m_iSKillIndex, 1);
+    EXPECT_EQ(link->RecordsSent(), 0) << "the watcher does not record the shooter's choice";
+}
+
 }  // namespace
