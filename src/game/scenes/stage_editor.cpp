@@ -57,8 +57,8 @@ InputField* Field(const std::string& name, Transform* parent, Vector2 pos, Vecto
     return field;
 }
 
-Button* Action(const std::string& name, Transform* parent, Vector2 pos, Vector2 size, const std::string& caption,
-               const char* sprite) {
+Button* Action(const std::string& name, Transform* parent, Vector2 pos, Vector2 size,
+               const std::string& caption, const char* sprite) {
     Button* b = Btn(name, parent, pos, size, "", sprite);
     Label("Caption", &b->transform(), {0, 4}, size, caption, 34);
     return b;
@@ -72,7 +72,9 @@ std::string FolderNote(const StageEditorFolder& folder) {
 
 }  // namespace
 
-void StageEditor::Start() { Show(); }
+void StageEditor::Start() {
+    Show();
+}
 
 void StageEditor::TakeFields() {
     if (numberField) model->numberText = numberField->text();
@@ -167,10 +169,11 @@ StageEditor* BuildStageEditor(Scene& scene, StageEditorFolder folder) {
     Label("StageTag", p, {-170, 380}, {280, 70}, "Stage number", 32, TextAnchor::MiddleLeft, kDim);
     auto* editor = canvasGo->AddComponent<StageEditor>();
     editor->model = std::make_unique<StageEditorModel>(std::move(folder));
-    editor->numberField = Field("StageNumber", p, {150, 380}, {300, 80}, InputField::ContentType::Standard, 6);
+    editor->numberField =
+        Field("StageNumber", p, {150, 380}, {300, 80}, InputField::ContentType::Standard, 6);
     Label("DecsTag", p, {0, 300}, {620, 60}, "Hint for the player (decs)", 32, TextAnchor::MiddleLeft, kDim);
-    editor->decsField = Field("Decs", p, {0, 195}, {620, 150}, InputField::ContentType::Standard, 200,
-                              TextAnchor::UpperLeft);
+    editor->decsField =
+        Field("Decs", p, {0, 195}, {620, 150}, InputField::ContentType::Standard, 200, TextAnchor::UpperLeft);
 
     Button* prev = Action("Previous", p, {-210, 50}, {200, 100}, "Previous", "image/ui/button_gray");
     Button* save = Action("Save", p, {0, 50}, {200, 100}, "Save", "image/ui/button");
@@ -186,8 +189,8 @@ StageEditor* BuildStageEditor(Scene& scene, StageEditorFolder folder) {
                        "red ball3. Save writes the stage and moves to the next number.",
                        26, TextAnchor::UpperLeft, kDim);
     help->bold = false;
-    Text* where =
-        Label("Folder", p, {0, -420}, {620, 170}, FolderNote(editor->model->folder()), 24, TextAnchor::LowerLeft, kDim);
+    Text* where = Label("Folder", p, {0, -420}, {620, 170}, FolderNote(editor->model->folder()), 24,
+                        TextAnchor::LowerLeft, kDim);
     where->bold = false;
 
     const char* names[3] = {"Ball0", "Ball1", "Ball2"};
@@ -202,6 +205,5 @@ StageEditor* BuildStageEditor(Scene& scene, StageEditorFolder folder) {
 }
 
 void RegisterStageEditorScene() {
-    SceneManager::Register("StageEditor",
-                           [](Scene& s) { BuildStageEditor(s, StageEditorFolder::Choose()); });
+    SceneManager::Register("StageEditor", [](Scene& s) { BuildStageEditor(s, StageEditorFolder::Choose()); });
 }

@@ -59,7 +59,8 @@ TEST_F(StageEditorTest, SaveWritesTheStageFileTheGameReadsAndMovesToTheNextNumbe
 
     const std::string text = Read(m.FileOf(7));
     // Pretty-printed, keys in the format's order, tidy numbers.
-    EXPECT_NE(text.find("{\n    \"iStage\": 7,\n    \"name\": \"7\",\n    \"decs\": "), std::string::npos) << text;
+    EXPECT_NE(text.find("{\n    \"iStage\": 7,\n    \"name\": \"7\",\n    \"decs\": "), std::string::npos)
+        << text;
     EXPECT_LT(text.find("\"decs\""), text.find("\"ball1\""));
     EXPECT_LT(text.find("\"ball2\""), text.find("\"ball3\""));
     EXPECT_NE(text.find("\"x\": 9.14,"), std::string::npos) << text;
@@ -127,7 +128,8 @@ TEST_F(StageEditorTest, PreviousAndNextShowNeighboursOrWarnWhenAFileIsMissing) {
 }
 
 TEST_F(StageEditorTest, BadStageNumbersAreRefusedAndWriteNothing) {
-    for (const char* text : {"", "0", "-3", "141", "1.5", " 2", "2 ", "2a", "abc", "007", "+5", "99999999999"}) {
+    for (const char* text :
+         {"", "0", "-3", "141", "1.5", " 2", "2 ", "2a", "abc", "007", "+5", "99999999999"}) {
         SCOPED_TRACE(std::string("\"") + text + "\"");
         StageEditorModel m(Folder());
         m.numberText = text;
@@ -138,7 +140,8 @@ TEST_F(StageEditorTest, BadStageNumbersAreRefusedAndWriteNothing) {
         EXPECT_FALSE(m.Next());
     }
     EXPECT_EQ(FilesIn(m_dir / "data"), 0u);
-    for (const char* text : {"1", "9", "10", "140"}) EXPECT_TRUE(StageEditorModel::ParseStageNumber(text)) << text;
+    for (const char* text : {"1", "9", "10", "140"})
+        EXPECT_TRUE(StageEditorModel::ParseStageNumber(text)) << text;
 
     // A folder that cannot take the file: an error, the number stays, no stray temporary file.
     std::ofstream(m_dir / "blocked") << "a file, not a folder";
