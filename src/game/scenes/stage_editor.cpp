@@ -10,6 +10,7 @@
 #include "game/core/table_geometry.h"
 #include "game/scenes/match_screen.h"
 #include "game/scenes/menu_ui.h"
+#include "game/scenes/stage_editor_try.h"
 #include "game/scenes/table_builder.h"
 
 using namespace engine;
@@ -113,7 +114,33 @@ void StageEditor::ClickNext() {
     Show();
 }
 
+void StageEditor::ClickTry() {
+    TakeFields();
+    std::string why;
+    std::optional<int> stage = StageEditorModel::ParseStageNumber(model->numberText, &why);
+    auto fail = [this](std::string text) {
+        model->message = std::move(text);
+        model->messageIsError = true;
+        Show();
+    };
+    if (!stage) return fail(why.substr(0, why.find(" Nothing was saved.")));
+    // The try opens the stage as the game does, from the packaged data.
+    if (model->folder().packaged && !std::filesystem::exists(model->FileOf(*stage)))
+        return fail("Save stage " + std::to_string(*stage) + " before trying it.");
+    std::optional<std::string> stroke = PackagedSolutionStroke(*stage, &why);
+    if (!stroke) return fail(why);
+    const int pid = LaunchTry(*stage, *stroke, &why);
+    if (pid == 0) return fail(why);
+    m_tries.push_back(pid);
+    model->message = "Trying stage " + std::to_string(*stage) + " as saved" +
+                     (model->folder().packaged ? "" : " in the packaged data") + " with its solution (" +
+                     *stroke + ") in a second window.";
+    model->messageIsError = false;
+    Show();
+}
+
 void StageEditor::Update() {
+    std::erase_if(m_tries, [](int pid) { return !TryRunning(pid); });
     const Vector2 pointer = Input::pointerPosition();
     if (Input::GetPointerDown() && !Input::IsPointerOverUI()) {
         Vector2 at;
@@ -181,15 +208,19 @@ StageEditor* BuildStageEditor(Scene& scene, StageEditorFolder folder) {
     prev->onClick.Subscribe([editor] { editor->ClickPrevious(); });
     save->onClick.Subscribe([editor] { editor->ClickSave(); });
     next->onClick.Subscribe([editor] { editor->ClickNext(); });
+    Button* play = Action("Try", p, {0, -60}, {620, 90}, "Try the solution", "image/ui/button_blue");
+    play->onClick.Subscribe([editor] { editor->ClickTry(); });
 
-    editor->messageText = Label("Message", p, {0, -90}, {620, 170}, "", 28, TextAnchor::UpperLeft);
+    editor->messageText = Label("Message", p, {0, -185}, {620, 140}, "", 28, TextAnchor::UpperLeft);
     editor->messageText->bold = false;
-    Text* help = Label("Help", p, {0, -230}, {620, 150},
-                       "Drag a ball on the cloth to place it: white is the cue ball (ball1), yellow ball2, "
-                       "red ball3. Save writes the stage and moves to the next number.",
-                       26, TextAnchor::UpperLeft, kDim);
+    Text* help =
+        Label("Help", p, {0, -330}, {620, 120},
+              "Drag a ball on the cloth to place it: white is the cue ball (ball1), yellow ball2, "
+              "red ball3. Save writes the stage and moves to the next number; Try plays the stage's known "
+              "solution on the saved file.",
+              24, TextAnchor::UpperLeft, kDim);
     help->bold = false;
-    Text* where = Label("Folder", p, {0, -420}, {620, 170}, FolderNote(editor->model->folder()), 24,
+    Text* where = Label("Folder", p, {0, -435}, {620, 160}, FolderNote(editor->model->folder()), 24,
                         TextAnchor::LowerLeft, kDim);
     where->bold = false;
 

@@ -1,10 +1,12 @@
 // The stage editor ("StageEditor" scene, `billiards --stage-editor`): the table seen from above with the
 // three balls of a mission stage, dragged with the mouse on the cloth, and a panel on the left with the
-// stage number, the hint shown to the player ("decs"), Save, Previous and Next, and where the files go.
+// stage number, the hint shown to the player ("decs"), Save, Previous, Next and Try, and where the files
+// go.
 #pragma once
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/ui/button.h"
@@ -29,6 +31,8 @@ public:
     void ClickSave();
     void ClickPrevious();
     void ClickNext();
+    // Plays the stage's known clearing stroke on the saved file, in a second window.
+    void ClickTry();
     // The ball being dragged (0 to 2), or -1.
     int dragging() const { return m_dragging; }
 
@@ -36,6 +40,7 @@ private:
     void TakeFields();
     void Show();
     int m_dragging = -1;
+    std::vector<int> m_tries;  // processes of the tries started
 };
 
 // Builds the editor into the scene being built.

@@ -16,6 +16,8 @@
 #include "engine/render/screen.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "game/scenes/scripted_stroke.h"
+#include "game/scenes/stage_editor_try.h"
 
 using namespace engine;
 
@@ -256,6 +258,44 @@ TEST_F(StageEditorTest, OnScreenABallIsDraggedAndSaveWritesIt) {
     EXPECT_EQ(editor->numberField->text(), "13");
     app.onInput.Unsubscribe(input);
     Input::Reset();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StageEditorTry, TakesTheStagesStrokeFromTheSolutions) {
+    const std::string json = R"({"seed": 1, "stages": [
+        {"stage": 1, "aim": 157.43, "power": 0.798, "elevation": 3.8, "spin": [0.89, -0.04], "push": 50},
+        {"stage": 2, "aim": 14.66},
+        {"stage": 3, "aim": 1, "power": 0.5, "spin": "none"}]})";
+    std::string why;
+    EXPECT_EQ(SolutionStroke(json, 1, &why).value_or(why), "157.4300,0.7980,3.8000,0.8900,-0.0400,50");
+    struct Case {
+        std::string text;
+        int stage;
+        const char* says;
+    };
+    const Case cases[] = {
+        {json, 9, "no solution for stage 9"},
+        {json, 2, "incomplete"},
+        {json, 3, "incomplete"},
+        {"not json", 1, "not readable"},
+        {R"({"stages": 3})", 1, "not readable"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        why.clear();
+        EXPECT_FALSE(SolutionStroke(c.text, c.stage, &why));
+        EXPECT_NE(why.find(c.says), std::string::npos) << why;
+    }
+    // The shipped solutions give every stage a stroke --stroke takes.
+    for (int stage : {1, 70, 140}) {
+        std::optional<std::string> stroke = PackagedSolutionStroke(stage, &why);
+        ASSERT_TRUE(stroke) << why;
+        std::string error;
+        EXPECT_TRUE(ParseStroke(*stroke, error)) << *stroke << ": " << error;
+    }
 }
 
 }  // namespace

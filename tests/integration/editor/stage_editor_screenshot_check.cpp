@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
     Color field = Median(img, centreOf("StageNumber") + Vector2{60, 0}, 3);
     Check(field.r > 0.85f && field.g > 0.85f && field.b > 0.85f, "the stage number field", field);
 
-    const float r = TableGeometry::kBallRadius * 8 * 0.5f;  // half a ball radius in world units...
+    const float r = TableGeometry::kBallRadius * 8 * 0.5f;          // half a ball radius in world units...
     const float px = std::fabs(at({r, 0, 0}).x - at({0, 0, 0}).x);  // ...in pixels
     Color white = Median(img, at(stage.data->ball1), px);
     Check(white.r > 0.7f && white.g > 0.7f && white.b > 0.7f, "ball1 white", white);
