@@ -59,8 +59,8 @@ int LaunchTry(int stage, const std::string& stroke, std::string* why) {
         if (why) *why = "Cannot find this program to start a try: " + ec.message();
         return 0;
     }
-    std::vector<std::string> args = {self.string(),  "--play", "mission:" + std::to_string(stage),
-                                     "--stroke",     stroke,   "--no-local-backend"};
+    std::vector<std::string> args = {self.string(), "--play", "mission:" + std::to_string(stage),
+                                     "--stroke",    stroke,   "--no-local-backend"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -82,5 +82,7 @@ int LaunchTry(int, const std::string&, std::string* why) {
     if (why) *why = "Try is not available on this platform.";
     return 0;
 }
-bool TryRunning(int) { return false; }
+bool TryRunning(int) {
+    return false;
+}
 #endif
