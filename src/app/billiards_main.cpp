@@ -40,6 +40,7 @@
 #include "game/scenes/match_screen.h"
 #include "game/scenes/menu_scene.h"
 #include "game/scenes/scripted_stroke.h"
+#include "game/scenes/stage_editor.h"
 #include "game/screens/menu_mgr.h"
 #include "game/server/dev_sign_in.h"
 #include "game/server/login_mgr.h"
@@ -265,6 +266,9 @@ int main(int argc, char** argv) {
            "test identity [NAME] (default \"player\") for the Google and Apple sign-ins; only honoured by a "
            "game server run with --dev, as the local one is")
         ->expected(0, 1);
+    bool stageEditor = false;
+    cli.add_flag("--stage-editor", stageEditor,
+                 "open the mission stage editor: drag the balls, save stage files, step through them");
     CLI11_PARSE(cli, argc, argv);
     if (!mail.empty() && mail.rfind("smtp://", 0) != 0 && mail.rfind("smtps://", 0) != 0) {
         std::fprintf(stderr, "billiards: --mail takes smtp://host:port or smtps://host:port, not \"%s\"\n",
@@ -293,6 +297,11 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (stageEditor && (mode || !open.empty())) {
+        std::fprintf(stderr,
+                     "billiards: --stage-editor opens its own screen; give it without --play or --open\n");
+        return 2;
+    }
     if (!open.empty() && mode) {
         std::fprintf(stderr, "billiards: --open and --play choose different first screens; give one\n");
         return 2;
@@ -311,6 +320,7 @@ int main(int argc, char** argv) {
     engine::Application app;
     RegisterMenuScene();
     RegisterRefereeMatchScene();
+    RegisterStageEditorScene();
     std::vector<StrokeSpec> strokes;
     for (const std::string& t : strokeTexts) {
         std::string error;
@@ -325,7 +335,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "billiards: --stroke plays on a --play table\n");
         return 2;
     }
-    const std::string first = mode ? "Game" : "Menu";
+    const std::string first = stageEditor ? "StageEditor" : mode ? "Game" : "Menu";
     if (mode) global::gameMode = *mode;
     StartServices();
     if (mode && mode->iMenu == MenuMode::Mission) {
@@ -341,13 +351,13 @@ int main(int argc, char** argv) {
     StrokeQueue strokeQueue(app, strokes);
 
     // A practice table needs no back end; the menu's pictures sign in through it.
-    if (!screenshot.empty() && mode)
+    if (!screenshot.empty() && (mode || stageEditor))
         return engine::RunScreenshot(screenshot, frames, width, height, first, fps);
 
     // One command gives the whole game: without --server the game server and the realtime service run
     // inside this process on loopback, their data in the user data folder.
     EmbeddedBackend backend;
-    if (server.empty() && !noBackend) {
+    if (server.empty() && !noBackend && !stageEditor) {
         EmbeddedBackend::Options options;
         options.dataDir = engine::Prefs::UserDataDir() / "server";
         options.mail = mail;
