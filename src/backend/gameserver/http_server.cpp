@@ -54,6 +54,7 @@ struct HttpServer::Impl {
     tcp::acceptor acceptor{ioc};
     net::signal_set signals{ioc};
     net::steady_timer acceptPause{ioc};
+    WebPages* web = nullptr;
     std::atomic<int> connections{0};
     std::mutex perAddressMutex;
     std::unordered_map<std::string, int> perAddress;
@@ -89,9 +90,13 @@ struct HttpServer::Impl {
         beast::string_view path = target.substr(0, target.find('?'));
         Reply reply;
         try {
+            std::optional<Reply> page;
+            const bool get = req.method() == http::verb::get || req.method() == http::verb::head;
             if (path == "/healthz") {
                 bool ok = storage.Healthy();
                 reply = Reply{ok ? 200 : 503, ok ? "ok" : "storage unavailable", "text/plain"};
+            } else if (web && get && (page = web->Get(std::string_view(target.data(), target.size())))) {
+                reply = std::move(*page);
             } else if (!api.Knows(std::string_view(path.data(), path.size()))) {
                 reply = Reply{404, "{\"error\":\"not found\"}", "application/json"};
             } else if (req.method() != http::verb::post) {
@@ -113,6 +118,15 @@ struct HttpServer::Impl {
         http::response<http::string_body> res{static_cast<http::status>(reply.status), req.version()};
         res.set(http::field::server, "billiards-server");
         res.set(http::field::content_type, reply.contentType);
+        if (reply.contentType.rfind("text/html", 0) == 0) {
+            // Names on the pages are player input: even one that slipped through escaping runs nothing.
+            res.set(
+                "Content-Security-Policy",
+                "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self'; font-src 'self'; "
+                "base-uri 'none'; form-action 'none'; frame-ancestors 'none'");
+            res.set("X-Content-Type-Options", "nosniff");
+            res.set("Referrer-Policy", "no-referrer");
+        }
         res.body() = std::move(reply.body);
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
@@ -320,6 +334,10 @@ HttpServer::HttpServer(HttpOptions options, GameApi& api, Storage& storage)
 }
 
 HttpServer::~HttpServer() = default;
+
+void HttpServer::ServeWeb(WebPages* pages) {
+    m_impl->web = pages;
+}
 
 uint16_t HttpServer::Listen() {
     auto& a = m_impl->acceptor;
