@@ -43,7 +43,7 @@ struct ApiSettings {
     int64_t requestMemory = 86400;     // how long the reply to a change's request id is kept for repeats
     int ticketsPerPeer = 10;           // live log-in tickets one client address may hold
     int64_t startingChips = 10000;     // a new account's chips: enough for the first rooms
-    std::string publicBase;            // the server's address as players' browsers reach it
+    std::string publicBase = "";       // the server's address as players' browsers reach it
 };
 
 struct Reply {

@@ -8,7 +8,8 @@ namespace backend {
 namespace {
 
 // The game's look: dark felt-blue panels, white ink, gold for points, a dim blue-grey for heads.
-constexpr const char* kCss = R"css(@font-face{font-family:Game;src:url(/web/font.ttf) format("truetype");font-display:swap}
+constexpr const char* kCss =
+    R"css(@font-face{font-family:Game;src:url(/web/font.ttf) format("truetype");font-display:swap}
 *{box-sizing:border-box}
 html{-webkit-text-size-adjust:100%}
 body{margin:0;background:#0b1f33;color:#f0f4f6;font-family:Game,"Nanum Gothic",sans-serif;font-size:16px;line-height:1.4}
@@ -146,7 +147,8 @@ std::optional<Reply> WebAssets::Get(std::string_view path) {
     } else if (path.rfind("/web/pic/", 0) == 0 && path.size() > 9 + 4 && path.size() <= 9 + 2 + 4 &&
                path.substr(path.size() - 4) == ".png" &&
                AllOf(path.substr(9, path.size() - 13), [](char c) { return c >= '0' && c <= '9'; })) {
-        file = m_paths.artDir + "/image/character/pic_" + std::string(path.substr(9, path.size() - 13)) + ".png";
+        file =
+            m_paths.artDir + "/image/character/pic_" + std::string(path.substr(9, path.size() - 13)) + ".png";
     } else {
         return std::nullopt;
     }

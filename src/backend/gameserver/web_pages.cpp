@@ -93,18 +93,21 @@ struct BoardData {
 
 std::string BoardHtml(const WebText& text, WebLang lang, const BoardData& b, int offset) {
     auto t = [&](const char* key) { return Html(text.Get(lang, key)); };
-    std::string out = "<section class=\"board\" id=\"b-" + std::to_string(b.mode) + "-" + std::to_string(b.tab) +
-                      "\" data-mode=\"" + std::to_string(b.mode) + "\" data-period=\"" + std::to_string(b.tab) +
-                      "\"><h2>" + t(kModeKey[b.mode]) + " · " + t(kPeriodKey[b.tab]) + "</h2>";
+    std::string out = "<section class=\"board\" id=\"b-" + std::to_string(b.mode) + "-" +
+                      std::to_string(b.tab) + "\" data-mode=\"" + std::to_string(b.mode) +
+                      "\" data-period=\"" + std::to_string(b.tab) + "\"><h2>" + t(kModeKey[b.mode]) + " · " +
+                      t(kPeriodKey[b.tab]) + "</h2>";
     if (b.tab != 0)
-        out += "<p class=\"dates\">" + FirstDayText(b.period, offset) + " – " + LastDayText(b.period, offset) + "</p>";
+        out += "<p class=\"dates\">" + FirstDayText(b.period, offset) + " – " +
+               LastDayText(b.period, offset) + "</p>";
     else
         out += "<p class=\"dates\">&nbsp;</p>";
     if (b.rows.empty()) return out + "<p class=\"empty\">" + t("WEB_EMPTY") + "</p></section>";
-    out += "<table><thead><tr><th class=\"c-rank\">" + t("RANK_COL") + "</th><th class=\"c-flag\"></th><th class=\"name\">" +
-           t("RANK_NAME") + "</th><th class=\"c-lv\">" + t("LEVEL_TAG") + "</th><th class=\"c-win\">" +
-           t("RANK_WINS") + "</th><th class=\"c-avg\">" + t("RANK_AVERAGE") + "</th><th class=\"c-pts\">" +
-           t("RANK_POINTS") + "</th></tr></thead><tbody>";
+    out += "<table><thead><tr><th class=\"c-rank\">" + t("RANK_COL") +
+           "</th><th class=\"c-flag\"></th><th class=\"name\">" + t("RANK_NAME") +
+           "</th><th class=\"c-lv\">" + t("LEVEL_TAG") + "</th><th class=\"c-win\">" + t("RANK_WINS") +
+           "</th><th class=\"c-avg\">" + t("RANK_AVERAGE") + "</th><th class=\"c-pts\">" + t("RANK_POINTS") +
+           "</th></tr></thead><tbody>";
     for (const RankRow& r : b.rows) {
         const std::string rank = std::to_string(r.rank + 1);
         out += r.rank == 0 ? "<tr class=\"top1\">" : "<tr>";
@@ -121,17 +124,21 @@ std::string BoardHtml(const WebText& text, WebLang lang, const BoardData& b, int
     return out + "</tbody></table></section>";
 }
 
-std::string RankingsHtml(const WebText& text, WebLang lang, const std::vector<BoardData>& boards, int offset) {
+std::string RankingsHtml(const WebText& text, WebLang lang, const std::vector<BoardData>& boards,
+                         int offset) {
     auto t = [&](const char* key) { return Html(text.Get(lang, key)); };
-    std::string out = Head(lang, text.Get(lang, "WEB_TITLE")) + Header(lang, text.Get(lang, "RANKING"), "/rankings");
+    std::string out =
+        Head(lang, text.Get(lang, "WEB_TITLE")) + Header(lang, text.Get(lang, "RANKING"), "/rankings");
     out += "<main><nav class=\"tabs\" role=\"tablist\">";
     for (int m = 0; m < 2; ++m)
-        out += "<a role=\"tab\" href=\"#b-" + std::to_string(m) + "-0\" data-tab-mode=\"" + std::to_string(m) +
-               "\" aria-selected=\"" + (m == 0 ? "true" : "false") + "\">" + t(kModeKey[m]) + "</a>";
+        out += "<a role=\"tab\" href=\"#b-" + std::to_string(m) + "-0\" data-tab-mode=\"" +
+               std::to_string(m) + "\" aria-selected=\"" + (m == 0 ? "true" : "false") + "\">" +
+               t(kModeKey[m]) + "</a>";
     out += "</nav><nav class=\"tabs\" role=\"tablist\">";
     for (int p = 0; p < 3; ++p)
-        out += "<a role=\"tab\" href=\"#b-0-" + std::to_string(p) + "\" data-tab-period=\"" + std::to_string(p) +
-               "\" aria-selected=\"" + (p == 0 ? "true" : "false") + "\">" + t(kPeriodKey[p]) + "</a>";
+        out += "<a role=\"tab\" href=\"#b-0-" + std::to_string(p) + "\" data-tab-period=\"" +
+               std::to_string(p) + "\" aria-selected=\"" + (p == 0 ? "true" : "false") + "\">" +
+               t(kPeriodKey[p]) + "</a>";
     out += "</nav>";
     for (const BoardData& b : boards) out += BoardHtml(text, lang, b, offset);
     return out + "</main></body></html>\n";
@@ -157,7 +164,8 @@ std::string RankingsJson(const std::vector<BoardData>& boards, int64_t version, 
             row["flag"] = FlagCode(r.flag);
             row["level"] = r.level;
             row["wins"] = r.win;
-            row["average"] = r.inning > 0 ? static_cast<double>(r.jumsu) / static_cast<double>(r.inning) : 0.0;
+            row["average"] =
+                r.inning > 0 ? static_cast<double>(r.jumsu) / static_cast<double>(r.inning) : 0.0;
             row["points"] = r.jumsu;
             if (PublicIdShape(r.publicId)) row["player"] = "/player/" + r.publicId;
             rows.push_back(std::move(row));
@@ -189,7 +197,8 @@ WebPages::WebPages(WebSettings settings, Storage& storage, std::function<int64_t
       m_text(m_settings.textDir),
       m_assets(m_settings.assets) {
     if (!m_clock) m_clock = [] { return static_cast<int64_t>(std::time(nullptr)); };
-    while (!m_settings.publicBase.empty() && m_settings.publicBase.back() == '/') m_settings.publicBase.pop_back();
+    while (!m_settings.publicBase.empty() && m_settings.publicBase.back() == '/')
+        m_settings.publicBase.pop_back();
 }
 
 std::string WebPages::PlayerUrl(const std::string& publicId) const {
@@ -270,7 +279,8 @@ std::shared_ptr<WebPages::PlayerPage> WebPages::BuildPlayer(const std::string& p
             continue;
         }
         std::string out = Head(lang, account->nickname) + Header(lang, m_text.Get(lang, "PROFILE"), path);
-        out += "<main><p><a href=\"/rankings" + std::string(LangQuery(lang)) + "\">← " + t("WEB_BACK") + "</a></p>";
+        out += "<main><p><a href=\"/rankings" + std::string(LangQuery(lang)) + "\">← " + t("WEB_BACK") +
+               "</a></p>";
         out += "<div class=\"player\"><img class=\"pic\" src=\"/web/pic/" + std::to_string(account->pic) +
                ".png\" alt=\"\"><div><h2 class=\"nick\">" + FlagImg(account->flag) + " " +
                Html(account->nickname) + "</h2><p>" + t("LEVEL_TAG") + " <span class=\"level\">" +
@@ -279,16 +289,17 @@ std::shared_ptr<WebPages::PlayerPage> WebPages::BuildPlayer(const std::string& p
             if (g.mode < 0 || g.mode > 1) continue;
             auto rank = m_storage.RankOf(account->idx, g.mode, BoardPeriod{});
             char rate[16];
-            std::snprintf(rate, sizeof rate, "%.1f%%",
-                          g.total > 0 ? 100.0 * static_cast<double>(g.win) / static_cast<double>(g.total) : 0.0);
+            std::snprintf(
+                rate, sizeof rate, "%.1f%%",
+                g.total > 0 ? 100.0 * static_cast<double>(g.win) / static_cast<double>(g.total) : 0.0);
             out += "<section class=\"card\" data-mode=\"" + std::to_string(g.mode) + "\"><h3>" +
                    t(kModeKey[g.mode]) + "</h3><dl><dt>" + t("WEB_RANK") + "</dt><dd>" +
                    (rank ? std::to_string(rank->rank + 1) : std::string("-")) + "</dd><dt>" + t("WEB_GAMES") +
                    "</dt><dd>" + std::to_string(g.total) + "</dd><dt>" + t("STAT_WINS") + "</dt><dd>" +
                    std::to_string(g.win) + "</dd><dt>" + t("STAT_RATE") + "</dt><dd>" + rate + "</dd><dt>" +
-                   t("STAT_AVERAGE") + "</dt><dd>" + Average(g.score, g.inning) + "</dd><dt>" + t("STAT_HIGHRUN") +
-                   "</dt><dd>" + std::to_string(g.highrun) + "</dd><dt>" + t("RANK_POINTS") + "</dt><dd>" +
-                   std::to_string(g.score) + "</dd></dl></section>";
+                   t("STAT_AVERAGE") + "</dt><dd>" + Average(g.score, g.inning) + "</dd><dt>" +
+                   t("STAT_HIGHRUN") + "</dt><dd>" + std::to_string(g.highrun) + "</dd><dt>" +
+                   t("RANK_POINTS") + "</dt><dd>" + std::to_string(g.score) + "</dd></dl></section>";
         }
         out += "</div><h3>" + t("WEB_RECENT") + "</h3>";
         auto results = m_storage.RecentResults(account->idx, kRecent);
@@ -296,13 +307,13 @@ std::shared_ptr<WebPages::PlayerPage> WebPages::BuildPlayer(const std::string& p
             out += "<p class=\"empty\">" + t("WEB_NO_RESULTS") + "</p>";
         } else {
             out += "<table class=\"recent\"><thead><tr><th>" + t("WEB_DATE") + "</th><th>" + t("WEB_GAME") +
-                   "</th><th>" + t("WEB_RESULT") + "</th><th>" + t("WEB_SCORE") + "</th><th>" + t("WEB_INNINGS") +
-                   "</th></tr></thead><tbody>";
+                   "</th><th>" + t("WEB_RESULT") + "</th><th>" + t("WEB_SCORE") + "</th><th>" +
+                   t("WEB_INNINGS") + "</th></tr></thead><tbody>";
             for (const ResultRow& r : results) {
                 out += "<tr><td>" + DayText(r.at, m_settings.boardOffsetMinutes) + "</td><td>" +
-                       t(kModeKey[r.mode == 1 ? 1 : 0]) + "</td><td class=\"" + (r.win ? "win\">" : "loss\">") +
-                       t(r.win ? "WEB_WIN" : "WEB_LOSS") + "</td><td>" + std::to_string(r.score) + "</td><td>" +
-                       std::to_string(r.inning) + "</td></tr>";
+                       t(kModeKey[r.mode == 1 ? 1 : 0]) + "</td><td class=\"" +
+                       (r.win ? "win\">" : "loss\">") + t(r.win ? "WEB_WIN" : "WEB_LOSS") + "</td><td>" +
+                       std::to_string(r.score) + "</td><td>" + std::to_string(r.inning) + "</td></tr>";
             }
             out += "</tbody></table>";
         }
@@ -337,13 +348,16 @@ std::optional<Reply> WebPages::Get(std::string_view target) {
     const std::string_view path = target.substr(0, q);
     const std::string_view query = q == std::string_view::npos ? std::string_view{} : target.substr(q + 1);
     const WebLang lang = LangOf(query);
-    if (path == "/rankings" || path == "/rankings/") return Html200(CurrentRankings()->html[static_cast<int>(lang)]);
-    if (path == "/rankings.json") return Reply{200, CurrentRankings()->json, "application/json; charset=utf-8"};
+    if (path == "/rankings" || path == "/rankings/")
+        return Html200(CurrentRankings()->html[static_cast<int>(lang)]);
+    if (path == "/rankings.json")
+        return Reply{200, CurrentRankings()->json, "application/json; charset=utf-8"};
     if (path.rfind("/player/", 0) == 0) {
         const std::string_view id = path.substr(8);
         if (!PublicIdShape(id)) {
             // No lookup for what cannot be an id.
-            return Reply{404, "<!doctype html><title>404</title><p>not found</p>\n", "text/html; charset=utf-8"};
+            return Reply{404, "<!doctype html><title>404</title><p>not found</p>\n",
+                         "text/html; charset=utf-8"};
         }
         auto page = Player(std::string(id));
         return Html200(page->html[static_cast<int>(lang)], page->status);
