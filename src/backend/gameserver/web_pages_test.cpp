@@ -1,4 +1,6 @@
 // The web pages on a real SQLite database, seen through a storage that counts what it is asked.
+#include "backend/gameserver/web_pages.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,7 +11,6 @@
 #include <nlohmann/json.hpp>
 
 #include "backend/gameserver/periods.h"
-#include "backend/gameserver/web_pages.h"
 #include "game/core/catalogue.h"
 
 namespace backend {
@@ -78,7 +79,8 @@ public:
         Count("EquipCue");
         return m_inner.EquipCue(idx, cue);
     }
-    ChipChange ApplyChips(int64_t idx, int64_t delta, const std::string& reason, bool clampAtZero, int64_t now) override {
+    ChipChange ApplyChips(int64_t idx, int64_t delta, const std::string& reason, bool clampAtZero,
+                          int64_t now) override {
         Count("ApplyChips");
         return m_inner.ApplyChips(idx, delta, reason, clampAtZero, now);
     }
@@ -86,7 +88,8 @@ public:
         Count("BuyItem");
         return m_inner.BuyItem(idx, p, now);
     }
-    MatchOutcome RecordMatch(int64_t idx, const MatchReport& r, const std::function<int(int64_t)>& levelOf, int64_t now) override {
+    MatchOutcome RecordMatch(int64_t idx, const MatchReport& r, const std::function<int(int64_t)>& levelOf,
+                             int64_t now) override {
         Count("RecordMatch");
         return m_inner.RecordMatch(idx, r, levelOf, now);
     }
@@ -102,15 +105,20 @@ public:
         Count("RecentResults");
         return m_inner.RecentResults(idx, limit);
     }
-    Outcome StoreEmailCode(int64_t idx, const std::string& email, const std::string& hash, const std::string& salt, int64_t now, int64_t ttl, int64_t minInterval, int tries) override {
+    Outcome StoreEmailCode(int64_t idx, const std::string& email, const std::string& hash,
+                           const std::string& salt, int64_t now, int64_t ttl, int64_t minInterval,
+                           int tries) override {
         Count("StoreEmailCode");
         return m_inner.StoreEmailCode(idx, email, hash, salt, now, ttl, minInterval, tries);
     }
-    Outcome ConsumeEmailCode(int64_t idx, const std::string& email, const std::function<bool(const CodeRow&)>& matches, bool confirmAddress, int64_t now) override {
+    Outcome ConsumeEmailCode(int64_t idx, const std::string& email,
+                             const std::function<bool(const CodeRow&)>& matches, bool confirmAddress,
+                             int64_t now) override {
         Count("ConsumeEmailCode");
         return m_inner.ConsumeEmailCode(idx, email, matches, confirmAddress, now);
     }
-    void StoreTicket(const std::string& hash, int64_t idx, const std::string& email, int64_t now, int64_t expires) override {
+    void StoreTicket(const std::string& hash, int64_t idx, const std::string& email, int64_t now,
+                     int64_t expires) override {
         Count("StoreTicket");
         return m_inner.StoreTicket(hash, idx, email, now, expires);
     }
@@ -118,11 +126,13 @@ public:
         Count("TicketValid");
         return m_inner.TicketValid(hash, idx, email, now);
     }
-    std::optional<RequestReply> ClaimRequest(int64_t idx, const std::string& requestId, const std::string& path, int64_t now) override {
+    std::optional<RequestReply> ClaimRequest(int64_t idx, const std::string& requestId,
+                                             const std::string& path, int64_t now) override {
         Count("ClaimRequest");
         return m_inner.ClaimRequest(idx, requestId, path, now);
     }
-    void FinishRequest(int64_t idx, const std::string& requestId, int status, const std::string& body) override {
+    void FinishRequest(int64_t idx, const std::string& requestId, int status,
+                       const std::string& body) override {
         Count("FinishRequest");
         return m_inner.FinishRequest(idx, requestId, status, body);
     }
@@ -158,6 +168,7 @@ public:
         Count("Healthy");
         return m_inner.Healthy();
     }
+
 private:
     void Count(const char* name) {
         std::lock_guard lock(m_mutex);
@@ -282,7 +293,8 @@ TEST_F(WebPagesTest, PlayerPagesByPublicIdOnly) {
 
     // Malformed ids are refused before any lookup; unknown and deleted accounts are not found.
     const int lookups = m_counting->Calls("FindByPublicId");
-    for (const std::string& id : std::vector<std::string>{"1", "../../etc/passwd", std::string(16, 'G'), a.publicId + "0"})
+    for (const std::string& id :
+         std::vector<std::string>{"1", "../../etc/passwd", std::string(16, 'G'), a.publicId + "0"})
         EXPECT_EQ(pages.Get("/player/" + id)->status, 404) << id;
     EXPECT_EQ(m_counting->Calls("FindByPublicId"), lookups);
     EXPECT_EQ(pages.Get("/player/0000000000000000")->status, 404);
@@ -309,10 +321,18 @@ TEST_F(WebPagesTest, AssetPaths) {
         int status;  // 0: not a web path at all
     };
     const Case cases[] = {
-        {"/web/site.css", 200},        {"/web/site.js", 200},       {"/web/flags/kr.png", 200},
-        {"/web/flags/zz.png", 404},    {"/web/flags/KR.png", 0},    {"/web/flags/../x.png", 0},
-        {"/web/flags/k.png", 0},       {"/web/pic/1.png", 404},     {"/web/pic/x.png", 0},
-        {"/web/pic/123.png", 0},       {"/web/font.ttf", 404},      {"/web/other", 0},
+        {"/web/site.css", 200},
+        {"/web/site.js", 200},
+        {"/web/flags/kr.png", 200},
+        {"/web/flags/zz.png", 404},
+        {"/web/flags/KR.png", 0},
+        {"/web/flags/../x.png", 0},
+        {"/web/flags/k.png", 0},
+        {"/web/pic/1.png", 404},
+        {"/web/pic/x.png", 0},
+        {"/web/pic/123.png", 0},
+        {"/web/font.ttf", 404},
+        {"/web/other", 0},
         {"/checkid", 0},
     };
     for (const Case& c : cases) {
