@@ -50,6 +50,7 @@ struct Reply {
     int status = 200;
     std::string body;
     std::string contentType = "application/json";
+    std::string contentEncoding = "";  // "gzip" for a body kept compressed
 };
 
 // Who may call an operation; the check is made once, before the operation's own handler runs.

@@ -1,8 +1,11 @@
 #include "backend/gameserver/web_pages.h"
 
+#include <zlib.h>
+
 #include <cstdio>
 #include <ctime>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "backend/gameserver/periods.h"
 
@@ -183,6 +186,22 @@ Reply Html200(std::string body, int status = 200) {
 
 }  // namespace
 
+std::string Gzip(const std::string& data) {
+    z_stream z{};
+    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::runtime_error("gzip: no deflate stream");
+    std::string out(deflateBound(&z, static_cast<uLong>(data.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    const int rc = deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    if (rc != Z_STREAM_END) throw std::runtime_error("gzip: deflate failed");
+    return out;
+}
+
 bool PublicIdShape(std::string_view id) {
     if (id.size() != 16) return false;
     for (char c : id)
@@ -235,8 +254,12 @@ std::shared_ptr<WebPages::Rankings> WebPages::BuildRankings(int64_t version) {
     r->version = version;
     r->weekStart = week.start;
     r->monthStart = month.start;
-    for (int l = 0; l < 2; ++l) r->html[l] = RankingsHtml(m_text, static_cast<WebLang>(l), boards, off);
+    for (int l = 0; l < 2; ++l) {
+        r->html[l] = RankingsHtml(m_text, static_cast<WebLang>(l), boards, off);
+        r->htmlGzip[l] = Gzip(r->html[l]);
+    }
     r->json = RankingsJson(boards, version, off);
+    r->jsonGzip = Gzip(r->json);
     return r;
 }
 
@@ -343,15 +366,20 @@ std::shared_ptr<const WebPages::PlayerPage> WebPages::Player(const std::string& 
     return page;
 }
 
-std::optional<Reply> WebPages::Get(std::string_view target) {
+std::optional<Reply> WebPages::Get(std::string_view target, bool gzip) {
     const size_t q = target.find('?');
     const std::string_view path = target.substr(0, q);
     const std::string_view query = q == std::string_view::npos ? std::string_view{} : target.substr(q + 1);
     const WebLang lang = LangOf(query);
-    if (path == "/rankings" || path == "/rankings/")
-        return Html200(CurrentRankings()->html[static_cast<int>(lang)]);
-    if (path == "/rankings.json")
-        return Reply{200, CurrentRankings()->json, "application/json; charset=utf-8"};
+    if (path == "/rankings" || path == "/rankings/" || path == "/rankings.json") {
+        auto r = CurrentRankings();
+        const int l = static_cast<int>(lang);
+        Reply reply = path == "/rankings.json"
+                          ? Reply{200, gzip ? r->jsonGzip : r->json, "application/json; charset=utf-8"}
+                          : Html200(gzip ? r->htmlGzip[l] : r->html[l]);
+        if (gzip) reply.contentEncoding = "gzip";
+        return reply;
+    }
     if (path.rfind("/player/", 0) == 0) {
         const std::string_view id = path.substr(8);
         if (!PublicIdShape(id)) {

@@ -35,7 +35,8 @@ public:
     WebPages(WebSettings settings, Storage& storage, std::function<int64_t()> clock = {});
 
     // The reply to a GET of target (path and query), or nullopt when the path is not a web page's.
-    std::optional<Reply> Get(std::string_view target);
+    // gzip: the client accepts a gzip body (the rankings are kept compressed too).
+    std::optional<Reply> Get(std::string_view target, bool gzip = false);
     // The address of a player's page.
     std::string PlayerUrl(const std::string& publicId) const;
 
@@ -45,6 +46,8 @@ private:
         int64_t weekStart = 0, monthStart = 0;
         std::string html[2];
         std::string json;
+        std::string htmlGzip[2];
+        std::string jsonGzip;
     };
     struct PlayerPage {
         std::string html[2];
@@ -75,6 +78,9 @@ private:
     int64_t m_playersVersion = -1;
     std::unordered_map<std::string, std::shared_ptr<const PlayerPage>> m_players;
 };
+
+// The gzip form of data (built once per page, so the best compression is worth it).
+std::string Gzip(const std::string& data);
 
 // A well-formed public id (16 lower-case hex digits); anything else is answered without a lookup.
 bool PublicIdShape(std::string_view id);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -260,6 +261,35 @@ TEST_F(WebPagesTest, PagesAreBuiltOncePerChangeOfResults) {
     EXPECT_LT(after.find("Bravo"), after.find("Alpha"));  // more points, higher up
     (void)pages;
     (void)eager;
+}
+
+std::string Gunzip(const std::string& data) {
+    z_stream z{};
+    EXPECT_EQ(inflateInit2(&z, 15 + 16), Z_OK);
+    std::string out(1 << 22, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(inflate(&z, Z_FINISH), Z_STREAM_END);
+    out.resize(z.total_out);
+    inflateEnd(&z);
+    return out;
+}
+
+TEST_F(WebPagesTest, CompressedFormsAreTheSamePages) {
+    Player("Alpha", 50);
+    Player("김철수", 40);
+    Pages(0);
+    for (const char* target : {"/rankings", "/rankings?lang=kr", "/rankings.json"}) {
+        auto plain = m_pages->Get(target, false);
+        auto packed = m_pages->Get(target, true);
+        ASSERT_TRUE(plain && packed) << target;
+        EXPECT_EQ(plain->contentEncoding, "") << target;
+        EXPECT_EQ(packed->contentEncoding, "gzip") << target;
+        EXPECT_LT(packed->body.size(), plain->body.size()) << target;
+        EXPECT_EQ(Gunzip(packed->body), plain->body) << target;
+    }
 }
 
 TEST_F(WebPagesTest, ANewWeekRebuildsTheBoardsWithoutAResult) {
