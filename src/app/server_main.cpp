@@ -153,7 +153,8 @@ int main(int argc, char** argv) {
 #ifdef BILLIARDS_SOURCE_ASSET_DIR
     web.textDir = BILLIARDS_SOURCE_ASSET_DIR;
 #endif
-    web.assets.fontFile = "/usr/share/fonts/truetype/nanum/NanumGothic.ttf";
+    // The game's second choice of font: browsers refuse Nanum Gothic's file (an empty TSI3 table).
+    web.assets.fontFile = "/usr/share/fonts/truetype/nanum/NanumBarunGothic.ttf";
     app.add_option("--public-url", publicUrl,
                    "the server's address as players' browsers reach it (their pages' addresses start "
                    "with it); default http://LISTEN")

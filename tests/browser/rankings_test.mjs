@@ -105,6 +105,10 @@ test("the season board shows its first rows in rank order, as the JSON has them"
   });
   assert.deepEqual(rows.slice(0, 5).map((r) => r.name), season.rows.slice(0, 5).map((r) => r.name));
   assert.equal(await page.locator(".board:not([hidden]) tbody tr").first().locator("img.flag").count(), 1);
+  // The game's font and the flags came through the page's security policy.
+  assert.equal(await page.evaluate(async () => { await document.fonts.ready; return document.fonts.check("16px Game"); }),
+               true, "the game's font did not load");
+  assert.ok(await page.$eval(".board:not([hidden]) img.flag", (img) => img.complete && img.naturalWidth > 0));
   if (shots) {
     mkdirSync(shots, { recursive: true });
     await page.setViewportSize({ width: 1280, height: 900 });
