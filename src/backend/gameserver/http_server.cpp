@@ -143,6 +143,9 @@ struct HttpServer::Impl {
         res.set(http::field::content_type, reply.contentType);
         if (!reply.contentEncoding.empty()) res.set(http::field::content_encoding, reply.contentEncoding);
         if (web && path.starts_with("/rankings")) res.set(http::field::vary, "Accept-Encoding");
+        // The pages' files change only with a new server; the font alone is megabytes.
+        if (web && reply.status == 200 && path.starts_with("/web/"))
+            res.set(http::field::cache_control, "public, max-age=86400");
         if (reply.contentType.rfind("text/html", 0) == 0) {
             // Names on the pages are player input: even one that slipped through escaping runs nothing.
             res.set(
