@@ -14,6 +14,7 @@
 #include "backend/gameserver/http_server.h"
 #include "backend/gameserver/mailer.h"
 #include "backend/gameserver/seed_demo.h"
+#include "backend/gameserver/web_pages.h"
 #include "backend/storage/storage.h"
 
 namespace {
@@ -144,6 +145,35 @@ int main(int argc, char** argv) {
         ->envname("BILLIARDS_LOG_LEVEL")
         ->capture_default_str();
     app.add_option("--port-file", portFile, "write the bound port to this file once listening");
+    std::string publicUrl;
+    backend::WebSettings web;
+#ifdef BILLIARDS_GENERATED_ASSET_DIR
+    web.assets.artDir = BILLIARDS_GENERATED_ASSET_DIR;
+#endif
+#ifdef BILLIARDS_SOURCE_ASSET_DIR
+    web.textDir = BILLIARDS_SOURCE_ASSET_DIR;
+#endif
+    // The game's second choice of font: browsers refuse Nanum Gothic's file (an empty TSI3 table).
+    web.assets.fontFile = "/usr/share/fonts/truetype/nanum/NanumBarunGothic.ttf";
+    app.add_option("--public-url", publicUrl,
+                   "the server's address as players' browsers reach it (their pages' addresses start "
+                   "with it); default http://LISTEN")
+        ->envname("BILLIARDS_PUBLIC_URL");
+    app.add_option("--web-art", web.assets.artDir,
+                   "folder with image/flags and image/character for the web pages")
+        ->envname("BILLIARDS_WEB_ART")
+        ->capture_default_str();
+    app.add_option("--web-text", web.textDir, "folder with the localizedText_*.json the web pages use")
+        ->envname("BILLIARDS_WEB_TEXT")
+        ->capture_default_str();
+    app.add_option("--web-font", web.assets.fontFile, "TrueType font the web pages use")
+        ->envname("BILLIARDS_WEB_FONT")
+        ->capture_default_str();
+    app.add_option("--web-recheck-ms", web.recheckMillis,
+                   "how long a built rankings page is served before the board version is read again")
+        ->envname("BILLIARDS_WEB_RECHECK_MS")
+        ->capture_default_str()
+        ->check(CLI::Range(0, 60000));
     backend::SeedOptions seedOptions;
     CLI::App* seed = app.add_subcommand(
         "seed-demo",
@@ -210,6 +240,11 @@ int main(int argc, char** argv) {
         settings.dev = dev;
         settings.boardOffsetMinutes = boardOffset;
         settings.codeInterval = std::max<int64_t>(0, mailInterval);
+        if (publicUrl.empty()) publicUrl = std::string(tlsCert.empty() ? "http://" : "https://") + listen;
+        while (!publicUrl.empty() && publicUrl.back() == '/') publicUrl.pop_back();
+        settings.publicBase = publicUrl;
+        web.publicBase = publicUrl;
+        web.boardOffsetMinutes = boardOffset;
         if (dev) {
             spdlog::warn("development mode: Google and Apple ids are accepted without verification");
         } else {
@@ -221,6 +256,8 @@ int main(int argc, char** argv) {
 
         backend::GameApi api(settings, *storage, *mailer);
         backend::HttpServer server(http, api, *storage);
+        backend::WebPages pages(web, *storage);
+        server.ServeWeb(&pages);
         uint16_t port = server.Listen();
         spdlog::info("listening on {}:{} ({}), database {}, {} threads", http.address, port,
                      tlsCert.empty() ? "http" : "https", db.substr(0, db.find(':')), http.threads);

@@ -313,6 +313,8 @@ Reply GameApi::GetAllData(const Form&, const Caller& c) {
     u["skill"] = a.skillBits;
     u["mission"] = a.mission;
     u["mission_energy"] = a.missionEnergy;
+    // The player's page on the web, for the profile's share action.
+    if (!a.publicId.empty()) u["page_url"] = m_settings.publicBase + "/player/" + a.publicId;
     Json records = Json::array();
     for (const GameStats& g : m_storage.GetStats(a.idx)) {
         auto rank = g.total > 0 ? m_storage.RankOf(a.idx, g.mode, BoardPeriod{}) : std::nullopt;

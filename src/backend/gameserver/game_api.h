@@ -43,12 +43,14 @@ struct ApiSettings {
     int64_t requestMemory = 86400;     // how long the reply to a change's request id is kept for repeats
     int ticketsPerPeer = 10;           // live log-in tickets one client address may hold
     int64_t startingChips = 10000;     // a new account's chips: enough for the first rooms
+    std::string publicBase = "";       // the server's address as players' browsers reach it
 };
 
 struct Reply {
     int status = 200;
     std::string body;
     std::string contentType = "application/json";
+    std::string contentEncoding = "";  // "gzip" for a body kept compressed
 };
 
 // Who may call an operation; the check is made once, before the operation's own handler runs.

@@ -43,6 +43,27 @@ bool FormContentType(beast::string_view type) {
     return beast::iequals(base, "application/x-www-form-urlencoded");
 }
 
+// True when the Accept-Encoding list names gzip without refusing it (q=0).
+bool AcceptsGzip(beast::string_view header) {
+    for (size_t at = 0; at < header.size();) {
+        size_t end = header.find(',', at);
+        if (end == beast::string_view::npos) end = header.size();
+        beast::string_view item = header.substr(at, end - at);
+        while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
+        const size_t semi = item.find(';');
+        beast::string_view name = item.substr(0, semi);
+        while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+        if (beast::iequals(name, "gzip")) {
+            if (semi == beast::string_view::npos) return true;
+            beast::string_view q = item.substr(semi + 1);
+            while (!q.empty() && q.front() == ' ') q.remove_prefix(1);
+            return !(q == "q=0" || q == "q=0.0" || q == "q=0.00" || q == "q=0.000");
+        }
+        at = end + 1;
+    }
+    return false;
+}
+
 }  // namespace
 
 struct HttpServer::Impl {
@@ -54,6 +75,7 @@ struct HttpServer::Impl {
     tcp::acceptor acceptor{ioc};
     net::signal_set signals{ioc};
     net::steady_timer acceptPause{ioc};
+    WebPages* web = nullptr;
     std::atomic<int> connections{0};
     std::mutex perAddressMutex;
     std::unordered_map<std::string, int> perAddress;
@@ -89,9 +111,15 @@ struct HttpServer::Impl {
         beast::string_view path = target.substr(0, target.find('?'));
         Reply reply;
         try {
+            std::optional<Reply> page;
+            const bool get = req.method() == http::verb::get || req.method() == http::verb::head;
             if (path == "/healthz") {
                 bool ok = storage.Healthy();
                 reply = Reply{ok ? 200 : 503, ok ? "ok" : "storage unavailable", "text/plain"};
+            } else if (web && get &&
+                       (page = web->Get(std::string_view(target.data(), target.size()),
+                                        AcceptsGzip(req[http::field::accept_encoding])))) {
+                reply = std::move(*page);
             } else if (!api.Knows(std::string_view(path.data(), path.size()))) {
                 reply = Reply{404, "{\"error\":\"not found\"}", "application/json"};
             } else if (req.method() != http::verb::post) {
@@ -113,6 +141,20 @@ struct HttpServer::Impl {
         http::response<http::string_body> res{static_cast<http::status>(reply.status), req.version()};
         res.set(http::field::server, "billiards-server");
         res.set(http::field::content_type, reply.contentType);
+        if (!reply.contentEncoding.empty()) res.set(http::field::content_encoding, reply.contentEncoding);
+        if (web && path.starts_with("/rankings")) res.set(http::field::vary, "Accept-Encoding");
+        // The pages' files change only with a new server; the font alone is megabytes.
+        if (web && reply.status == 200 && path.starts_with("/web/"))
+            res.set(http::field::cache_control, "public, max-age=86400");
+        if (reply.contentType.rfind("text/html", 0) == 0) {
+            // Names on the pages are player input: even one that slipped through escaping runs nothing.
+            res.set(
+                "Content-Security-Policy",
+                "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self'; font-src 'self'; "
+                "base-uri 'none'; form-action 'none'; frame-ancestors 'none'");
+            res.set("X-Content-Type-Options", "nosniff");
+            res.set("Referrer-Policy", "no-referrer");
+        }
         res.body() = std::move(reply.body);
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
@@ -320,6 +362,10 @@ HttpServer::HttpServer(HttpOptions options, GameApi& api, Storage& storage)
 }
 
 HttpServer::~HttpServer() = default;
+
+void HttpServer::ServeWeb(WebPages* pages) {
+    m_impl->web = pages;
+}
 
 uint16_t HttpServer::Listen() {
     auto& a = m_impl->acceptor;

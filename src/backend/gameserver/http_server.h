@@ -8,6 +8,7 @@
 #include <string>
 
 #include "backend/gameserver/game_api.h"
+#include "backend/gameserver/web_pages.h"
 
 namespace backend {
 
@@ -37,6 +38,8 @@ public:
 
     // Binds and listens; throws when the address cannot be bound. Returns the bound port.
     uint16_t Listen();
+    // Also answer GETs of the web pages (rankings, player pages); before Run.
+    void ServeWeb(WebPages* pages);
     // Serves until Stop() or SIGINT/SIGTERM.
     void Run();
     void Stop();

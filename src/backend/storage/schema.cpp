@@ -153,8 +153,21 @@ CREATE INDEX request_replies_at ON request_replies (at);
 )";
 }
 
+// Every account gets the id of its page on the web; accounts made before get one here.
+std::string Version6(Dialect d) {
+    const std::string random =
+        d == Dialect::Sqlite ? "lower(hex(randomblob(8)))" : "substr(md5(gen_random_uuid()::text), 1, 16)";
+    return R"(
+ALTER TABLE accounts ADD COLUMN public_id TEXT;
+UPDATE accounts SET public_id = )" +
+           random + R"( WHERE deleted = 0;
+CREATE UNIQUE INDEX accounts_public_id ON accounts (public_id);
+CREATE INDEX match_results_player ON match_results (idx, at);
+)";
+}
+
 std::vector<std::string> Migrations(Dialect d) {
-    return {Version1(d), Version2(), Version3(), Version4(), Version5()};
+    return {Version1(d), Version2(), Version3(), Version4(), Version5(), Version6(d)};
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <optional>
+#include <random>
 #include <thread>
 
 namespace backend {
@@ -11,7 +13,8 @@ namespace {
 
 const char* kAccountColumns =
     "idx, member_id, stat, COALESCE(email, ''), COALESCE(google_id, ''), COALESCE(apple_id, ''), nickname, "
-    "pic, flag, region, exp, level, chips, cue_select, cue_bits, skill_bits, mission, mission_energy";
+    "pic, flag, region, exp, level, chips, cue_select, cue_bits, skill_bits, mission, mission_energy, "
+    "COALESCE(public_id, '')";
 
 Account ToAccount(const SqlRow& r) {
     Account a;
@@ -33,6 +36,7 @@ Account ToAccount(const SqlRow& r) {
     a.skillBits = r.Int(15);
     a.mission = static_cast<int>(r.Int(16));
     a.missionEnergy = static_cast<int>(r.Int(17));
+    a.publicId = r.Text(18);
     return a;
 }
 
@@ -98,8 +102,22 @@ RankRow ToRank(const SqlRow& r) {
     row.win = r.Int(4);
     row.inning = r.Int(5);
     row.jumsu = r.Int(6);
+    row.level = static_cast<int>(r.Int(7));
+    row.flag = r.Text(8);
+    row.publicId = r.Text(9);
     return row;
 }
+
+// 64 bits from the OS's random source as 16 hex digits: a page id nobody can guess or count through.
+std::string NewPublicId() {
+    std::random_device rd;
+    char out[17];
+    std::snprintf(out, sizeof out, "%08x%08x", rd(), rd());
+    return out;
+}
+
+constexpr const char* kRankColumns =
+    "s.idx, a.nickname, a.region, 0, s.win, s.inning, s.score, a.level, a.flag, COALESCE(a.public_id, '')";
 
 // Every write that moves a board, in its own transaction, so that kept boards are known stale.
 void BumpBoardVersion(SqlSession& s) {
@@ -229,11 +247,11 @@ auto SqlStorage::Run(Fn&& fn) -> decltype(fn(std::declval<SqlSession&>())) {
 int64_t SqlStorage::CreateAccount(const NewAccount& a, int64_t now) {
     return InTx(true, [&](SqlSession& s) {
         auto rows = s.Exec(
-            "INSERT INTO accounts (member_id, stat, device, region, flag, google_id, apple_id, created_at) "
-            "VALUES ($1, $2, $3, $4, $5, $6, $7, $8) RETURNING idx",
+            "INSERT INTO accounts (member_id, stat, device, region, flag, google_id, apple_id, created_at, "
+            "public_id) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) RETURNING idx",
             {a.memberId, int64_t{a.stat}, a.device, a.region, a.flag,
              a.googleId.empty() ? SqlValue{} : SqlValue{a.googleId},
-             a.appleId.empty() ? SqlValue{} : SqlValue{a.appleId}, now});
+             a.appleId.empty() ? SqlValue{} : SqlValue{a.appleId}, now, NewPublicId()});
         const int64_t idx = rows.at(0).Int(0);
         if (a.chips > 0) {
             s.Exec("UPDATE accounts SET chips = $1 WHERE idx = $2", {a.chips, idx});
@@ -256,6 +274,14 @@ std::optional<Account> SqlStorage::FindByMemberId(const std::string& memberId) {
         return FirstAccount(s.Exec(
             std::string("SELECT ") + kAccountColumns + " FROM accounts WHERE member_id = $1 AND deleted = 0",
             {memberId}));
+    });
+}
+
+std::optional<Account> SqlStorage::FindByPublicId(const std::string& publicId) {
+    return Run([&](SqlSession& s) {
+        return FirstAccount(s.Exec(
+            std::string("SELECT ") + kAccountColumns + " FROM accounts WHERE public_id = $1 AND deleted = 0",
+            {publicId}));
     });
 }
 
@@ -306,7 +332,7 @@ bool SqlStorage::DeleteAccount(int64_t idx) {
         s.Exec(
             "UPDATE accounts SET deleted = 1, member_id = $1, email = NULL, google_id = NULL, apple_id = "
             "NULL, "
-            "nickname = '', region = '', device = '' WHERE idx = $2",
+            "nickname = '', region = '', device = '', public_id = NULL WHERE idx = $2",
             {"deleted:" + std::to_string(idx), idx});
         return true;
     });
@@ -325,9 +351,12 @@ bool SqlStorage::SetNickname(int64_t idx, const std::string& nickname) {
 
 bool SqlStorage::SetPicture(int64_t idx, int pic) {
     return InTx(true, [&](SqlSession& s) {
-        return !s.Exec("UPDATE accounts SET pic = $1 WHERE idx = $2 AND deleted = 0 RETURNING idx",
-                       {int64_t{pic}, idx})
-                    .empty();
+        if (s.Exec("UPDATE accounts SET pic = $1 WHERE idx = $2 AND deleted = 0 RETURNING idx",
+                   {int64_t{pic}, idx})
+                .empty())
+            return false;
+        BumpBoardVersion(s);  // the player pages show pictures
+        return true;
     });
 }
 
@@ -649,6 +678,30 @@ std::map<std::string, int64_t> SqlStorage::GetPresence(const std::string& mode) 
     });
 }
 
+int64_t SqlStorage::BoardsVersion() {
+    return Run([&](SqlSession& s) { return BoardVersion(s); });
+}
+
+std::vector<ResultRow> SqlStorage::RecentResults(int64_t idx, int limit) {
+    return Run([&](SqlSession& s) {
+        std::vector<ResultRow> out;
+        for (const auto& r :
+             s.Exec("SELECT mode, win, score, inning, highrun, at FROM match_results WHERE idx = $1 "
+                    "ORDER BY at DESC, id DESC LIMIT $2",
+                    {idx, int64_t{std::max(limit, 0)}})) {
+            ResultRow row;
+            row.mode = static_cast<int>(r.Int(0));
+            row.win = r.Int(1);
+            row.score = r.Int(2);
+            row.inning = r.Int(3);
+            row.highrun = r.Int(4);
+            row.at = r.Int(5);
+            out.push_back(row);
+        }
+        return out;
+    });
+}
+
 int64_t SqlStorage::BoardVersion(SqlSession& s) {
     return s.Exec("SELECT version FROM board_version", {}).at(0).Int(0);
 }
@@ -659,7 +712,7 @@ std::vector<RankRow> SqlStorage::Leaderboard(int mode, const BoardPeriod& period
         return m_boards.Get(mode, period, BoardVersion(s), [&] {
             BoardSource src = SourceOf(mode, period);
             auto rows =
-                s.Exec("SELECT s.idx, a.nickname, a.region, 0, s.win, s.inning, s.score FROM " + src.table +
+                s.Exec(std::string("SELECT ") + kRankColumns + " FROM " + src.table +
                            " s JOIN accounts a ON a.idx = s.idx WHERE " + src.where + " AND a.deleted = 0",
                        src.params);
             std::vector<RankRow> out;
@@ -695,8 +748,8 @@ std::optional<RankRow> SqlStorage::RankOf(int64_t idx, int mode, const BoardPeri
         BoardSource src = SourceOf(mode, period);
         std::vector<SqlValue> mine = src.params;
         mine.push_back(idx);
-        auto rows = s.Exec("SELECT s.idx, a.nickname, a.region, 0, s.win, s.inning, s.score FROM " +
-                               src.table + " s JOIN accounts a ON a.idx = s.idx WHERE " + src.where +
+        auto rows = s.Exec(std::string("SELECT ") + kRankColumns + " FROM " + src.table +
+                               " s JOIN accounts a ON a.idx = s.idx WHERE " + src.where +
                                " AND s.idx = " + Param(mine) + " AND a.deleted = 0",
                            mine);
         if (rows.empty()) return std::nullopt;

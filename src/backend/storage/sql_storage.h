@@ -26,6 +26,7 @@ public:
     int64_t CreateAccount(const NewAccount& a, int64_t now) override;
     std::optional<Account> GetAccount(int64_t idx) override;
     std::optional<Account> FindByMemberId(const std::string& memberId) override;
+    std::optional<Account> FindByPublicId(const std::string& publicId) override;
     std::optional<Account> FindByEmail(const std::string& email) override;
     std::optional<Account> FindByIdentity(Identity kind, const std::string& id) override;
     Outcome LinkIdentity(int64_t idx, Identity kind, const std::string& id) override;
@@ -67,6 +68,8 @@ public:
 
     std::vector<RankRow> Leaderboard(int mode, const BoardPeriod& period, int limit) override;
     std::optional<RankRow> RankOf(int64_t idx, int mode, const BoardPeriod& period) override;
+    int64_t BoardsVersion() override;
+    std::vector<ResultRow> RecentResults(int64_t idx, int limit) override;
 
     bool Healthy() override;
 

@@ -46,6 +46,8 @@ struct Account {
     int64_t skillBits = 1;
     int mission = 0;
     int missionEnergy = 3;
+    // The id of the player's page on the web: random, fixed for the account's life, and no key to it.
+    std::string publicId;
 };
 
 struct NewAccount {
@@ -74,6 +76,16 @@ struct RankRow {
     std::string region;
     int64_t rank = 0;  // zero-based
     int64_t win = 0, inning = 0, jumsu = 0;
+    int level = 1;
+    std::string flag;
+    std::string publicId;
+};
+
+// One finished match as the player's page lists it.
+struct ResultRow {
+    int mode = 0;
+    int64_t win = 0, score = 0, inning = 0, highrun = 0;
+    int64_t at = 0;
 };
 
 struct LedgerEntry {
@@ -153,6 +165,7 @@ public:
     virtual int64_t CreateAccount(const NewAccount& a, int64_t now) = 0;
     virtual std::optional<Account> GetAccount(int64_t idx) = 0;
     virtual std::optional<Account> FindByMemberId(const std::string& memberId) = 0;
+    virtual std::optional<Account> FindByPublicId(const std::string& publicId) = 0;
     virtual std::optional<Account> FindByEmail(const std::string& email) = 0;
     virtual std::optional<Account> FindByIdentity(Identity kind, const std::string& id) = 0;
     // Links the identity to the account and makes it that kind of account; Taken when another owns it.
@@ -175,6 +188,8 @@ public:
                                      const std::function<int(int64_t)>& levelOf, int64_t now) = 0;
     virtual std::vector<GameStats> GetStats(int64_t idx) = 0;  // both modes, missing ones zero
     virtual std::vector<LedgerEntry> GetLedger(int64_t idx) = 0;
+    // The account's last `limit` results, newest first.
+    virtual std::vector<ResultRow> RecentResults(int64_t idx, int limit) = 0;
 
     // E-mail codes: one live code per account.
     // Stores a new code for the address unless the last one was sent less than minInterval ago.
@@ -210,6 +225,8 @@ public:
     // Boards of one ball game, ranked by points, then average, then the older account first.
     virtual std::vector<RankRow> Leaderboard(int mode, const BoardPeriod& period, int limit) = 0;
     virtual std::optional<RankRow> RankOf(int64_t idx, int mode, const BoardPeriod& period) = 0;
+    // The counter every write that moves a board (or what a player page shows) bumps.
+    virtual int64_t BoardsVersion() = 0;
 
     virtual bool Healthy() = 0;
 };

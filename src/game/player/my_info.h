@@ -22,6 +22,7 @@ struct tag_myInfo {
     std::array<bool, 32> bPurchasedSkill = {true};  // index into global::skillItems
     int iPic = 1;                                   // "image/character/pic_{0}"
     std::string strFlag = "us";                     // "image/flags/{0}"
+    std::string strPageUrl;                         // the player's page on the web, from the server
     int64_t iSpare1 = 0, iSpare2 = 0, iSpare3 = 0;
 };
 

@@ -25,6 +25,7 @@
 #include "game/screens/game_over.h"
 #include "game/screens/result_info.h"
 #include "game/screens/result_item.h"
+#include "game/screens/share_link.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -263,6 +264,11 @@ GameOver* BuildResults(Transform* canvas) {
                               44, Color(0.35f, 0.75f, 0.4f, 1));
     screen->m_btn[1] = Button("Exit", b, {0.5f, 0}, {220, 90}, {360, 110}, global::GetValue("LEAVE"), 44,
                               Color(0.85f, 0.35f, 0.3f, 1));
+    engine::Button* share = Button("Share", b, {0.5f, 0}, {600, 90}, {220, 90}, global::GetValue("SHARE"), 34,
+                                   Color(0.4f, 0.5f, 0.6f, 1));
+    auto* link = share->gameObject().AddComponent<ShareLink>();
+    link->m_btn = share;
+    link->m_txt = share->transform().Find("Caption")->gameObject().GetComponent<engine::Text>();
     h->SetActive(true);
     return screen;
 }

@@ -6,6 +6,7 @@
 #include "game/scenes/side_pages.h"
 #include "game/screens/my_level_gage.h"
 #include "game/screens/my_profile_mgr.h"
+#include "game/screens/share_link.h"
 
 using namespace engine;
 using namespace menuui;
@@ -99,6 +100,10 @@ void BuildProfile(Transform* page) {
     mgr->m_txtName = Label("Name", c, {260, 150}, {500, 70}, "", 52, TextAnchor::MiddleCenter);
     Button* name = Btn("EditName", c, {260, 55}, {340, 90}, "PROFILE_NAME", "image/ui/button_gray", 32);
     name->onClick.Subscribe([mgr] { mgr->ClickEditName(); });
+    Button* share = Btn("Share", c, {260, -45}, {340, 90}, "SHARE", "image/ui/button_gray", 32);
+    auto* link = share->gameObject().AddComponent<ShareLink>();
+    link->m_btn = share;
+    link->m_txt = share->transform().Find("Caption")->gameObject().GetComponent<Text>();
     mgr->m_gage = LevelBar(c, {0, -250});
 
     // The picture chooser slides over the card from the left.

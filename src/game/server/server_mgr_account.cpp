@@ -296,6 +296,7 @@ void ServerMgr::ApplyAccountData(const ReplyValue& root) {
     me.CheckLevel();
     me.Info.iChip = u["chip"].Number();
     me.SetFlag(u["flag"].Text());
+    me.Info.strPageUrl = u["page_url"].Text();
     me.Info.iCurrentCue = static_cast<int>(u["cue_select"].Number());
     me.itemCue = static_cast<uint32_t>(u["cue_purchase"].Number());
     me.itemSkill = static_cast<uint32_t>(u["skill"].Number());

@@ -228,7 +228,8 @@ TEST_F(ServerMgrTest, GoogleAndAppleSignUpsCarryTheRegion) {
 
 TEST_F(ServerMgrTest, AccountDataFillsTheRecordAndAnEmptyNicknameGetsAGuestName) {
     Answer("/getalldata", R"({"user":[{"nickname":"","pic":4,"exp":4600,"level":99,"chip":1200,"flag":"kr",
-        "cue_select":2,"cue_purchase":4,"skill":0,"mission":5,"mission_energy":2}],
+        "cue_select":2,"cue_purchase":4,"skill":0,"mission":5,"mission_energy":2,
+        "page_url":"https://pages.example/player/0123456789abcdef"}],
         "record":[{"total":4,"win":1,"miss":3,"highrun":5,"bankshot":2,"score":40,"ever":0.75,"rank":9},
                   {"total":0,"win":0,"miss":0,"highrun":0,"bankshot":0,"score":0,"ever":0,"rank":0}]})");
     EXPECT_EQ(Call([&](auto cb) { mgr->GetAllData(cb); }), 1);
@@ -238,6 +239,7 @@ TEST_F(ServerMgrTest, AccountDataFillsTheRecordAndAnEmptyNicknameGetsAGuestName)
     EXPECT_EQ(me.Info.iPic, 4);
     EXPECT_EQ(me.Info.iLevel, 50) << "from the experience, not the reply's level";
     EXPECT_EQ(me.Info.iChip, 1200);
+    EXPECT_EQ(me.Info.strPageUrl, "https://pages.example/player/0123456789abcdef");
     EXPECT_EQ(me.Info.strFlag, "kr");
     EXPECT_EQ(me.Info.iCurrentCue, 2);
     EXPECT_TRUE(me.Info.bPurchasedCue[0] && me.Info.bPurchasedCue[2] && !me.Info.bPurchasedCue[1]);
