@@ -1,0 +1,159 @@
+#include "game/scenes/online_panels.h"
+
+#include <string>
+
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "game/core/global.h"
+#include "game/match/game_manager.h"
+#include "game/match/player_info.h"
+#include "game/online/emo_item.h"
+#include "game/online/launcher_dangu.h"
+#include "game/online/multi_match_flow.h"
+#include "game/online/multi_popup.h"
+#include "game/online/online_link.h"
+#include "game/scenes/match_hud.h"
+#include "game/screens/game_over.h"
+
+using engine::Color;
+using engine::GameObject;
+using engine::Image;
+using engine::RectTransform;
+using engine::Text;
+using engine::TextAnchor;
+using engine::Transform;
+using engine::Vector2;
+
+namespace {
+
+constexpr int kEmoticons = 8;
+const Vector2 kCentre{0.5f, 0.5f};
+const Color kGold{1, 0.82f, 0.35f, 1};
+
+Image* Box(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size, Color c,
+           const std::string& sprite = "") {
+    auto* img =
+        RectTransform::Create(name, parent, pos, size, anchor, kCentre)->gameObject().AddComponent<Image>();
+    img->color = c;
+    if (!sprite.empty() && Image::HasSprite(sprite)) img->sprite = sprite;
+    img->raycastTarget = false;
+    return img;
+}
+
+Text* Label(const std::string& name, Transform* parent, Vector2 pos, Vector2 size, const std::string& s,
+            int fontSize, Color c = Color::white()) {
+    auto* t = RectTransform::Create(name, parent, pos, size, kCentre, kCentre)->gameObject().AddComponent<Text>();
+    t->text = s;
+    t->fontSize = fontSize;
+    t->alignment = TextAnchor::MiddleCenter;
+    t->color = c;
+    t->bold = true;
+    t->horizontalOverflow = Text::Overflow::Overflow;
+    t->raycastTarget = false;
+    return t;
+}
+
+engine::Button* Btn(const std::string& name, Transform* parent, Vector2 pos, Vector2 size,
+                    const std::string& caption, Color c) {
+    Image* img = Box(name, parent, kCentre, pos, size, c, "image/ui/button_blue");
+    img->raycastTarget = true;
+    auto* b = img->gameObject().AddComponent<engine::Button>();
+    b->targetGraphic = img;
+    if (!caption.empty()) Label("Caption", &img->transform(), {}, size, caption, 44);
+    return b;
+}
+
+MultiPopup* BuildWaitingPanel(Transform* canvas, GameManager& gm, LauncherDangu& launcher) {
+    GameObject* h = GameObject::Create("MultiPopup", canvas);
+    h->SetActive(false);
+    auto* rt = h->AddComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = kCentre;
+    rt->sizeDelta = {1100, 560};
+    Image* back = Box("Back", &h->transform(), kCentre, {}, {1100, 560}, Color(0.05f, 0.08f, 0.12f, 0.92f),
+                      "image/ui/popup");
+    Transform* b = &back->transform();
+    const RoomData& room =
+        global::roomdata[static_cast<size_t>(std::clamp(global::iMultiIndex, 0, 3))]
+                        [static_cast<size_t>(std::clamp(global::gameMode.iRoom, 0, 4))];
+    Label("Room", b, {0, 210}, {1000, 70}, global::GetValue(room.strName), 54, kGold);
+    launcher.m_txtMsg = Label("Status", b, {0, 120}, {1000, 60}, "", 40, Color(0.75f, 0.85f, 1, 1));
+    auto* popup = h->AddComponent<MultiPopup>();
+    popup->m_txt = Label("Waiting", b, {0, 20}, {1000, 80}, "", 60);
+    MultiMatchFlow* flow = MultiMatchFlow::Instance;
+    engine::Button* practice =
+        Btn("Practice", b, {-230, -170}, {400, 120}, global::GetValue("PRACTICE"), Color(0.35f, 0.75f, 0.4f, 1));
+    practice->onClick += [flow] {
+        if (flow) flow->MultiPracticeGame();
+    };
+    engine::Button* cancel =
+        Btn("Cancel", b, {230, -170}, {400, 120}, global::GetValue("CANCEL"), Color(0.85f, 0.55f, 0.25f, 1));
+    LauncherDangu* l = &launcher;
+    cancel->onClick += [l] { l->ClickCancel(); };
+    engine::Button* exit =
+        Btn("Exit", b, {0, -170}, {400, 120}, global::GetValue("LEAVE"), Color(0.85f, 0.35f, 0.3f, 1));
+    exit->onClick += [flow] {
+        if (flow) flow->OnClickMultiOK();
+    };
+    popup->m_btn = {&practice->gameObject(), &cancel->gameObject(), &exit->gameObject()};
+    h->SetActive(true);
+    gm.m_multiPanel = h;
+    return popup;
+}
+
+// The picker above the own face and the bubble beside each seat's face.
+void BuildEmoticons(PlayerInfo& panel) {
+    Transform* p = &panel.transform();
+    const bool left = panel.m_iIndex == 0;
+    GameObject* holder = GameObject::Create("EmoItem", p);
+    holder->SetActive(false);
+    auto* hr = holder->AddComponent<RectTransform>();
+    hr->anchorMin = hr->anchorMax = {left ? 0.0f : 1.0f, 0};
+    auto* emo = holder->AddComponent<EmoItem>();
+    Image* row = Box("Picker", &holder->transform(), kCentre, {left ? 420.0f : -420.0f, -90}, {8 * 100 + 20, 120},
+                     Color(0.05f, 0.08f, 0.12f, 0.9f), "image/ui/panel");
+    row->raycastTarget = true;
+    emo->m_picker = &row->gameObject();
+    emo->m_home = row->transform().localPosition();
+    for (int i = 0; i < kEmoticons; ++i)
+        emo->m_btn.push_back(Btn("Emo" + std::to_string(i), &row->transform(), {-350.0f + 100.0f * i, 0}, {90, 90},
+                                 "", Color::white()));
+    for (int i = 0; i < kEmoticons; ++i)
+        if (auto* img = emo->m_btn[static_cast<size_t>(i)]->gameObject().GetComponent<Image>())
+            img->sprite = Image::HasSprite("image/emoticon/emo_" + std::to_string(i))
+                              ? "image/emoticon/emo_" + std::to_string(i)
+                              : "";
+    emo->m_img = Box("Bubble", &holder->transform(), kCentre, {left ? 700.0f : -700.0f, 100}, {150, 150},
+                     Color::white());
+    holder->SetActive(true);
+
+    // Tapping the own face online opens the picker.
+    engine::Button* face = Btn("Face", p, {left ? 50.0f : -590.0f, -50}, {90, 90}, "", Color(1, 1, 1, 0.01f));
+    face->gameObject().GetComponent<RectTransform>()->anchorMin = {left ? 0.0f : 1.0f, 1};
+    face->gameObject().GetComponent<RectTransform>()->anchorMax = {left ? 0.0f : 1.0f, 1};
+    const int seat = panel.m_iIndex;
+    face->onClick += [emo, seat] {
+        if (global::gameMode.iMenu == MenuMode::Multi && seat == global::iMyIndex) emo->Show();
+    };
+}
+
+}  // namespace
+
+OnlinePanels BuildOnlinePanels(engine::Scene& scene, GameManager& gm, const MatchHudParts& hud) {
+    OnlinePanels parts;
+    auto* flow = gm.gameObject().AddComponent<MultiMatchFlow>();
+    gm.Use({.link = &OnlineLink()});
+    GameObject* launcherGo = scene.CreateObject("Launcher");
+    parts.launcher = launcherGo->AddComponent<LauncherDangu>();
+    gm.m_Launcher = launcherGo;
+    GameObject* canvas = scene.Find("HudCanvas");
+    if (canvas) {
+        parts.popup = BuildWaitingPanel(&canvas->transform(), gm, *parts.launcher);
+        for (PlayerInfo* p : hud.panel)
+            if (p) BuildEmoticons(*p);
+    }
+    if (hud.results) hud.results->evOnRematch += [flow](int seat) { flow->SendRematch(seat); };
+    return parts;
+}
