@@ -27,11 +27,16 @@ const char* ModeName(int mode) {
 
 const char* TypeName(int type) {
     switch (type) {
-        case GameType::FightMode: return "FightMode";
-        case GameType::NormalMode: return "NormalMode";
-        case GameType::SingleMode: return "SingleMode";
-        case GameType::DoubleMode: return "DoubleMode";
-        default: return "Mission";
+        case GameType::FightMode:
+            return "FightMode";
+        case GameType::NormalMode:
+            return "NormalMode";
+        case GameType::SingleMode:
+            return "SingleMode";
+        case GameType::DoubleMode:
+            return "DoubleMode";
+        default:
+            return "Mission";
     }
 }
 
@@ -146,7 +151,8 @@ void LauncherDangu::JoinOrCreate() {
 void LauncherDangu::ReportLeave() {
     if (!m_bLeavePending) return;
     m_bLeavePending = false;
-    if (ServerMgr::Instance) ServerMgr::Instance->ConnectUser(global::iMultiIndex, global::iMultiRoomIndex, -1);
+    if (ServerMgr::Instance)
+        ServerMgr::Instance->ConnectUser(global::iMultiIndex, global::iMultiRoomIndex, -1);
 }
 
 void LauncherDangu::OnConnectedToMaster() {

@@ -23,8 +23,8 @@
 #include "game/server/server_mgr.h"
 #include "game/uimotion/coin_fly_mgr.h"
 
-using engine::net::Network;
 using engine::net::NetValues;
+using engine::net::Network;
 using engine::net::RpcCall;
 using engine::net::RpcTarget;
 
@@ -207,7 +207,8 @@ void MultiMatchFlow::StopShotStream() {
 }
 
 void MultiMatchFlow::ClickEmoticon(int n) {
-    if (Connected()) m_view->Rpc("SendEmoticon", RpcTarget::AllViaServer, {int32_t{global::iMyIndex}, int32_t{n}});
+    if (Connected())
+        m_view->Rpc("SendEmoticon", RpcTarget::AllViaServer, {int32_t{global::iMyIndex}, int32_t{n}});
 }
 
 void MultiMatchFlow::SendEmoticon(int seat, int n) {
@@ -245,7 +246,9 @@ engine::Routine MultiMatchFlow::TimeMultiRematch() {
 }
 
 void MultiMatchFlow::OnBetChipAni(int seat) {
-    if (CoinFlyMgr::Instance) CoinFlyMgr::Instance->SetCoin(seat, [] {}, 0);
+    if (CoinFlyMgr::Instance)
+        CoinFlyMgr::Instance->SetCoin(
+            seat, [] {}, 0);
 }
 
 void MultiMatchFlow::OnClickMultiOK() {

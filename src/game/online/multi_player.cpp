@@ -50,7 +50,8 @@ void MultiPlayer::Start() {
     m_bBetChip = false;
     const engine::net::NetValues& v = m_view->InstantiationData();
     if (!Network::Client().InRoom() || v.empty()) return;
-    if (!rpc_catalogue::Matches(v, rpc_catalogue::kPlayerValues.data(), rpc_catalogue::kPlayerValues.size())) {
+    if (!rpc_catalogue::Matches(v, rpc_catalogue::kPlayerValues.data(),
+                                rpc_catalogue::kPlayerValues.size())) {
         spdlog::warn("online: a player object with creation values of the wrong kinds is ignored");
         return;
     }
@@ -75,7 +76,8 @@ void MultiPlayer::Start() {
     if (PlayerInfo* panel = gm->Panel(m_iIndex)) {
         panel->SetInfo(m_strName, m_iLevel, m_strFlag, m_iPic);
         const int cue = std::clamp(m_iCue, 0, CueDataInfo::kCount - 1);
-        if (panel->m_TimeLimit) panel->m_TimeLimit->SetLimitTime(CueDataInfo::cues[static_cast<size_t>(cue)].iTime);
+        if (panel->m_TimeLimit)
+            panel->m_TimeLimit->SetLimitTime(CueDataInfo::cues[static_cast<size_t>(cue)].iTime);
         panel->InitAll();
     }
     flow->m_multiPlayer[static_cast<size_t>(m_iIndex)] = this;
@@ -104,7 +106,9 @@ engine::Routine MultiPlayer::ReadyPlayer() {
 }
 
 void MultiPlayer::OnBetChipAni(int seat) {
-    if (CoinFlyMgr::Instance) CoinFlyMgr::Instance->SetCoin(seat, [] {}, 0);
+    if (CoinFlyMgr::Instance)
+        CoinFlyMgr::Instance->SetCoin(
+            seat, [] {}, 0);
 }
 
 void MultiPlayer::OnDestroy() {

@@ -45,7 +45,8 @@ Image* Box(const std::string& name, Transform* parent, Vector2 anchor, Vector2 p
 
 Text* Label(const std::string& name, Transform* parent, Vector2 pos, Vector2 size, const std::string& s,
             int fontSize, Color c = Color::white()) {
-    auto* t = RectTransform::Create(name, parent, pos, size, kCentre, kCentre)->gameObject().AddComponent<Text>();
+    auto* t =
+        RectTransform::Create(name, parent, pos, size, kCentre, kCentre)->gameObject().AddComponent<Text>();
     t->text = s;
     t->fontSize = fontSize;
     t->alignment = TextAnchor::MiddleCenter;
@@ -75,16 +76,15 @@ MultiPopup* BuildWaitingPanel(Transform* canvas, GameManager& gm, LauncherDangu&
     Image* back = Box("Back", &h->transform(), kCentre, {}, {1100, 560}, Color(0.05f, 0.08f, 0.12f, 0.92f),
                       "image/ui/popup");
     Transform* b = &back->transform();
-    const RoomData& room =
-        global::roomdata[static_cast<size_t>(std::clamp(global::iMultiIndex, 0, 3))]
-                        [static_cast<size_t>(std::clamp(global::gameMode.iRoom, 0, 4))];
+    const RoomData& room = global::roomdata[static_cast<size_t>(std::clamp(global::iMultiIndex, 0, 3))]
+                                           [static_cast<size_t>(std::clamp(global::gameMode.iRoom, 0, 4))];
     Label("Room", b, {0, 210}, {1000, 70}, global::GetValue(room.strName), 54, kGold);
     launcher.m_txtMsg = Label("Status", b, {0, 120}, {1000, 60}, "", 40, Color(0.75f, 0.85f, 1, 1));
     auto* popup = h->AddComponent<MultiPopup>();
     popup->m_txt = Label("Waiting", b, {0, 20}, {1000, 80}, "", 60);
     MultiMatchFlow* flow = MultiMatchFlow::Instance;
-    engine::Button* practice =
-        Btn("Practice", b, {-230, -170}, {400, 120}, global::GetValue("PRACTICE"), Color(0.35f, 0.75f, 0.4f, 1));
+    engine::Button* practice = Btn("Practice", b, {-230, -170}, {400, 120}, global::GetValue("PRACTICE"),
+                                   Color(0.35f, 0.75f, 0.4f, 1));
     practice->onClick += [flow] {
         if (flow) flow->MultiPracticeGame();
     };
@@ -112,14 +112,14 @@ void BuildEmoticons(PlayerInfo& panel) {
     auto* hr = holder->AddComponent<RectTransform>();
     hr->anchorMin = hr->anchorMax = {left ? 0.0f : 1.0f, 0};
     auto* emo = holder->AddComponent<EmoItem>();
-    Image* row = Box("Picker", &holder->transform(), kCentre, {left ? 420.0f : -420.0f, -90}, {8 * 100 + 20, 120},
-                     Color(0.05f, 0.08f, 0.12f, 0.9f), "image/ui/panel");
+    Image* row = Box("Picker", &holder->transform(), kCentre, {left ? 420.0f : -420.0f, -90},
+                     {8 * 100 + 20, 120}, Color(0.05f, 0.08f, 0.12f, 0.9f), "image/ui/panel");
     row->raycastTarget = true;
     emo->m_picker = &row->gameObject();
     emo->m_home = row->transform().localPosition();
     for (int i = 0; i < kEmoticons; ++i)
-        emo->m_btn.push_back(Btn("Emo" + std::to_string(i), &row->transform(), {-350.0f + 100.0f * i, 0}, {90, 90},
-                                 "", Color::white()));
+        emo->m_btn.push_back(Btn("Emo" + std::to_string(i), &row->transform(), {-350.0f + 100.0f * i, 0},
+                                 {90, 90}, "", Color::white()));
     for (int i = 0; i < kEmoticons; ++i)
         if (auto* img = emo->m_btn[static_cast<size_t>(i)]->gameObject().GetComponent<Image>())
             img->sprite = Image::HasSprite("image/emoticon/emo_" + std::to_string(i))

@@ -39,8 +39,8 @@ void GameOver::SettleOnline(int iLoser) {
     const int me = global::iMyIndex;
     if (me < 0 || me > 1 || iLoser < 0 || iLoser > 1) return;
     const int iRoom = std::clamp(global::gameMode.iRoom, 0, 4);
-    const RoomData& room =
-        global::roomdata[static_cast<size_t>(std::clamp(global::iMultiIndex, 0, 3))][static_cast<size_t>(iRoom)];
+    const RoomData& room = global::roomdata[static_cast<size_t>(std::clamp(global::iMultiIndex, 0, 3))]
+                                           [static_cast<size_t>(iRoom)];
     GameManager* gm = GameManager::Instance;
     const PlayerInfo* loserPanel = gm ? gm->Panel(iLoser) : nullptr;
     MyInfo* my = MyInfo::current.get();
@@ -73,8 +73,8 @@ engine::Routine GameOver::ShowReward() {
     const int level = mine ? mine->m_iLevel : (MyInfo::current ? MyInfo::current->GetLevel() : 1);
     SetLevel(level);
     m_slider->m_callbackResult = [this](int lv) { SetLevel(lv); };
-    m_slider->InitGage(static_cast<float>(Grade::GetGrade(level - 1)), static_cast<float>(Grade::GetGrade(level)),
-                       static_cast<float>(m_iOldExp), level);
+    m_slider->InitGage(static_cast<float>(Grade::GetGrade(level - 1)),
+                       static_cast<float>(Grade::GetGrade(level)), static_cast<float>(m_iOldExp), level);
     co_await engine::WaitSeconds(0.5f);
     if (m_slider) m_slider->SetAddValue(static_cast<float>(m_iExp), 0.5f);
 }
@@ -83,9 +83,11 @@ engine::Routine GameOver::TimeCoin(int value) {
     co_await engine::WaitSeconds(0.8f);
     if (CoinFlyMgr* coins = CoinFlyMgr::Instance) {
         const engine::Vector3 from = m_reward ? m_reward->transform().position() : engine::Vector3{};
-        ResultInfo* card = m_iWinner >= 0 && m_iWinner <= 1 ? m_resultInfo[static_cast<size_t>(m_iWinner)] : nullptr;
+        ResultInfo* card =
+            m_iWinner >= 0 && m_iWinner <= 1 ? m_resultInfo[static_cast<size_t>(m_iWinner)] : nullptr;
         const engine::Vector3 to = card && card->m_face ? card->m_face->transform().position() : from;
-        coins->SetCoin2(from, to, [] {}, 10);
+        coins->SetCoin2(
+            from, to, [] {}, 10);
     }
     const std::string label = global::GetValue("REWARD") + ": ";
     float t = 0;

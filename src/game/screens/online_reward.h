@@ -8,11 +8,11 @@
 #include "game/core/game_mode.h"
 
 struct OnlineReward {
-    int reward = 0;      // chips the local player wins
-    int shown = 0;       // the amount shown on the results screen
-    int exp = 0;         // experience gained
+    int reward = 0;  // chips the local player wins
+    int shown = 0;   // the amount shown on the results screen
+    int exp = 0;     // experience gained
     bool win = false;
-    float average = 0;   // the local player's points per inning
+    float average = 0;  // the local player's points per inning
 };
 
 // me and loser are seats; multiIndex is the room table row (0, 1 three-ball; 2, 3 four-ball).
