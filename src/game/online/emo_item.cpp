@@ -11,7 +11,13 @@ void EmoItem::Awake() {
     for (size_t i = 0; i < m_btn.size(); ++i)
         if (m_btn[i]) m_btn[i]->onClick += [this, i] { OnClick(static_cast<int>(i)); };
     if (m_img) m_img->gameObject().SetActive(false);
-    if (m_picker) m_picker->transform().SetLocalPosition({m_home.x, kAway, m_home.z});
+    Away();
+}
+
+void EmoItem::Away() {
+    if (!m_picker) return;
+    m_picker->transform().SetLocalPosition({m_home.x, kAway, m_home.z});
+    m_picker->SetActive(false);
 }
 
 void EmoItem::Show() {
@@ -23,7 +29,7 @@ void EmoItem::Show() {
 
 void EmoItem::OnClick(int i) {
     if (MultiMatchFlow::Instance) MultiMatchFlow::Instance->ClickEmoticon(i);
-    if (m_picker) m_picker->transform().SetLocalPosition({m_home.x, kAway, m_home.z});
+    Away();
 }
 
 bool EmoItem::BubbleVisible() const {

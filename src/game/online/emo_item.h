@@ -30,5 +30,7 @@ public:
     void Awake() override;
 
 private:
+    // Out of sight (and out of the way of taps) until the face is tapped again.
+    void Away();
     engine::Routine HideBubble();
 };

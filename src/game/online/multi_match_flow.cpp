@@ -7,6 +7,7 @@
 #include "engine/core/random.h"
 #include "engine/core/routine.h"
 #include "engine/net/network_view.h"
+#include "engine/ui/text.h"
 #include "game/core/global.h"
 #include "game/core/snd_ui.h"
 #include "game/match/game_manager.h"
@@ -92,6 +93,21 @@ void MultiMatchFlow::Awake() {
                     b->SetPosition(lineUp.Position(i));
                 }
     });
+}
+
+void MultiMatchFlow::Start() {
+    StartRoutine(EmptySeat());
+}
+
+// Until an opponent sits down the other panel says it waits for one (the panels start with the names
+// of a local game).
+engine::Routine MultiMatchFlow::EmptySeat() {
+    co_await engine::NextFrame();
+    GameManager* gm = Gm();
+    PlayerInfo* panel = gm ? gm->Panel(1) : nullptr;
+    if (!panel || m_multiPlayer[1] || global::gameMode.iMenu != MenuMode::Multi) co_return;
+    if (panel->m_txtWait) panel->m_txtWait->text = global::GetValue("WAIT");
+    panel->Show(false);
 }
 
 void MultiMatchFlow::CreatePlayerMulti(int seat) {

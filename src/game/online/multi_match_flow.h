@@ -51,8 +51,10 @@ public:
     engine::net::NetworkView* View() const { return m_view; }
 
     void Awake() override;
+    void Start() override;
 
 private:
+    engine::Routine EmptySeat();
     engine::Routine TimeMultiRematch();
     // Seat of the device that sent a call; -1 when it is not in the room.
     static int SenderSeat(int actor);

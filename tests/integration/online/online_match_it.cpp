@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "backend/storage/storage.h"
 #include "child_process.h"
@@ -47,11 +49,13 @@ protected:
         ASSERT_TRUE(storage);
     }
 
-    Player Start() {
+    // With `render` the client draws offscreen (a display is needed) and can save screenshots.
+    Player Start(bool render = false) {
         Player p;
-        p.proc = std::make_unique<ChildProcess>(
-            std::vector<std::string>{ONLINE_CLIENT_PATH, "--server", server->Url(), "--realtime",
-                                     "127.0.0.1:" + std::to_string(realtime->Port())});
+        std::vector<std::string> argv{ONLINE_CLIENT_PATH, "--server", server->Url(), "--realtime",
+                                      "127.0.0.1:" + std::to_string(realtime->Port())};
+        if (render) argv.insert(argv.end(), {"--render", "1600x720"});
+        p.proc = std::make_unique<ChildProcess>(argv);
         auto line = p.proc->Expect("account ", kLong);
         EXPECT_TRUE(line) << "the client did not sign in";
         if (line) {
@@ -184,6 +188,28 @@ TEST_F(OnlineMatch, RealtimeKilledShowsTheNoticeAndTheWayBackToTheMenu) {
     EXPECT_EQ(Chips(a), a.chips);
     ASSERT_NO_FATAL_FAILURE(ExpectOneStake(b));
     EXPECT_TRUE(Entries(b, "penalty").empty());
+}
+
+// The waiting panel and the match with both seats' panels, as each player sees them (drawn by the
+// renderer under a virtual display; the pictures go to ONLINE_SHOTS_DIR).
+TEST_F(OnlineMatch, WaitingPanelAndMatchScreens) {
+    const char* dir = std::getenv("ONLINE_SHOTS_DIR");
+    if (!dir || !*dir) GTEST_SKIP() << "ONLINE_SHOTS_DIR is not set";
+    const std::string out = dir;
+    Player a = Start(true), b = Start(true);
+    ASSERT_NO_FATAL_FAILURE(a.Do("play 0 0"));
+    ASSERT_TRUE(a.Saw("waiting"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_NO_FATAL_FAILURE(a.Do("screenshot " + out + "/online_waiting.png"));
+    ASSERT_NO_FATAL_FAILURE(b.Do("play 0 0"));
+    for (Player* p : {&a, &b}) ASSERT_TRUE(p->Saw("started"));
+    // Drawing slows the frames; the balls come out after the turn banner.
+    std::this_thread::sleep_for(std::chrono::milliseconds(6000));
+    ASSERT_NO_FATAL_FAILURE(b.Do("emoticon 2"));
+    ASSERT_TRUE(a.Saw("emoticon 1 2"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    ASSERT_NO_FATAL_FAILURE(a.Do("screenshot " + out + "/online_match_seat0.png"));
+    ASSERT_NO_FATAL_FAILURE(b.Do("screenshot " + out + "/online_match_seat1.png"));
 }
 
 }  // namespace
