@@ -9,8 +9,8 @@
 #include <filesystem>
 
 #include "engine/core/prefs.h"
-#include "engine/net/network_view.h"
 #include "engine/core/test_support.h"
+#include "engine/net/network_view.h"
 #include "game/core/global.h"
 
 namespace {
@@ -18,7 +18,8 @@ namespace {
 class Launcher : public engine::EngineTest {
 protected:
     void SetUp() override {
-        prefs = std::filesystem::temp_directory_path() / ("launcher_test_" + std::to_string(::getpid()) + ".json");
+        prefs = std::filesystem::temp_directory_path() /
+                ("launcher_test_" + std::to_string(::getpid()) + ".json");
         std::filesystem::remove(prefs);
         engine::Prefs::SetPath(prefs);
         global::Reset();
@@ -27,9 +28,7 @@ protected:
         engine::EngineTest::TearDown();
         std::filesystem::remove(prefs);
     }
-    LauncherDangu* Make() {
-        return engine::GameObject::Create("Launcher")->AddComponent<LauncherDangu>();
-    }
+    LauncherDangu* Make() { return engine::GameObject::Create("Launcher")->AddComponent<LauncherDangu>(); }
     std::filesystem::path prefs;
 };
 

@@ -26,8 +26,8 @@ TEST(OnlineReward, WinnerLoserAndLevelCases) {
     };
     const Case cases[] = {
         // 5*4 + 20 - 2, plus twice the average 10/4 = 2.5 -> 5.
-        {"room 4 winner over a scoreless loser two levels lower", 4, 0, 0, 1, S(10, 4), S(0, 4), 8, 10, 400000,
-         400000, 38 + 5, true},
+        {"room 4 winner over a scoreless loser two levels lower", 4, 0, 0, 1, S(10, 4), S(0, 4), 8, 10,
+         400000, 400000, 38 + 5, true},
         {"the same in a four-ball row: no average", 4, 2, 0, 1, S(10, 4), S(0, 4), 8, 10, 400000, 400000, 38,
          true},
         {"loser five or more levels higher: +5", 1, 2, 0, 1, S(3, 3), S(2, 3), 30, 10, 200000, 200000, 15 + 5,
@@ -36,7 +36,8 @@ TEST(OnlineReward, WinnerLoserAndLevelCases) {
          true},
         {"loser: 5 plus twice the average, no reward, the room's reward shown", 2, 1, 1, 1, S(6, 4), S(9, 4),
          1, 1, 0, 200000, 5 + 3, false},
-        {"scoreless loser: the shown amount doubles", 2, 0, 0, 0, S(0, 3), S(9, 3), 1, 1, 0, 400000, 5, false},
+        {"scoreless loser: the shown amount doubles", 2, 0, 0, 0, S(0, 3), S(9, 3), 1, 1, 0, 400000, 5,
+         false},
         {"no innings: the average is 0", 0, 0, 1, 0, S(0, 0), S(0, 0), 1, 1, 400000, 400000, 20, true},
     };
     for (const Case& c : cases) {

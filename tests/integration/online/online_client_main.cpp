@@ -5,12 +5,14 @@
 //   play I R          the online menu: rule row I (0..3), then room card R (the menu's own checks)
 //   enter I R         the same choice straight into the Game scene (no level or chip check)
 //   score N | innings N   the own seat's score / the innings played (the strokes are not played here)
+//   gameover L        the match ends with seat L the loser (as the referee ends it on both devices)
 //   exit              the waiting panel's exit button;  leave   the table's exit (back to the menu)
 //   practice | cancel | emoticon N | rematch | chips | refresh (the server's balance) | screenshot FILE
 //   quit
 //
 //   account idx=.. chips=..   status TEXT   seat N   panel S NAME   started   staked   chipsfly S
-//   exitbutton   emoticon S N   results loser=.. reward=.. exp=..   menu   chips N
+//   exitbutton   emoticon S N   results loser=.. reward=.. exp=..   rematchasked S   message TEXT
+//   menu   chips N
 #include <poll.h>
 #include <unistd.h>
 
@@ -35,6 +37,7 @@
 #include "engine/render/render_host.h"
 #include "engine/ui/text.h"
 #include "game/core/global.h"
+#include "game/localization/game_text_msg.h"
 #include "game/localization/localization_manager.h"
 #include "game/match/data_mgr.h"
 #include "game/match/game_manager.h"
@@ -107,6 +110,10 @@ public:
                               ? "started"
                               : "");
         Report("staked", mine && mine->m_bBetChip ? "staked" : "");
+        for (int s = 0; s < 2; ++s)
+            Report("rematch" + std::to_string(s), gm && gm->m_bRematchMulti[static_cast<size_t>(s)]
+                                                      ? "rematchasked " + std::to_string(s)
+                                                      : "");
         GameOver* over = GameOver::Instance;
         Report("results", over && over->IsShowing() && gm
                               ? "results loser=" + std::to_string(gm->m_iLoserIndex) + " reward=" +
@@ -178,6 +185,7 @@ int main(int argc, char** argv) {
     RegisterRefereeMatchScene();
     engine::SceneManager::LoadScene("Menu");
 
+    GameTextMsg::OnShowMsg.Subscribe([](const std::string& text) { Say("message " + text); });
     Watcher watch;
     std::string buffer, line;
     bool signedIn = false;
@@ -223,6 +231,11 @@ int main(int argc, char** argv) {
             in >> n;
             global::score[static_cast<size_t>(global::iMyIndex & 1)].iScore = n;
             if (PlayerInfo* p = gm->Panel(global::iMyIndex)) p->m_iScore = n;
+        } else if (cmd == "gameover" && gm) {
+            // The referee's end of the match, as both devices reach it after the last stroke.
+            int loser = 0;
+            in >> loser;
+            gm->GameOver(loser);
         } else if (cmd == "innings") {
             in >> global::iInning;
         } else if (cmd == "exit" && flow) {

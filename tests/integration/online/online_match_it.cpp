@@ -190,6 +190,66 @@ TEST_F(OnlineMatch, RealtimeKilledShowsTheNoticeAndTheWayBackToTheMenu) {
     EXPECT_TRUE(Entries(b, "penalty").empty());
 }
 
+// The opponent leaves through the table's exit: on the second player's device that only leaves; the
+// room's creator, who had not scored after two innings, gets its stake back and the leaver pays the
+// penalty, then it is back at the menu without a result.
+TEST_F(OnlineMatch, LeaverWithoutScoreOnEitherSideSettlesOnlyOnTheCreatorsDevice) {
+    Player a = Start(), b = Start();
+    ASSERT_NO_FATAL_FAILURE(Meet(a, b));
+    ASSERT_NO_FATAL_FAILURE(a.Do("innings 2"));
+    ASSERT_NO_FATAL_FAILURE(b.Do("leave"));
+    ASSERT_TRUE(b.Saw("menu"));
+    ASSERT_TRUE(a.Saw("exitbutton"));
+    ASSERT_NO_FATAL_FAILURE(a.Do("exit"));
+    ASSERT_TRUE(a.Saw("menu"));
+    EXPECT_TRUE(a.proc->Matching("results").empty()) << "no score, no forfeit win";
+    for (int i = 0; i < 100 && (Entries(a, "refund").empty() || Entries(b, "penalty").empty()); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(Entries(a, "refund").size(), 1u);
+    EXPECT_EQ(Entries(b, "penalty").size(), 1u);
+    EXPECT_TRUE(Entries(b, "refund").empty()) << "the second device settles nothing";
+    EXPECT_EQ(Chips(a), a.chips);
+    EXPECT_EQ(Chips(b), b.chips - 2 * kStake);
+}
+
+// After the match both ask for a rematch: one that cannot pay is refused on its own device and sends
+// nothing, a single request only marks its card, and both requests start the next match with each
+// stake charged once more; both results reached the server.
+TEST_F(OnlineMatch, RematchNeedsBothPlayersAndTheStake) {
+    Player a = Start(), b = Start();
+    ASSERT_NO_FATAL_FAILURE(Meet(a, b));
+    // b spends all but 500 of its chips elsewhere.
+    storage->ApplyChips(b.idx, -(Chips(b) - 500), "grant", false, std::time(nullptr));
+    b.proc->Send("refresh");
+    ASSERT_TRUE(b.Saw("chips 500"));
+    ASSERT_NO_FATAL_FAILURE(a.Do("score 5"));
+    for (Player* p : {&a, &b}) ASSERT_NO_FATAL_FAILURE(p->Do("gameover 1"));
+    for (Player* p : {&a, &b}) ASSERT_TRUE(p->Saw("results loser=1"));
+
+    ASSERT_NO_FATAL_FAILURE(b.Do("rematch"));
+    EXPECT_EQ(b.proc->Matching("message ").size(), 1u);  // not enough chips (shown before "ok")
+    ASSERT_NO_FATAL_FAILURE(a.Do("rematch"));
+    ASSERT_TRUE(b.Saw("rematchasked 0"));
+    EXPECT_FALSE(a.Shows("rematchasked 1", milliseconds(1000)));
+
+    server->Grant(b.idx, 5000);
+    b.proc->Send("refresh");
+    ASSERT_TRUE(b.Saw("chips 5500"));
+    ASSERT_NO_FATAL_FAILURE(b.Do("rematch"));
+    for (Player* p : {&a, &b}) {
+        ASSERT_TRUE(p->proc->WaitCount("started", 2, kLong).size() == 2) << "account " << p->idx;
+        for (int i = 0; i < 100 && Entries(*p, "stake").size() < 2; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(Entries(*p, "stake").size(), 2u) << "account " << p->idx;
+    }
+    const auto stats = storage->GetStats(a.idx);
+    int64_t wins = 0;
+    for (const auto& s : stats) wins += s.win;
+    EXPECT_EQ(wins, 1);
+    // b had not scored: the winner's reward doubled.
+    EXPECT_EQ(Chips(a), a.chips - 2 * kStake + 2 * kReward);
+}
+
 // The waiting panel and the match with both seats' panels, as each player sees them (drawn by the
 // renderer under a virtual display; the pictures go to ONLINE_SHOTS_DIR).
 TEST_F(OnlineMatch, WaitingPanelAndMatchScreens) {
