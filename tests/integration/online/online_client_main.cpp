@@ -12,7 +12,7 @@
 //
 //   account idx=.. chips=..   status TEXT   seat N   panel S NAME   started   staked   chipsfly S
 //   exitbutton   emoticon S N   results loser=.. reward=.. exp=..   rematchasked S   message TEXT
-//   menu   chips N
+//   turn N timeouts=T   menu   chips N
 #include <poll.h>
 #include <unistd.h>
 
@@ -114,6 +114,10 @@ public:
             Report("rematch" + std::to_string(s), gm && gm->m_bRematchMulti[static_cast<size_t>(s)]
                                                       ? "rematchasked " + std::to_string(s)
                                                       : "");
+        Report("turn", gm && flow && flow->m_multiPlayer[0] && flow->m_multiPlayer[1]
+                           ? "turn " + std::to_string(gm->m_iTurnIndex) +
+                                 " timeouts=" + std::to_string(gm->m_iTimeOuts)
+                           : "");
         GameOver* over = GameOver::Instance;
         Report("results", over && over->IsShowing() && gm
                               ? "results loser=" + std::to_string(gm->m_iLoserIndex) + " reward=" +

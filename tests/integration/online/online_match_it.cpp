@@ -190,6 +190,16 @@ TEST_F(OnlineMatch, RealtimeKilledShowsTheNoticeAndTheWayBackToTheMenu) {
     EXPECT_TRUE(Entries(b, "penalty").empty());
 }
 
+// Nobody strikes: the shot clock runs out on the turn player's device, which times everyone out, and
+// the turn passes on both devices alike.
+TEST_F(OnlineMatch, TurnTimeOutReachesBothDevicesAndPassesTheTurn) {
+    Player a = Start(), b = Start();
+    ASSERT_NO_FATAL_FAILURE(Meet(a, b));
+    for (Player* p : {&a, &b})
+        EXPECT_TRUE(p->Saw("turn 1 timeouts=1", milliseconds(60000))) << "account " << p->idx;
+    for (Player* p : {&a, &b}) EXPECT_TRUE(p->proc->Matching("turn 1 timeouts=2").empty());
+}
+
 // The opponent leaves through the table's exit: on the second player's device that only leaves; the
 // room's creator, who had not scored after two innings, gets its stake back and the leaver pays the
 // penalty, then it is back at the menu without a result.
