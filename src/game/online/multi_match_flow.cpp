@@ -262,6 +262,7 @@ engine::Routine MultiMatchFlow::TimeMultiRematch() {
 }
 
 void MultiMatchFlow::OnBetChipAni(int seat) {
+    if (IsSeat(seat)) ++m_iChipsShown[static_cast<size_t>(seat)];
     if (CoinFlyMgr::Instance)
         CoinFlyMgr::Instance->SetCoin(
             seat, [] {}, 0);

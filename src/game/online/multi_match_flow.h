@@ -20,8 +20,9 @@ class MultiMatchFlow : public engine::Single<MultiMatchFlow> {
 public:
     std::array<engine::GameObject*, 2> m_player{};  // the seats' networked player objects
     std::array<MultiPlayer*, 2> m_multiPlayer{};
-    std::array<int, 2> m_seatIdx{};  // the seats' server member ids, kept when an object goes
-    int m_iStakeCharges = 0;         // stakes this device charged (one per match)
+    std::array<int, 2> m_seatIdx{};      // the seats' server member ids, kept when an object goes
+    int m_iStakeCharges = 0;             // stakes this device charged (one per match)
+    std::array<int, 2> m_iChipsShown{};  // stake animations shown here, by seat
 
     // The stake of the chosen room.
     static int Stake();

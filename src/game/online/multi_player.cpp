@@ -16,7 +16,6 @@
 #include "game/online/multi_match_flow.h"
 #include "game/physics/cue_controller.h"
 #include "game/physics/cue_data_info.h"
-#include "game/uimotion/coin_fly_mgr.h"
 
 using engine::net::Network;
 
@@ -106,9 +105,7 @@ engine::Routine MultiPlayer::ReadyPlayer() {
 }
 
 void MultiPlayer::OnBetChipAni(int seat) {
-    if (CoinFlyMgr::Instance)
-        CoinFlyMgr::Instance->SetCoin(
-            seat, [] {}, 0);
+    if (MultiMatchFlow::Instance) MultiMatchFlow::Instance->OnBetChipAni(seat);
 }
 
 void MultiPlayer::OnDestroy() {

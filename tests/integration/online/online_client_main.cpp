@@ -10,7 +10,7 @@
 //   practice | cancel | emoticon N | rematch | chips | refresh (the server's balance) | screenshot FILE
 //   quit
 //
-//   account idx=.. chips=..   status TEXT   seat N   panel S NAME   started   staked   chipsfly S
+//   account idx=.. chips=..   status TEXT   seat N   panel S NAME   started   staked   chipsfly S N
 //   exitbutton   emoticon S N   results loser=.. reward=.. exp=..   rematchasked S   message TEXT
 //   turn N timeouts=T   menu   chips N
 #include <poll.h>
@@ -110,6 +110,12 @@ public:
                               ? "started"
                               : "");
         Report("staked", mine && mine->m_bBetChip ? "staked" : "");
+        for (int s = 0; s < 2; ++s)
+            Report("chips" + std::to_string(s),
+                   flow && flow->m_iChipsShown[static_cast<size_t>(s)] > 0
+                       ? "chipsfly " + std::to_string(s) + " " +
+                             std::to_string(flow->m_iChipsShown[static_cast<size_t>(s)])
+                       : "");
         for (int s = 0; s < 2; ++s)
             Report("rematch" + std::to_string(s), gm && gm->m_bRematchMulti[static_cast<size_t>(s)]
                                                       ? "rematchasked " + std::to_string(s)

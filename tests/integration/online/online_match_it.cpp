@@ -132,6 +132,10 @@ TEST_F(OnlineMatch, PlayersMeetByRuleSetAndRoomLevelAndEachStakeIsChargedOnce) {
         EXPECT_EQ(Chips(*p), p->chips - kStake);
     }
     EXPECT_TRUE(Entries(normal, "stake").empty());
+    // Each seat's stake chips fly once on both screens.
+    for (Player* p : {&a, &b})
+        for (const char* seat : {"chipsfly 0 1", "chipsfly 1 1"}) EXPECT_TRUE(p->Shows(seat, kLong)) << seat;
+    for (Player* p : {&a, &b}) EXPECT_TRUE(p->proc->Matching("chipsfly 0 2").empty());
 
     // An emoticon reaches both screens over the sender's panel.
     ASSERT_NO_FATAL_FAILURE(b.Do("emoticon 3"));
