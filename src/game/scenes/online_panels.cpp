@@ -16,7 +16,9 @@
 #include "game/online/multi_popup.h"
 #include "game/online/online_link.h"
 #include "game/scenes/match_hud.h"
+#include "game/screens/exp_slilder.h"
 #include "game/screens/game_over.h"
+#include "game/uimotion/coin_fly_mgr.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -139,6 +141,57 @@ void BuildEmoticons(PlayerInfo& panel) {
     };
 }
 
+// The online share of the results screen, under the statistics rows: the reward and the level with its
+// experience bar.
+void BuildResultReward(GameOver& results) {
+    if (!results.m_screen) return;
+    Transform* board = nullptr;
+    for (Transform* t : results.m_screen->transform().children())
+        if (t->gameObject().name == "Board") board = t;
+    if (!board) return;
+    Image* reward =
+        Box("Reward", board, kCentre, {0, -205}, {560, 64}, Color(0, 0, 0, 0.35f), "image/ui/panel");
+    Box("Chip", &reward->transform(), kCentre, {-230, 0}, {48, 48}, Color::white(), "image/ui/chip");
+    results.m_reward = &reward->gameObject();
+    results.m_txtReward = Label("RewardText", &reward->transform(), {20, 0}, {480, 64}, "", 38, kGold);
+    reward->gameObject().SetActive(false);
+
+    Image* bar =
+        Box("ExpBar", board, kCentre, {60, -268}, {440, 34}, Color(0, 0, 0, 0.5f), "image/ui/bar_bg");
+    bar->gameObject().AddComponent<engine::RectMask2D>();
+    Image* fill =
+        Box("Fill", &bar->transform(), kCentre, {}, {440, 34}, Color(0.35f, 0.8f, 1, 1), "image/ui/bar_fill");
+    results.m_txtLevel = Label("Level", board, {-230, -268}, {120, 40}, "", 34, Color(0.7f, 0.85f, 1, 1));
+    auto* slider = bar->gameObject().AddComponent<ExpSlilder>();
+    slider->m_fill = fill->gameObject().GetComponent<RectTransform>();
+    slider->m_fWidth = 440;
+    slider->m_txt = Label("ExpText", &bar->transform(), {}, {440, 34}, "", 24);
+    results.m_slider = slider;
+    bar->gameObject().SetActive(false);
+}
+
+// The chips that fly: ten per seat from its panel to the middle for the stakes, and the reward's ten
+// to the winner's card.
+void BuildCoinFly(Transform* canvas, const MatchHudParts& hud) {
+    GameObject* h = GameObject::Create("CoinFly", canvas);
+    h->SetActive(false);
+    auto* rt = h->AddComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = kCentre;
+    for (int k = 0; k < 2 * CoinFlyMgr::kStakeCoins; ++k) {
+        Image* coin = Box("Coin", &h->transform(), kCentre, {}, {70, 70}, Color::white(), "image/ui/chip");
+        coin->gameObject().SetActive(false);
+    }
+    auto* fly = h->AddComponent<CoinFlyMgr>();
+    auto spot = [&](const char* name, Transform* at, Vector2 pos) {
+        return &RectTransform::Create(name, at, pos, {10, 10}, kCentre, kCentre)->gameObject();
+    };
+    fly->m_left = hud.panel[0] ? spot("Left", &hud.panel[0]->transform(), {0, 0}) : nullptr;
+    fly->m_right = hud.panel[1] ? spot("Right", &hud.panel[1]->transform(), {0, 0}) : nullptr;
+    fly->m_center = spot("Centre", &h->transform(), {0, 0});
+    fly->m_target = fly->m_center;
+    h->SetActive(true);
+}
+
 }  // namespace
 
 OnlinePanels BuildOnlinePanels(engine::Scene& scene, GameManager& gm, const MatchHudParts& hud) {
@@ -154,6 +207,10 @@ OnlinePanels BuildOnlinePanels(engine::Scene& scene, GameManager& gm, const Matc
         for (PlayerInfo* p : hud.panel)
             if (p) BuildEmoticons(*p);
     }
-    if (hud.results) hud.results->evOnRematch += [flow](int seat) { flow->SendRematch(seat); };
+    if (hud.results) {
+        hud.results->evOnRematch += [flow](int seat) { flow->SendRematch(seat); };
+        BuildResultReward(*hud.results);
+    }
+    if (canvas) BuildCoinFly(&canvas->transform(), hud);
     return parts;
 }

@@ -201,8 +201,9 @@ int main(int argc, char** argv) {
     bool signedIn = false;
     for (;;) {
         if (host) host->PumpEvents();
-        app.Frame(1.0f / 60.0f);
-        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+        // Drawn frames take their real time; headless ones are 1/60 s each, a little faster than real.
+        app.Frame(host ? host->FrameDelta() : 1.0f / 60.0f);
+        if (!host) std::this_thread::sleep_for(std::chrono::milliseconds(4));
         if (!signedIn && MenuMgr::Instance && MyInfo::current && ServerMgr::Instance &&
             ServerMgr::Instance->m_login.idx > 0 && ServerMgr::Instance->InFlight() == 0 &&
             MenuMgr::Instance->m_MenuPanel && MenuMgr::Instance->m_MenuPanel->activeSelf()) {

@@ -284,6 +284,12 @@ TEST_F(OnlineMatch, WaitingPanelAndMatchScreens) {
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     ASSERT_NO_FATAL_FAILURE(a.Do("screenshot " + out + "/online_match_seat0.png"));
     ASSERT_NO_FATAL_FAILURE(b.Do("screenshot " + out + "/online_match_seat1.png"));
+    // The results with the winner's reward and the experience bar.
+    ASSERT_NO_FATAL_FAILURE(a.Do("score 4"));
+    for (Player* p : {&a, &b}) ASSERT_NO_FATAL_FAILURE(p->Do("gameover 1"));
+    ASSERT_TRUE(a.Saw("results loser=1"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(9000));
+    ASSERT_NO_FATAL_FAILURE(a.Do("screenshot " + out + "/online_results_winner.png"));
 }
 
 }  // namespace
