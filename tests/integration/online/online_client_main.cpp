@@ -10,7 +10,8 @@
 //   practice | cancel | emoticon N | rematch | chips | refresh (the server's balance) | screenshot FILE
 //   quit
 //
-//   account idx=.. chips=..   status TEXT   seat N   panel S NAME   started   staked   chipsfly S N
+//   account idx=.. chips=..   status TEXT   waiting   practising type=T   seat N   panel S NAME
+//   started type=T   staked   chipsfly S N
 //   exitbutton   emoticon S N   results loser=.. reward=.. exp=..   rematchasked S   message TEXT
 //   turn N timeouts=T   menu   chips N
 #include <poll.h>
@@ -91,6 +92,9 @@ public:
         MultiPopup* popup = MultiPopup::Instance;
         Report("exit", popup && popup->m_btn[2] && popup->m_btn[2]->activeInHierarchy() ? "exitbutton" : "");
         Report("waiting", popup && popup->m_txt && popup->Animating() ? "waiting" : "");
+        Report("practice", global::gameMode.bWaitingPractice
+                               ? "practising type=" + std::to_string(global::gameMode.iType)
+                               : "");
         MultiMatchFlow* flow = MultiMatchFlow::Instance;
         GameManager* gm = GameManager::Instance;
         const int me = global::iMyIndex;
@@ -107,7 +111,7 @@ public:
         Report("started", flow && gm && flow->m_multiPlayer[0] && flow->m_multiPlayer[1] &&
                                   gm->m_multiPanel && !gm->m_multiPanel->activeSelf() &&
                                   !global::gameMode.bWaitingPractice
-                              ? "started"
+                              ? "started type=" + std::to_string(global::gameMode.iType)
                               : "");
         Report("staked", mine && mine->m_bBetChip ? "staked" : "");
         for (int s = 0; s < 2; ++s)

@@ -194,6 +194,22 @@ TEST_F(OnlineMatch, RealtimeKilledShowsTheNoticeAndTheWayBackToTheMenu) {
     EXPECT_TRUE(Entries(b, "penalty").empty());
 }
 
+// The first player practises alone while waiting; the second arriving ends the practice and the match
+// starts with the rules chosen in the menu.
+TEST_F(OnlineMatch, PracticeWhileWaitingGivesWayToTheMatch) {
+    Player a = Start(), b = Start();
+    ASSERT_NO_FATAL_FAILURE(a.Do("play 1 0"));  // three-ball, target score (type 1)
+    ASSERT_TRUE(a.Saw("waiting"));
+    ASSERT_NO_FATAL_FAILURE(a.Do("practice"));
+    ASSERT_TRUE(a.Saw("practising type=2"));
+    ASSERT_NO_FATAL_FAILURE(b.Do("play 1 0"));
+    for (Player* p : {&a, &b}) ASSERT_TRUE(p->Saw("started type=1")) << "account " << p->idx;
+    for (Player* p : {&a, &b}) {
+        ASSERT_TRUE(p->Shows("staked", kLong));
+        ASSERT_NO_FATAL_FAILURE(ExpectOneStake(*p));
+    }
+}
+
 // Nobody strikes: the shot clock runs out on the turn player's device, which times everyone out, and
 // the turn passes on both devices alike.
 TEST_F(OnlineMatch, TurnTimeOutReachesBothDevicesAndPassesTheTurn) {
