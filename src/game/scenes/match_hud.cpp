@@ -19,6 +19,7 @@
 #include "game/match/time_limit.h"
 #include "game/scenes/match_parts.h"
 #include "game/scenes/match_screen.h"
+#include "game/scenes/online_panels.h"
 #include "game/screens/game_over.h"
 #include "game/screens/result_info.h"
 #include "game/screens/result_item.h"
@@ -324,6 +325,7 @@ void RegisterRefereeMatchScene() {
     engine::SceneManager::Register("Game", [](engine::Scene& s) {
         MatchScreenParts parts =
             BuildMatchScreen(s, {.fourBall = global::gameMode.iMode == GameMode::FourBall});
-        BuildMatchHud(s, *parts.gm);
+        MatchHudParts hud = BuildMatchHud(s, *parts.gm);
+        if (global::gameMode.iMenu == MenuMode::Multi) BuildOnlinePanels(s, *parts.gm, hud);
     });
 }

@@ -1,0 +1,311 @@
+// Online matches between two game processes (the real Menu and Game scenes, headless) through a running
+// billiards-realtime, against a running billiards-server whose database the test reads: who meets whom,
+// the start of the match, each stake charged once, the opponent killed mid-match, and the realtime
+// service killed under both players.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "backend/storage/storage.h"
+#include "child_process.h"
+#include "game_server_process.h"
+#include "realtime_fixture.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+constexpr milliseconds kLong{20000};
+constexpr int64_t kStake = 1000;  // room 0 of every rule row
+constexpr int64_t kReward = 2000;
+constexpr int64_t kGrant = 10000;
+
+struct Player {
+    std::unique_ptr<ChildProcess> proc;
+    int64_t idx = 0;
+    int64_t chips = 0;
+
+    bool Saw(const std::string& text, milliseconds t = kLong) { return proc->Expect(text, t).has_value(); }
+    // Whether the line shows up within t (without moving past lines already read).
+    bool Shows(const std::string& text, milliseconds t) { return !proc->WaitCount(text, 1, t).empty(); }
+    void Do(const std::string& command) {
+        proc->Send(command);
+        ASSERT_TRUE(proc->Expect("ok " + command.substr(0, command.find(' ')), kLong)) << command;
+    }
+};
+
+class OnlineMatch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (GameServerProcess::Program().empty()) GTEST_SKIP() << "billiards-server is not built";
+        server = std::make_unique<GameServerProcess>();
+        ASSERT_TRUE(server->Start());
+        realtime = std::make_unique<ServerProcess>(1500);
+        storage = backend::OpenStorage(server->DatabaseUrl(), 1);
+        ASSERT_TRUE(storage);
+    }
+
+    // With `render` the client draws offscreen (a display is needed) and can save screenshots.
+    Player Start(bool render = false) {
+        Player p;
+        std::vector<std::string> argv{ONLINE_CLIENT_PATH, "--server", server->Url(), "--realtime",
+                                      "127.0.0.1:" + std::to_string(realtime->Port())};
+        if (render) argv.insert(argv.end(), {"--render", "1600x720"});
+        p.proc = std::make_unique<ChildProcess>(argv);
+        auto line = p.proc->Expect("account ", kLong);
+        EXPECT_TRUE(line) << "the client did not sign in";
+        if (line) {
+            p.idx = std::stoll(Field(*line, "idx"));
+            // A guest starts without chips: an operator's grant pays the stakes.
+            server->Grant(p.idx, kGrant);
+            p.proc->Send("refresh");
+            EXPECT_TRUE(p.proc->Expect("chips " + std::to_string(kGrant), kLong));
+            p.chips = kGrant;
+        }
+        return p;
+    }
+
+    int64_t Chips(const Player& p) { return storage->GetAccount(p.idx)->chips; }
+    // Ledger entries of the account whose reason starts with `reason`.
+    std::vector<backend::LedgerEntry> Entries(const Player& p, const std::string& reason) {
+        std::vector<backend::LedgerEntry> out;
+        for (const auto& e : storage->GetLedger(p.idx))
+            if (e.reason.rfind(reason, 0) == 0) out.push_back(e);
+        return out;
+    }
+    void ExpectOneStake(const Player& p) {
+        auto stakes = Entries(p, "stake");
+        ASSERT_EQ(stakes.size(), 1u) << "account " << p.idx;
+        EXPECT_EQ(stakes[0].amount, -kStake);
+    }
+    // Two players in room 0 of rule row 0: seat 0 (the room's creator) and seat 1, the match started.
+    void Meet(Player& first, Player& second) {
+        ASSERT_NO_FATAL_FAILURE(first.Do("play 0 0"));
+        ASSERT_TRUE(first.Saw("waiting"));
+        ASSERT_NO_FATAL_FAILURE(second.Do("play 0 0"));
+        for (Player* p : {&first, &second}) {
+            ASSERT_TRUE(p->Saw("started")) << "account " << p->idx;
+            ASSERT_TRUE(p->Shows("staked", kLong)) << "account " << p->idx;
+        }
+        EXPECT_FALSE(first.proc->Matching("seat 0").empty());
+        EXPECT_FALSE(second.proc->Matching("seat 1").empty());
+    }
+
+    std::unique_ptr<GameServerProcess> server;
+    std::unique_ptr<ServerProcess> realtime;
+    std::unique_ptr<backend::Storage> storage;
+};
+
+// Only the same rule set and room level meet; the pair that does starts with both panels filled and
+// each stake charged once in the server's data.
+TEST_F(OnlineMatch, PlayersMeetByRuleSetAndRoomLevelAndEachStakeIsChargedOnce) {
+    Player a = Start(), normal = Start(), otherRoom = Start(), b = Start();
+    ASSERT_NO_FATAL_FAILURE(a.Do("play 0 0"));
+    ASSERT_TRUE(a.Saw("waiting"));
+    ASSERT_NO_FATAL_FAILURE(normal.Do("play 1 0"));      // three-ball, the target-score game
+    ASSERT_NO_FATAL_FAILURE(otherRoom.Do("enter 0 1"));  // the same rules, the next room level
+    ASSERT_TRUE(normal.Saw("waiting"));
+    ASSERT_TRUE(otherRoom.Saw("waiting"));
+    EXPECT_FALSE(a.Shows("seat", milliseconds(1500))) << "nobody of another room joined";
+
+    ASSERT_NO_FATAL_FAILURE(b.Do("play 0 0"));
+    for (Player* p : {&a, &b}) {
+        ASSERT_TRUE(p->Saw("started")) << "account " << p->idx;
+        ASSERT_TRUE(p->Shows("staked", kLong));
+    }
+    EXPECT_FALSE(a.proc->Matching("seat 0").empty()) << "the room's creator sits first";
+    EXPECT_FALSE(b.proc->Matching("seat 1").empty());
+    // Each device shows both seats' players.
+    for (Player* p : {&a, &b}) {
+        EXPECT_FALSE(p->proc->Matching("panel 0 ").empty());
+        EXPECT_FALSE(p->proc->Matching("panel 1 ").empty());
+    }
+    EXPECT_EQ(a.proc->Matching("panel 1 "), b.proc->Matching("panel 1 "));
+    for (Player* p : {&normal, &otherRoom}) EXPECT_TRUE(p->proc->Matching("seat").empty());
+
+    for (Player* p : {&a, &b}) {
+        ASSERT_NO_FATAL_FAILURE(ExpectOneStake(*p));
+        EXPECT_EQ(Chips(*p), p->chips - kStake);
+    }
+    EXPECT_TRUE(Entries(normal, "stake").empty());
+    // Each seat's stake chips fly once on both screens.
+    for (Player* p : {&a, &b})
+        for (const char* seat : {"chipsfly 0 1", "chipsfly 1 1"}) EXPECT_TRUE(p->Shows(seat, kLong)) << seat;
+    for (Player* p : {&a, &b}) EXPECT_TRUE(p->proc->Matching("chipsfly 0 2").empty());
+
+    // An emoticon reaches both screens over the sender's panel.
+    ASSERT_NO_FATAL_FAILURE(b.Do("emoticon 3"));
+    EXPECT_TRUE(a.Saw("emoticon 1 3"));
+    EXPECT_TRUE(b.Saw("emoticon 1 3"));
+}
+
+// The opponent's process dies mid-match: the survivor (seat 0) is told, leaves through the exit
+// button and wins by forfeit; the loser pays its penalty once and the winner's reward is stored once.
+TEST_F(OnlineMatch, OpponentKilledMidMatchGivesTheForfeitWinAndItsChipsOnce) {
+    Player a = Start(), b = Start();
+    ASSERT_NO_FATAL_FAILURE(Meet(a, b));
+    ASSERT_NO_FATAL_FAILURE(a.Do("score 3"));
+    ASSERT_NO_FATAL_FAILURE(a.Do("innings 2"));
+    b.proc->Kill(SIGKILL);
+    ASSERT_TRUE(a.Saw("status Your opponent has left the game."));
+    ASSERT_TRUE(a.Saw("exitbutton"));
+    ASSERT_NO_FATAL_FAILURE(a.Do("exit"));
+    // The loser scored nothing: the reward doubles.
+    auto results = a.proc->Expect("results loser=1", kLong);
+    ASSERT_TRUE(results);
+    EXPECT_EQ(Field(*results, "reward"), std::to_string(2 * kReward));
+    EXPECT_EQ(Field(*results, "reports"), "1");
+    ASSERT_NO_FATAL_FAILURE(a.Do("leave"));
+    ASSERT_TRUE(a.Saw("menu"));
+
+    auto penalties = Entries(b, "penalty");
+    ASSERT_EQ(penalties.size(), 1u);
+    EXPECT_EQ(penalties[0].amount, -kStake);
+    ASSERT_NO_FATAL_FAILURE(ExpectOneStake(a));
+    ASSERT_NO_FATAL_FAILURE(ExpectOneStake(b));
+    EXPECT_EQ(Chips(b), b.chips - 2 * kStake);
+    EXPECT_EQ(Chips(a), a.chips - kStake + 2 * kReward);
+    EXPECT_TRUE(Entries(a, "refund").empty()) << "a scoring player gets no stake back";
+}
+
+// The realtime service dies under both: each sees the notice and the exit button and gets back to the
+// menu; the room's creator, who had not scored, has its stake back.
+TEST_F(OnlineMatch, RealtimeKilledShowsTheNoticeAndTheWayBackToTheMenu) {
+    Player a = Start(), b = Start();
+    ASSERT_NO_FATAL_FAILURE(Meet(a, b));
+    realtime->Process().Kill(SIGKILL);
+    for (Player* p : {&a, &b}) {
+        ASSERT_TRUE(p->Saw("status The connection to the server was lost.", milliseconds(30000)))
+            << "account " << p->idx;
+        ASSERT_TRUE(p->Saw("exitbutton"));
+        ASSERT_NO_FATAL_FAILURE(p->Do("exit"));
+        ASSERT_TRUE(p->Saw("menu")) << "account " << p->idx;
+    }
+    // The creator's refund is asked for on the way out; give it a moment to land.
+    for (int i = 0; i < 100 && Entries(a, "refund").empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(Entries(a, "refund").size(), 1u);
+    EXPECT_EQ(Chips(a), a.chips);
+    ASSERT_NO_FATAL_FAILURE(ExpectOneStake(b));
+    EXPECT_TRUE(Entries(b, "penalty").empty());
+}
+
+// The first player practises alone while waiting; the second arriving ends the practice and the match
+// starts with the rules chosen in the menu.
+TEST_F(OnlineMatch, PracticeWhileWaitingGivesWayToTheMatch) {
+    Player a = Start(), b = Start();
+    ASSERT_NO_FATAL_FAILURE(a.Do("play 1 0"));  // three-ball, target score (type 1)
+    ASSERT_TRUE(a.Saw("waiting"));
+    ASSERT_NO_FATAL_FAILURE(a.Do("practice"));
+    ASSERT_TRUE(a.Saw("practising type=2"));
+    ASSERT_NO_FATAL_FAILURE(b.Do("play 1 0"));
+    for (Player* p : {&a, &b}) ASSERT_TRUE(p->Saw("started type=1")) << "account " << p->idx;
+    for (Player* p : {&a, &b}) {
+        ASSERT_TRUE(p->Shows("staked", kLong));
+        ASSERT_NO_FATAL_FAILURE(ExpectOneStake(*p));
+    }
+}
+
+// Nobody strikes: the shot clock runs out on the turn player's device, which times everyone out, and
+// the turn passes on both devices alike.
+TEST_F(OnlineMatch, TurnTimeOutReachesBothDevicesAndPassesTheTurn) {
+    Player a = Start(), b = Start();
+    ASSERT_NO_FATAL_FAILURE(Meet(a, b));
+    for (Player* p : {&a, &b})
+        EXPECT_TRUE(p->Saw("turn 1 timeouts=1", milliseconds(60000))) << "account " << p->idx;
+    for (Player* p : {&a, &b}) EXPECT_TRUE(p->proc->Matching("turn 1 timeouts=2").empty());
+}
+
+// The opponent leaves through the table's exit: on the second player's device that only leaves; the
+// room's creator, who had not scored after two innings, gets its stake back and the leaver pays the
+// penalty, then it is back at the menu without a result.
+TEST_F(OnlineMatch, LeaverWithoutScoreOnEitherSideSettlesOnlyOnTheCreatorsDevice) {
+    Player a = Start(), b = Start();
+    ASSERT_NO_FATAL_FAILURE(Meet(a, b));
+    ASSERT_NO_FATAL_FAILURE(a.Do("innings 2"));
+    ASSERT_NO_FATAL_FAILURE(b.Do("leave"));
+    ASSERT_TRUE(b.Saw("menu"));
+    ASSERT_TRUE(a.Saw("exitbutton"));
+    ASSERT_NO_FATAL_FAILURE(a.Do("exit"));
+    ASSERT_TRUE(a.Saw("menu"));
+    EXPECT_TRUE(a.proc->Matching("results").empty()) << "no score, no forfeit win";
+    for (int i = 0; i < 100 && (Entries(a, "refund").empty() || Entries(b, "penalty").empty()); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(Entries(a, "refund").size(), 1u);
+    EXPECT_EQ(Entries(b, "penalty").size(), 1u);
+    EXPECT_TRUE(Entries(b, "refund").empty()) << "the second device settles nothing";
+    EXPECT_EQ(Chips(a), a.chips);
+    EXPECT_EQ(Chips(b), b.chips - 2 * kStake);
+}
+
+// After the match both ask for a rematch: one that cannot pay is refused on its own device and sends
+// nothing, a single request only marks its card, and both requests start the next match with each
+// stake charged once more; both results reached the server.
+TEST_F(OnlineMatch, RematchNeedsBothPlayersAndTheStake) {
+    Player a = Start(), b = Start();
+    ASSERT_NO_FATAL_FAILURE(Meet(a, b));
+    // b spends all but 500 of its chips elsewhere.
+    storage->ApplyChips(b.idx, -(Chips(b) - 500), "grant", false, std::time(nullptr));
+    b.proc->Send("refresh");
+    ASSERT_TRUE(b.Saw("chips 500"));
+    ASSERT_NO_FATAL_FAILURE(a.Do("score 5"));
+    for (Player* p : {&a, &b}) ASSERT_NO_FATAL_FAILURE(p->Do("gameover 1"));
+    for (Player* p : {&a, &b}) ASSERT_TRUE(p->Saw("results loser=1"));
+
+    ASSERT_NO_FATAL_FAILURE(b.Do("rematch"));
+    EXPECT_EQ(b.proc->Matching("message ").size(), 1u);  // not enough chips (shown before "ok")
+    ASSERT_NO_FATAL_FAILURE(a.Do("rematch"));
+    ASSERT_TRUE(b.Saw("rematchasked 0"));
+    EXPECT_FALSE(a.Shows("rematchasked 1", milliseconds(1000)));
+
+    server->Grant(b.idx, 5000);
+    b.proc->Send("refresh");
+    ASSERT_TRUE(b.Saw("chips 5500"));
+    ASSERT_NO_FATAL_FAILURE(b.Do("rematch"));
+    for (Player* p : {&a, &b}) {
+        ASSERT_TRUE(p->proc->WaitCount("started", 2, kLong).size() == 2) << "account " << p->idx;
+        for (int i = 0; i < 100 && Entries(*p, "stake").size() < 2; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(Entries(*p, "stake").size(), 2u) << "account " << p->idx;
+    }
+    const auto stats = storage->GetStats(a.idx);
+    int64_t wins = 0;
+    for (const auto& s : stats) wins += s.win;
+    EXPECT_EQ(wins, 1);
+    // b had not scored: the winner's reward doubled.
+    EXPECT_EQ(Chips(a), a.chips - 2 * kStake + 2 * kReward);
+}
+
+// The waiting panel and the match with both seats' panels, as each player sees them (drawn by the
+// renderer under a virtual display; the pictures go to ONLINE_SHOTS_DIR).
+TEST_F(OnlineMatch, WaitingPanelAndMatchScreens) {
+    const char* dir = std::getenv("ONLINE_SHOTS_DIR");
+    if (!dir || !*dir) GTEST_SKIP() << "ONLINE_SHOTS_DIR is not set";
+    const std::string out = dir;
+    Player a = Start(true), b = Start(true);
+    ASSERT_NO_FATAL_FAILURE(a.Do("play 0 0"));
+    ASSERT_TRUE(a.Saw("waiting"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_NO_FATAL_FAILURE(a.Do("screenshot " + out + "/online_waiting.png"));
+    ASSERT_NO_FATAL_FAILURE(b.Do("play 0 0"));
+    for (Player* p : {&a, &b}) ASSERT_TRUE(p->Saw("started"));
+    // Drawing slows the frames; the balls come out after the turn banner.
+    std::this_thread::sleep_for(std::chrono::milliseconds(6000));
+    ASSERT_NO_FATAL_FAILURE(b.Do("emoticon 2"));
+    ASSERT_TRUE(a.Saw("emoticon 1 2"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    ASSERT_NO_FATAL_FAILURE(a.Do("screenshot " + out + "/online_match_seat0.png"));
+    ASSERT_NO_FATAL_FAILURE(b.Do("screenshot " + out + "/online_match_seat1.png"));
+    // The results with the winner's reward and the experience bar.
+    ASSERT_NO_FATAL_FAILURE(a.Do("score 4"));
+    for (Player* p : {&a, &b}) ASSERT_NO_FATAL_FAILURE(p->Do("gameover 1"));
+    ASSERT_TRUE(a.Saw("results loser=1"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(9000));
+    ASSERT_NO_FATAL_FAILURE(a.Do("screenshot " + out + "/online_results_winner.png"));
+}
+
+}  // namespace
