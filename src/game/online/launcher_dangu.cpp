@@ -10,10 +10,11 @@
 #include "engine/ui/text.h"
 #include "game/core/global.h"
 #include "game/match/game_manager.h"
+#include "game/multiplayer/net_ids.h"
+#include "game/multiplayer/online_link.h"
 #include "game/multiplayer/rpc_catalogue.h"
 #include "game/online/multi_match_flow.h"
 #include "game/online/multi_popup.h"
-#include "game/online/online_views.h"
 #include "game/screens/game_over.h"
 #include "game/server/server_mgr.h"
 
@@ -74,7 +75,7 @@ void LauncherDangu::Awake() {
 
     m_view = gameObject().GetComponent<engine::net::NetworkView>();
     if (!m_view) m_view = gameObject().AddComponent<engine::net::NetworkView>();
-    m_view->SetViewId(online_views::kLauncher);
+    m_view->SetViewId(net_ids::kLauncher);
     m_view->OnRpc("MakePlayer", [this](const engine::net::RpcCall& call) {
         // Only the room's master starts the match.
         if (!rpc_catalogue::Accepts(call) || call.sender != Client().Room().master) return;
@@ -136,16 +137,22 @@ void LauncherDangu::DissConnect() {
     c.Disconnect();
 }
 
-void LauncherDangu::CreateRoom() {
+engine::net::RoomOptions LauncherDangu::Options() const {
     engine::net::RoomOptions options;
     options.maxPlayers = maxPlayersPerRoom;
     options.visible = true;
     options.open = true;
-    if (!Client().CreateRoom(options)) OnCreateRoomFailed(engine::net::FailReason{});
+    return options;
 }
 
+void LauncherDangu::CreateRoom() {
+    if (!Client().CreateRoom(Options())) OnCreateRoomFailed(engine::net::FailReason{});
+}
+
+// One request: the service either seats this player in an open room of the version or opens one, so
+// two players asking at once cannot both end up waiting in rooms of their own.
 void LauncherDangu::JoinOrCreate() {
-    if (!Client().JoinRandomRoom()) CreateRoom();
+    if (!Client().JoinRandomOrCreateRoom(Options())) OnCreateRoomFailed(engine::net::FailReason{});
 }
 
 void LauncherDangu::ReportLeave() {
@@ -200,7 +207,13 @@ void LauncherDangu::SendCreatePlayer() {
 }
 
 void LauncherDangu::MakePlayer() {
-    const int seat = SeatOf(Client().LocalActor());
+    engine::net::NetClient& c = Client();
+    const int seat = SeatOf(c.LocalActor());
+    // The seats are known now: the match's link learns whose device each seat is before any call of
+    // the match (line-up, time-out, shot stream) can come from the other.
+    const auto& players = c.Room().players;
+    if (GameManager* gm = GameManager::Instance; gm && players.size() >= 2)
+        OnlineLink::Attach(*gm, c, seat, {players[0], players[1]});
     if (MultiMatchFlow* flow = MultiMatchFlow::Instance) flow->CreatePlayerMulti(seat);
 }
 

@@ -11,6 +11,7 @@
 
 #include "engine/core/singleton.h"
 #include "engine/net/net_listener.h"
+#include "engine/net/net_types.h"
 
 namespace engine {
 class Text;
@@ -49,8 +50,7 @@ public:
     void ClickCancel() { DissConnect(); }
     void ShowPopup() { Connect(false); }
     void CreateRoom();
-    // Into an open room of this version, or a new one when there is none. The one place the join is
-    // asked for, so it can become a single join-or-create request of the service.
+    // Into an open room of this version, or a new one when there is none: one request of the service.
     void JoinOrCreate();
     void SendCreatePlayer();
     void MakePlayer();
@@ -73,6 +73,7 @@ public:
 
 private:
     engine::Routine StartConnect();
+    engine::net::RoomOptions Options() const;
     void Status(const std::string& text);
     engine::net::NetClient& Client() const;
 

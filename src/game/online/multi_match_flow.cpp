@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "engine/core/random.h"
 #include "engine/core/routine.h"
 #include "engine/net/network_view.h"
 #include "engine/ui/text.h"
@@ -12,12 +11,12 @@
 #include "game/core/snd_ui.h"
 #include "game/match/game_manager.h"
 #include "game/match/player_info.h"
-#include "game/multiplayer/ball_line_up.h"
+#include "game/multiplayer/net_ids.h"
+#include "game/multiplayer/online_link.h"
 #include "game/multiplayer/rpc_catalogue.h"
 #include "game/online/emo_item.h"
 #include "game/online/launcher_dangu.h"
 #include "game/online/multi_player.h"
-#include "game/online/online_views.h"
 #include "game/physics/cue_controller.h"
 #include "game/player/my_info.h"
 #include "game/screens/game_over.h"
@@ -61,37 +60,35 @@ int MultiMatchFlow::SenderSeat(int actor) {
     return it == players.end() ? -1 : static_cast<int>(it - players.begin());
 }
 
+// The match's link (on the same object, put there first) carries the manager's calls: the line-up,
+// the time-out and the clock are its own; the calls of the match around the table are added here.
 void MultiMatchFlow::Awake() {
-    m_view = gameObject().GetComponent<engine::net::NetworkView>();
-    if (!m_view) m_view = gameObject().AddComponent<engine::net::NetworkView>();
-    if (m_view->ViewId() == 0) m_view->SetViewId(online_views::kManager);
-
+    m_link = gameObject().GetComponent<OnlineLink>();
+    if (!m_link) {
+        spdlog::error("online: the match flow has no link on its object");
+        return;
+    }
     // A call that names a seat must come from that seat's device.
     auto fromSeat = [](const RpcCall& c, int seat) { return IsSeat(seat) && SenderSeat(c.sender) == seat; };
-    m_view->OnRpc("MultiTimeOut", [this](const RpcCall& c) {
-        if (!rpc_catalogue::Accepts(c) || !Gm() || SenderSeat(c.sender) != Gm()->m_iTurnIndex) return;
-        MultiTimeOut();
+    ManagerChannel& manager = m_link->Manager();
+    manager.On("OnSendRematch", [this, fromSeat](const RpcCall& c) {
+        if (fromSeat(c, IntArg(c, 0))) OnSendRematch(IntArg(c, 0));
     });
-    m_view->OnRpc("OnSendRematch", [this, fromSeat](const RpcCall& c) {
-        if (rpc_catalogue::Accepts(c) && fromSeat(c, IntArg(c, 0))) OnSendRematch(IntArg(c, 0));
+    manager.On("SendEmoticon", [this, fromSeat](const RpcCall& c) {
+        if (fromSeat(c, IntArg(c, 0))) SendEmoticon(IntArg(c, 0), IntArg(c, 1));
     });
-    m_view->OnRpc("SendEmoticon", [this, fromSeat](const RpcCall& c) {
-        if (rpc_catalogue::Accepts(c) && fromSeat(c, IntArg(c, 0))) SendEmoticon(IntArg(c, 0), IntArg(c, 1));
+    manager.On("OnBetChipAni", [this, fromSeat](const RpcCall& c) {
+        if (fromSeat(c, IntArg(c, 0))) OnBetChipAni(IntArg(c, 0));
     });
-    m_view->OnRpc("OnBetChipAni", [this, fromSeat](const RpcCall& c) {
-        if (rpc_catalogue::Accepts(c) && fromSeat(c, IntArg(c, 0))) OnBetChipAni(IntArg(c, 0));
+    m_link->onTimeOut.Subscribe([this] {
+        if (GameManager* gm = Gm()) gm->Show().TurnBanner(3);
     });
-    m_view->OnRpc("MuliBallInitPos", [this](const RpcCall& c) {
-        BallLineUp lineUp;
-        if (!rpc_catalogue::Accepts(c) || SenderSeat(c.sender) != 0 ||
-            !BallLineUp::FromCall(IntArg(c, 0), IntArg(c, 1), IntArg(c, 2), lineUp))
-            return;
-        if (GameManager* gm = Gm())
-            for (int i = 0; i < 3; ++i)
-                if (BallBody* b = gm->Ball(i)) {
-                    b->Object().SetActive(true);
-                    b->SetPosition(lineUp.Position(i));
-                }
+    // Leaving the table leaves the room; the game server hears of it once.
+    m_link->onLeaveRoom.Subscribe([] {
+        if (LauncherDangu* l = LauncherDangu::Instance) {
+            l->DissConnect();
+            l->ReportLeave();
+        }
     });
 }
 
@@ -136,7 +133,7 @@ void MultiMatchFlow::MultiBallInit(bool bFirstPractice) {
     gm->m_bGameOver = false;
     if (CueController* cue = CueController::Instance) cue->OnMove(true);
     // Nobody owns the cue until the first turn hands it out; meanwhile the master controls it.
-    if (Connected()) Network::Client().TransferOwnership(online_views::kCue, 0);
+    if (CueController* cue = CueController::Instance) cue->TakeCue(0);
     if (gm->IsCameraFlipped()) gm->OnClickCameraRotation();
     global::score = {};
     if (PlayerInfo* p = gm->Panel(0)) p->InitAll();
@@ -171,60 +168,36 @@ void MultiMatchFlow::MultiStartGame() {
     if (gm->m_multiPanel) gm->m_multiPanel->SetActive(false);
     gm->SettingGame();
     gm->m_iTimeCount = 0;
-}
-
-void MultiMatchFlow::MultiSetupBallPos() {
-    GameManager* gm = Gm();
-    if (!gm || global::gameMode.iMode != GameMode::ThreeBall) return;
-    const BallLineUp lineUp = BallLineUp::Draw(engine::Random::Shared());
-    for (int i = 0; i < 3; ++i)
-        if (BallBody* b = gm->Ball(i)) b->SetPosition(lineUp.Position(i));
-    if (Connected())
-        m_view->Rpc("MuliBallInitPos", RpcTarget::Others,
-                    {int32_t{lineUp.offset[0]}, int32_t{lineUp.offset[1]}, int32_t{lineUp.offset[2]}});
-}
-
-void MultiMatchFlow::TakeMasterClient(int actor) {
-    if (Connected()) m_view->TransferOwnership(actor);
+    // Seat 0 keeps the manager object, and with it the game clock.
+    if (m_link && global::iMyIndex == 0) gm->TakeMasterClient(m_link->SeatActor(0));
 }
 
 void MultiMatchFlow::ChargeStake(engine::net::NetworkView* view) {
     if (!ServerMgr::Instance) return;
     ++m_iStakeCharges;
     const int seat = global::iMyIndex;
-    engine::Ref<engine::GameObject> holder(view ? &view->gameObject() : nullptr);
+    engine::Ref<engine::GameObject> holder(view ? &view->gameObject() : &gameObject());
     const uint32_t viewId = view ? view->ViewId() : 0;
-    ServerMgr::Instance->GetChip(-Stake(), 0, [holder, viewId, seat](int r) {
+    ServerMgr::Instance->GetChip(-Stake(), 0, [this, holder, viewId, seat](int r) {
         if (r != 1 || !holder.Get()) return;
         if (auto* player = holder.Get()->GetComponent<MultiPlayer>()) player->m_bBetChip = true;
-        if (engine::net::NetworkView* v = Network::FindView(viewId); v && Connected())
+        if (!Connected()) return;
+        if (viewId == 0) {
+            if (m_link) m_link->Manager().Rpc("OnBetChipAni", RpcTarget::AllViaServer, {int32_t{seat}});
+        } else if (engine::net::NetworkView* v = Network::FindView(viewId)) {
             v->Rpc("OnBetChipAni", RpcTarget::AllViaServer, {int32_t{seat}});
+        }
     });
 }
 
-void MultiMatchFlow::OnlineTimeOut() {
-    GameManager* gm = Gm();
-    if (!gm || !Connected() || gm->m_iTurnIndex != global::iMyIndex) return;
-    gm->Controls().TimeOutCue();
-    m_view->Rpc("MultiTimeOut", RpcTarget::AllViaServer);
-}
-
-void MultiMatchFlow::MultiTimeOut() {
-    GameManager* gm = Gm();
-    if (!gm) return;
-    gm->Show().TurnBanner(3);
-    gm->Controls().CloseSkill();
-    gm->TimeOutWork();
-}
-
 void MultiMatchFlow::StopShotStream() {
-    // The shot stream's recorder (MultiActionData on the cue) is stopped here once the cue's stream is
-    // wired into the scene; until then nothing is streamed.
+    if (m_link) m_link->StopShotStream();
 }
 
 void MultiMatchFlow::ClickEmoticon(int n) {
-    if (Connected())
-        m_view->Rpc("SendEmoticon", RpcTarget::AllViaServer, {int32_t{global::iMyIndex}, int32_t{n}});
+    if (Connected() && m_link)
+        m_link->Manager().Rpc("SendEmoticon", RpcTarget::AllViaServer,
+                              {int32_t{global::iMyIndex}, int32_t{n}});
 }
 
 void MultiMatchFlow::SendEmoticon(int seat, int n) {
@@ -237,7 +210,7 @@ void MultiMatchFlow::SendEmoticon(int seat, int n) {
 void MultiMatchFlow::SendRematch(int seat) {
     if (!Connected()) return;
     if (GameManager* gm = Gm()) gm->ShowBall(false);
-    m_view->Rpc("OnSendRematch", RpcTarget::AllViaServer, {int32_t{seat}});
+    if (m_link) m_link->Manager().Rpc("OnSendRematch", RpcTarget::AllViaServer, {int32_t{seat}});
 }
 
 void MultiMatchFlow::OnSendRematch(int seat) {
@@ -255,8 +228,8 @@ void MultiMatchFlow::OnSendRematch(int seat) {
 }
 
 engine::Routine MultiMatchFlow::TimeMultiRematch() {
-    if (global::iMyIndex == 0) MultiSetupBallPos();
-    ChargeStake(m_view);
+    if (GameManager* gm = Gm()) gm->MultiSetupBallPos();
+    ChargeStake(nullptr);
     co_await engine::WaitSeconds(MultiPlayer::kReadyDelay);
     MultiStartGame();
 }

@@ -1,7 +1,7 @@
 // The match controller's online share, on the GameManager's object: the seats' networked player
 // objects, leaving and rejoining practice while waiting, the match start after the ready hand-shake,
 // the online time-out, emoticons, the rematch and the chip settlement when the player leaves. Its
-// remote calls go through the manager's fixed view; every incoming one is checked against the
+// remote calls go through the match link's manager channel; every incoming one is checked against the
 // catalogue and against the seat of the device that sent it.
 #pragma once
 
@@ -15,6 +15,7 @@ class NetworkView;
 }
 class GameManager;
 class MultiPlayer;
+class OnlineLink;
 
 class MultiMatchFlow : public engine::Single<MultiMatchFlow> {
 public:
@@ -32,8 +33,6 @@ public:
     void MultiBallInit(bool bFirstPractice);
     void MultiPracticeGame();
     void MultiStartGame();
-    void MultiSetupBallPos();
-    void MultiTimeOut();
     void ClickEmoticon(int n);
     void SendEmoticon(int seat, int n);
     void SendRematch(int seat);
@@ -41,15 +40,11 @@ public:
     void OnBetChipAni(int seat);
     void OnClickMultiOK();
     // The stake of this device, charged once per match; on success the seat's chips fly everywhere
-    // through `view` (the seat's player object, or the manager after a rematch).
+    // through `view` (the seat's player object), or through the manager after a rematch (null).
     void ChargeStake(engine::net::NetworkView* view);
-    // Before the turn player's time runs out online: the cue is taken away and everyone times out.
-    void OnlineTimeOut();
     // The other player is gone: nothing more of the shot stream is sent or replayed.
     void StopShotStream();
-    // Hands the manager object (and with it the game clock) to an actor.
-    void TakeMasterClient(int actor);
-    engine::net::NetworkView* View() const { return m_view; }
+    OnlineLink* Link() const { return m_link; }
 
     void Awake() override;
     void Start() override;
@@ -60,5 +55,5 @@ private:
     // Seat of the device that sent a call; -1 when it is not in the room.
     static int SenderSeat(int actor);
     GameManager* Gm() const;
-    engine::net::NetworkView* m_view = nullptr;
+    OnlineLink* m_link = nullptr;
 };

@@ -97,10 +97,9 @@ engine::Routine MultiPlayer::ReadyPlayer() {
     MultiMatchFlow* flow = MultiMatchFlow::Instance;
     if (!gm || !flow) co_return;
     gm->m_bReadyMulti[seat] = false;
-    if (seat == 0) flow->MultiSetupBallPos();
+    if (seat == 0) gm->MultiSetupBallPos();
     co_await engine::WaitSeconds(kReadyDelay);
     flow->MultiStartGame();
-    if (seat == 0 && global::iMyIndex == 0) flow->TakeMasterClient(GetOwner());
     flow->ChargeStake(m_view);
 }
 

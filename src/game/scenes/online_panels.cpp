@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/net/network_view.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -10,11 +11,11 @@
 #include "game/core/global.h"
 #include "game/match/game_manager.h"
 #include "game/match/player_info.h"
+#include "game/multiplayer/online_link.h"
 #include "game/online/emo_item.h"
 #include "game/online/launcher_dangu.h"
 #include "game/online/multi_match_flow.h"
 #include "game/online/multi_popup.h"
-#include "game/online/online_link.h"
 #include "game/scenes/match_hud.h"
 #include "game/screens/exp_slilder.h"
 #include "game/screens/game_over.h"
@@ -196,8 +197,10 @@ void BuildCoinFly(Transform* canvas, const MatchHudParts& hud) {
 
 OnlinePanels BuildOnlinePanels(engine::Scene& scene, GameManager& gm, const MatchHudParts& hud) {
     OnlinePanels parts;
+    // The link first: the flow's calls ride on its manager channel. The seats are set again once the
+    // room is full.
+    OnlineLink::Attach(gm, engine::net::Network::Client(), 0, {0, 0});
     auto* flow = gm.gameObject().AddComponent<MultiMatchFlow>();
-    gm.Use({.link = &OnlineLink()});
     GameObject* launcherGo = scene.CreateObject("Launcher");
     parts.launcher = launcherGo->AddComponent<LauncherDangu>();
     gm.m_Launcher = launcherGo;
