@@ -4,7 +4,10 @@
 //
 //   play I R          the online menu: rule row I (0..3), then room card R (the menu's own checks)
 //   enter I R         the same choice straight into the Game scene (no level or chip check)
-//   score N | innings N   the own seat's score / the innings played (the strokes are not played here)
+//   target N          every room's target score on this device becomes N (before play: short matches)
+//   stroke AIM,POWER[,SPINX,SPINY]   the turn player's stroke: aim in degrees (0 = +x), power 0..1
+//   balls             where the balls stand now;  stream   what this device's shot stream sent
+//   score N | innings N   stand-ins where a test needs a state without playing to it
 //   gameover L        the match ends with seat L the loser (as the referee ends it on both devices)
 //   exit              the waiting panel's exit button;  leave   the table's exit (back to the menu)
 //   practice | cancel | emoticon N | rematch | chips | refresh (the server's balance) | screenshot FILE
@@ -13,12 +16,18 @@
 //   account idx=.. chips=..   status TEXT   waiting   practising type=T   seat N   panel S NAME
 //   started type=T   staked   chipsfly S N
 //   exitbutton   emoticon S N   results loser=.. reward=.. exp=..   rematchasked S   message TEXT
-//   turn N timeouts=T   menu   chips N
+//   turn N timeouts=T   menu   chips N   myturn N (this device may strike, N-th turn of the match)
+//   end change=C contacts=CODES balls=x,z;...   (a shot's end reached this device)
+//   verdict change=C success=S score=A,B over=O   (the referee's verdict after each shot)
+//   points A,B (the seats' scores when they change)   balls x,z;...
+//   stream records=N bytes=N started=T ended=T seconds=T (game time at the match start, at the
+//                     results and now)
 #include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,8 +39,10 @@
 #include <thread>
 
 #include "engine/core/application.h"
+#include "engine/core/math.h"
 #include "engine/core/prefs.h"
 #include "engine/core/scene.h"
+#include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/net/network_view.h"
 #include "engine/net/region_table.h"
@@ -43,11 +54,13 @@
 #include "game/match/data_mgr.h"
 #include "game/match/game_manager.h"
 #include "game/match/player_info.h"
+#include "game/multiplayer/online_link.h"
 #include "game/online/emo_item.h"
 #include "game/online/launcher_dangu.h"
 #include "game/online/multi_match_flow.h"
 #include "game/online/multi_player.h"
 #include "game/online/multi_popup.h"
+#include "game/physics/cue_controller.h"
 #include "game/player/my_info.h"
 #include "game/scenes/match_hud.h"
 #include "game/scenes/menu_scene.h"
@@ -80,10 +93,61 @@ bool ReadLine(std::string& buffer, std::string& line) {
     return false;
 }
 
+std::string Balls(GameManager& gm) {
+    std::string s;
+    char buf[64];
+    for (int i = 0; i < gm.BallsInPlay(); ++i) {
+        const engine::Vector3 p = gm.Ball(i)->Position();
+        std::snprintf(buf, sizeof buf, "%s%.5f,%.5f", i ? ";" : "", p.x, p.z);
+        s += buf;
+    }
+    return s;
+}
+
+OnlineLink* LinkOf(GameManager* gm) {
+    return gm ? gm->gameObject().GetComponent<OnlineLink>() : nullptr;
+}
+
+double g_turnStartedAt = 1e30;
+double g_matchStartedAt = 0;  // game time when both seats' players were there
+double g_matchEndedAt = 0;    // and when the results showed
+
+// This device has the turn, holds the cue and the balls stand still; it has aimed a moment, so the
+// other device sees the cue move before the stroke.
+bool MayStrike(GameManager* gm) {
+    OnlineLink* link = LinkOf(gm);
+    return gm && link && !gm->m_bGameOver && gm->CheckMultiMyTrun() && link->IsMine() && gm->IsEnableCue() &&
+           CueController::Instance && engine::Time::timeAsDouble() - g_turnStartedAt >= 0.8;
+}
+
+// Each shot's end and verdict as this device saw them, for the test to hold against the other's.
+void FollowShots(GameManager& gm) {
+    GameManager* g = &gm;
+    if (OnlineLink* link = LinkOf(g)) {
+        link->onTurnStarted.Subscribe([](int, bool) { g_turnStartedAt = engine::Time::timeAsDouble(); });
+        link->onShotEnded.Subscribe([g](bool change) {
+            std::string codes;
+            for (const auto& c : g->m_contactLog)
+                codes += (codes.empty() ? "" : ",") + std::to_string(c.code);
+            Say("end change=" + std::to_string(change) + " contacts=" + codes + " balls=" + Balls(*g));
+        });
+    }
+    g->OnEndTurn.Subscribe([g] {
+        if (!g->m_multiPanel || g->m_multiPanel->activeSelf() || global::gameMode.bWaitingPractice) return;
+        Say("verdict change=" + std::to_string(g->m_bTurnChange) + " success=" +
+            std::to_string(g->m_verdict.success) + " score=" + std::to_string(global::score[0].iScore) + "," +
+            std::to_string(global::score[1].iScore) + " over=" + std::to_string(g->m_bGameOver));
+    });
+}
+
 // What the player sees, reported once each time it changes.
 class Watcher {
 public:
     void Poll() {
+        if (GameManager* g = GameManager::Instance; g != m_followed) {
+            m_followed = g;
+            if (g) FollowShots(*g);
+        }
         const bool menu = engine::SceneManager::GetSceneByName("Menu") && MenuMgr::Instance &&
                           MenuMgr::Instance->m_MenuPanel && MenuMgr::Instance->m_MenuPanel->activeSelf();
         Report("menu", menu ? "menu" : "");
@@ -124,11 +188,19 @@ public:
             Report("rematch" + std::to_string(s), gm && gm->m_bRematchMulti[static_cast<size_t>(s)]
                                                       ? "rematchasked " + std::to_string(s)
                                                       : "");
+        const bool playing = gm && flow && flow->m_multiPlayer[0] && flow->m_multiPlayer[1];
+        if (playing && g_matchStartedAt == 0) g_matchStartedAt = engine::Time::timeAsDouble();
+        Report("points", playing && (global::score[0].iScore || global::score[1].iScore)
+                             ? "points " + std::to_string(global::score[0].iScore) + "," +
+                                   std::to_string(global::score[1].iScore)
+                             : "");
+        Report("myturn", MayStrike(gm) ? "myturn " + std::to_string(gm->m_iTurnsStarted) : "");
         Report("turn", gm && flow && flow->m_multiPlayer[0] && flow->m_multiPlayer[1]
                            ? "turn " + std::to_string(gm->m_iTurnIndex) +
                                  " timeouts=" + std::to_string(gm->m_iTimeOuts)
                            : "");
         GameOver* over = GameOver::Instance;
+        if (over && over->IsShowing() && g_matchEndedAt == 0) g_matchEndedAt = engine::Time::timeAsDouble();
         Report("results", over && over->IsShowing() && gm
                               ? "results loser=" + std::to_string(gm->m_iLoserIndex) + " reward=" +
                                     std::to_string(over->m_iReward) + " exp=" + std::to_string(over->m_iExp) +
@@ -152,6 +224,7 @@ private:
         if (!line.empty()) Say(line);
     }
     std::map<std::string, std::string> m_last;
+    GameManager* m_followed = nullptr;
 };
 
 }  // namespace
@@ -241,6 +314,41 @@ int main(int argc, char** argv) {
             menu->ClickSubMenuSelect(room);
             me.Info.iLevel = kept.iLevel;
             me.Info.iChip = kept.iChip;
+        } else if (cmd == "target") {
+            int n = 0;
+            in >> n;
+            for (auto& row : global::roomdata)
+                for (RoomData& r : row) r.iLimitScore = n;
+        } else if (cmd == "stroke") {
+            std::string spec;
+            in >> spec;
+            float aim = 0, power = 0, spinX = 0, spinY = 0;
+            if (std::sscanf(spec.c_str(), "%f,%f,%f,%f", &aim, &power, &spinX, &spinY) < 2 || power <= 0 ||
+                power > 1) {
+                Say("error bad stroke " + spec);
+                continue;
+            }
+            if (!MayStrike(gm)) {
+                Say("error not this device's stroke");
+                continue;
+            }
+            // The player's drag, as the cue takes it: the rig turns to the aim, the spin lever and
+            // the pull are set, then the stroke.
+            CueController* cue = CueController::Instance;
+            const float a = aim * engine::Mathf::Deg2Rad;
+            cue->CurrentAngle = std::atan2(-std::cos(a), -std::sin(a)) * engine::Mathf::Rad2Deg;
+            cue->SensitiveMove(0);
+            cue->SetCueSpin(spinX, spinY);
+            cue->CueMove(power);
+            cue->Shot();
+        } else if (cmd == "balls" && gm) {
+            Say("balls " + Balls(*gm));
+        } else if (cmd == "stream" && LinkOf(gm)) {
+            OnlineLink* link = LinkOf(gm);
+            Say("stream records=" + std::to_string(link->RecordsSent()) +
+                " bytes=" + std::to_string(link->BytesSent()) +
+                " started=" + std::to_string(g_matchStartedAt) + " ended=" + std::to_string(g_matchEndedAt) +
+                " seconds=" + std::to_string(engine::Time::timeAsDouble()));
         } else if (cmd == "score" && gm) {
             int n = 0;
             in >> n;

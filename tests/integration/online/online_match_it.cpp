@@ -4,10 +4,18 @@
 // service killed under both players.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -95,10 +103,219 @@ protected:
         EXPECT_FALSE(second.proc->Matching("seat 1").empty());
     }
 
+    // Strokes until the match is over on both devices: whoever may strike plays the one `choose`
+    // gives for its seat and stroke number from where the balls stand. Returns the loser's seat.
+    using Chooser = std::function<std::string(int seat, int k, const std::string& balls)>;
+    int PlayToTheEnd(Player& a, Player& b, const Chooser& choose, int maxStrokes = 16) {
+        Player* seat[2] = {&a, &b};
+        size_t turns[2] = {0, 0};
+        for (int k = 0;; ++k) {
+            Player* shooter = nullptr;
+            int s = -1;
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!shooter && std::chrono::steady_clock::now() < until) {
+                if (!a.proc->Matching("results").empty() && !b.proc->Matching("results").empty()) break;
+                for (int i = 0; i < 2 && !shooter; ++i)
+                    if (seat[i]->proc->Matching("myturn ").size() > turns[i]) shooter = seat[i], s = i;
+                if (!shooter) std::this_thread::sleep_for(milliseconds(50));
+            }
+            if (!shooter) break;
+            EXPECT_LT(k, maxStrokes) << "the match does not end";
+            if (k >= maxStrokes) return -1;
+            turns[s] = shooter->proc->Matching("myturn ").size();
+            shooter->proc->Send("balls");
+            auto balls = shooter->proc->Expect("balls ", kLong);
+            EXPECT_TRUE(balls);
+            if (!balls) return -1;
+            const std::string stroke = choose(s, k, balls->substr(6));
+            shooter->Do("stroke " + stroke);
+            if (::testing::Test::HasFatalFailure()) return -1;
+        }
+        // The last shot's end, verdict and score may follow the results: until both devices said as
+        // much and nothing more comes.
+        auto counts = [](Player& p) {
+            return std::array<size_t, 3>{p.proc->Matching("end ").size(), p.proc->Matching("verdict ").size(),
+                                         p.proc->Matching("points ").size()};
+        };
+        for (int i = 0; i < 30; ++i) {
+            const auto ca = counts(a), cb = counts(b);
+            std::this_thread::sleep_for(milliseconds(300));
+            if (ca == cb && ca == counts(a) && cb == counts(b)) break;
+        }
+        auto la = a.proc->Matching("results loser="), lb = b.proc->Matching("results loser=");
+        EXPECT_FALSE(la.empty());
+        EXPECT_FALSE(lb.empty());
+        if (la.empty() || lb.empty()) return -1;
+        EXPECT_EQ(Field(la[0], "loser"), Field(lb[0], "loser")) << "both devices name the same winner";
+        return std::stoi(Field(la[0], "loser"));
+    }
+
+    // Both devices saw the same shots: the same contacts, the balls stopped in the same places, the
+    // same verdicts, scores and turns.
+    static void ExpectSameShots(Player& a, Player& b) {
+        auto ea = a.proc->Matching("end "), eb = b.proc->Matching("end ");
+        auto va = a.proc->Matching("verdict "), vb = b.proc->Matching("verdict ");
+        ASSERT_EQ(ea.size(), eb.size());
+        ASSERT_FALSE(ea.empty());
+        EXPECT_EQ(va, vb);
+        EXPECT_EQ(a.proc->Matching("points "), b.proc->Matching("points "));
+        for (size_t i = 0; i < ea.size(); ++i) {
+            EXPECT_EQ(Field(ea[i], "change"), Field(eb[i], "change")) << "shot " << i;
+            EXPECT_EQ(Field(ea[i], "contacts"), Field(eb[i], "contacts")) << "shot " << i;
+            const auto pa = Numbers(Field(ea[i], "balls")), pb = Numbers(Field(eb[i], "balls"));
+            ASSERT_EQ(pa.size(), pb.size());
+            for (size_t j = 0; j < pa.size(); ++j) EXPECT_NEAR(pa[j], pb[j], 1e-3) << "shot " << i;
+        }
+    }
+
+    // What each device said, printed when the test has failed by the end of the scope.
+    struct DumpOnFailure {
+        Player& a;
+        Player& b;
+        ~DumpOnFailure() {
+            if (!::testing::Test::HasFailure()) return;
+            for (Player* p : {&a, &b}) {
+                std::printf("--- account %lld\n", static_cast<long long>(p->idx));
+                for (const auto& l : p->proc->Matching("")) std::printf("%s\n", l.c_str());
+            }
+        }
+    };
+
+    static std::vector<double> Numbers(std::string text) {
+        for (char& c : text)
+            if (c == ',' || c == ';') c = ' ';
+        std::istringstream in(text);
+        std::vector<double> out;
+        for (double v; in >> v;) out.push_back(v);
+        return out;
+    }
+
+    // The realtime service's bytes in and out over its status lines so far (one a second).
+    std::pair<int64_t, int64_t> RelayedBytes() {
+        int64_t in = 0, out = 0;
+        for (const std::string& l : realtime->Process().Matching("")) {
+            const auto at = l.find(" refused as full, ");
+            if (at == std::string::npos) continue;
+            long long i = 0, o = 0;
+            if (std::sscanf(l.c_str() + at, " refused as full, %lld bytes in, %lld bytes out", &i, &o) == 2)
+                in += i, out += o;
+        }
+        return {in, out};
+    }
+
+    // Whether the losing seat had scored by the end, from the last score a device showed.
+    static bool LoserScored(Player& p, int loser) {
+        auto points = p.proc->Matching("points ");
+        if (points.empty()) return false;
+        const auto n = Numbers(points.back().substr(7));
+        return n.size() == 2 && n[static_cast<size_t>(loser)] > 0;
+    }
+
+    // The match's traffic through the realtime service, per second of the devices' game time from the
+    // start to the results (the headless devices run faster than the clock on the wall).
+    void ReportBandwidth(Player& a, Player& b, std::pair<int64_t, int64_t> before, const char* what) {
+        std::this_thread::sleep_for(milliseconds(1200));  // the last status line
+        const auto after = RelayedBytes();
+        double seconds = 0;
+        int64_t sent = 0;
+        for (Player* p : {&a, &b}) {
+            p->proc->Send("stream");
+            auto l = p->proc->Expect("stream ", kLong);
+            ASSERT_TRUE(l);
+            seconds = std::max(seconds, std::stod(Field(*l, "ended")) - std::stod(Field(*l, "started")));
+            sent += std::stoll(Field(*l, "bytes"));
+        }
+        const int64_t in = after.first - before.first, out = after.second - before.second;
+        std::printf(
+            "%s: %.1f s of play, shot stream %lld bytes; the realtime service took %lld bytes in and sent "
+            "%lld out: %.1f KB/s in, %.1f KB/s out\n",
+            what, seconds, static_cast<long long>(sent), static_cast<long long>(in),
+            static_cast<long long>(out), in / seconds / 1000, out / seconds / 1000);
+        EXPECT_GT(in, sent) << "the stream went through the service";
+    }
+
+    // The winner's reward (doubled when the loser scored nothing), each stake charged once, and both
+    // results in the server's data.
+    void ExpectSettled(Player& winner, Player& loser, bool loserScored) {
+        const int64_t reward = loserScored ? kReward : 2 * kReward;
+        for (int i = 0; i < 100 && Chips(winner) != winner.chips - kStake + reward; ++i)
+            std::this_thread::sleep_for(milliseconds(50));
+        EXPECT_EQ(Chips(winner), winner.chips - kStake + reward);
+        EXPECT_EQ(Chips(loser), loser.chips - kStake);
+        ASSERT_NO_FATAL_FAILURE(ExpectOneStake(winner));
+        ASSERT_NO_FATAL_FAILURE(ExpectOneStake(loser));
+        auto games = [&](const Player& p, bool wins) {
+            int64_t n = 0;
+            for (const auto& s : storage->GetStats(p.idx)) n += wins ? s.win : s.total;
+            return n;
+        };
+        for (int i = 0; i < 100 && (games(winner, false) < 1 || games(loser, false) < 1); ++i)
+            std::this_thread::sleep_for(milliseconds(50));
+        EXPECT_EQ(games(winner, false), 1);
+        EXPECT_EQ(games(winner, true), 1);
+        EXPECT_EQ(games(loser, false), 1);
+        EXPECT_EQ(games(loser, true), 0);
+    }
+
     std::unique_ptr<GameServerProcess> server;
     std::unique_ptr<ServerProcess> realtime;
     std::unique_ptr<backend::Storage> storage;
 };
+
+// A stroke for the turn seat's cue ball (ball `seat`) from where the balls stand, found by
+// billiards-sim on the same table: the first of a grid of aims, powers and spins whose verdict scores
+// (with `caption`, one whose verdict also shows that caption). Empty when none does.
+std::string FindStroke(const std::string& layout, int seat, const std::string& balls,
+                       const std::string& caption = "") {
+    std::vector<std::string> pos;
+    std::stringstream all(balls);
+    for (std::string one; std::getline(all, one, ';');) pos.push_back(one);
+    if (seat == 1 && pos.size() > 1) std::swap(pos[0], pos[1]);
+    std::string joined;
+    for (const auto& p : pos) joined += (joined.empty() ? "" : ";") + p;
+    const std::string file = ::testing::TempDir() + "strokes-" + std::to_string(::getpid()) + ".jsonl";
+    struct Try {
+        int aim;
+        float power;
+        const char* spin;
+    };
+    std::vector<Try> tries;
+    {
+        std::ofstream out(file);
+        for (int aim = 0; aim < 360; ++aim)
+            for (float power : {0.6f, 0.8f, 1.0f})
+                for (const char* spin : {"0,0", "0.6,0.5", "-0.6,0.5"}) {
+                    out << "{\"aim\":" << aim << ",\"power\":" << power << ",\"spin\":\"" << spin << "\"}\n";
+                    tries.push_back({aim, power, spin});
+                }
+    }
+    const std::string cmd = std::string(BILLIARDS_SIM_PATH) + " shot --layout " + layout + " --balls '" +
+                            joined + "' --json --batch " + file;
+    FILE* sim = ::popen(cmd.c_str(), "r");
+    if (!sim) return "";
+    std::string found, line;
+    char buf[8192];
+    size_t n = 0;
+    while (std::fgets(buf, sizeof buf, sim)) {
+        line += buf;
+        if (line.empty() || line.back() != '\n') continue;
+        const bool scores =
+            line.find("\"points\":0,") == std::string::npos && line.find("\"points\":") != std::string::npos;
+        const bool shows =
+            caption.empty() || line.find("\"caption\":\"" + caption + "\"") != std::string::npos;
+        if (found.empty() && scores && shows && n < tries.size()) {
+            const Try& t = tries[n];
+            char s[64];
+            std::snprintf(s, sizeof s, "%d,%.1f,%s", t.aim, t.power, t.spin);
+            found = s;
+        }
+        ++n;
+        line.clear();
+    }
+    ::pclose(sim);
+    std::remove(file.c_str());
+    return found;
+}
 
 // Only the same rule set and room level meet; the pair that does starts with both panels filled and
 // each stake charged once in the server's data.
@@ -170,6 +387,61 @@ TEST_F(OnlineMatch, OpponentKilledMidMatchGivesTheForfeitWinAndItsChipsOnce) {
     EXPECT_EQ(Chips(b), b.chips - 2 * kStake);
     EXPECT_EQ(Chips(a), a.chips - kStake + 2 * kReward);
     EXPECT_TRUE(Entries(a, "refund").empty()) << "a scoring player gets no stake back";
+}
+
+// A three-ball fight played to the end with real strokes through the realtime service: the room's
+// creator misses on purpose (the turn passes), then each stroke is one the simulator says scores from
+// where the balls stand, until a seat's energy is gone. A target of 1 makes the energy 20, so one
+// point ends it.
+TEST_F(OnlineMatch, ThreeBallFightPlayedToTheEndWithRealStrokes) {
+    realtime = std::make_unique<ServerProcess>(4000, 1);
+    Player a = Start(), b = Start();
+    const DumpOnFailure dump{a, b};
+    for (Player* p : {&a, &b}) ASSERT_NO_FATAL_FAILURE(p->Do("target 1"));
+    ASSERT_NO_FATAL_FAILURE(Meet(a, b));
+    const auto before = RelayedBytes();
+    const int loser = PlayToTheEnd(a, b, [](int seat, int k, const std::string& balls) {
+        if (k == 0) return std::string("90,0.15");
+        const std::string s = FindStroke("practice3", seat, balls);
+        return s.empty() ? std::string("45,0.7") : s;
+    });
+    ASSERT_TRUE(loser == 0 || loser == 1);
+    ASSERT_NO_FATAL_FAILURE(ExpectSameShots(a, b));
+    auto verdicts = a.proc->Matching("verdict ");
+    EXPECT_EQ(Field(verdicts.front(), "change"), "1") << "the opening miss passes the turn";
+    // The point that ends a fight ends the match at its contact: it shows in the score, not in a verdict.
+    EXPECT_FALSE(a.proc->Matching("points ").empty()) << "a point ended the fight";
+    Player& winner = loser == 0 ? b : a;
+    Player& lost = loser == 0 ? a : b;
+    ASSERT_NO_FATAL_FAILURE(ReportBandwidth(a, b, before, "three-ball fight"));
+    ASSERT_NO_FATAL_FAILURE(ExpectSettled(winner, lost, LoserScored(a, loser)));
+}
+
+// A four-ball match to the end: each stroke is one the simulator finds round three cushions onto both
+// reds from where the balls stand; with a target of 1 the first is the shooter's only point and the
+// next finishes the match.
+TEST_F(OnlineMatch, FourBallPlayedToTheEndWithRealStrokes) {
+    realtime = std::make_unique<ServerProcess>(4000, 1);
+    Player a = Start(), b = Start();
+    const DumpOnFailure dump{a, b};
+    for (Player* p : {&a, &b}) ASSERT_NO_FATAL_FAILURE(p->Do("target 1"));
+    ASSERT_NO_FATAL_FAILURE(a.Do("play 2 0"));
+    ASSERT_TRUE(a.Saw("waiting"));
+    ASSERT_NO_FATAL_FAILURE(b.Do("play 2 0"));
+    for (Player* p : {&a, &b}) ASSERT_TRUE(p->Saw("started")) << "account " << p->idx;
+    const auto before = RelayedBytes();
+    const int loser = PlayToTheEnd(a, b, [](int seat, int, const std::string& balls) {
+        std::string s = FindStroke("practice4", seat, balls, "THREE");
+        if (s.empty()) s = FindStroke("practice4", seat, balls);
+        return s.empty() ? std::string("45,0.7") : s;
+    });
+    ASSERT_TRUE(loser == 0 || loser == 1);
+    ASSERT_NO_FATAL_FAILURE(ExpectSameShots(a, b));
+    Player& winner = loser == 0 ? b : a;
+    Player& lost = loser == 0 ? a : b;
+    EXPECT_FALSE(a.proc->Matching("points ").empty());
+    ASSERT_NO_FATAL_FAILURE(ReportBandwidth(a, b, before, "four-ball"));
+    ASSERT_NO_FATAL_FAILURE(ExpectSettled(winner, lost, LoserScored(a, loser)));
 }
 
 // The realtime service dies under both: each sees the notice and the exit button and gets back to the
