@@ -444,6 +444,53 @@ TEST_F(OnlineMatch, FourBallPlayedToTheEndWithRealStrokes) {
     ASSERT_NO_FATAL_FAILURE(ExpectSettled(winner, lost, LoserScored(a, loser)));
 }
 
+// The opponent's process dies while the balls of its stroke run: the survivor, who had scored, sees the
+// notice, leaves through the exit button and wins by forfeit with the doubled reward once; the cut shot
+// never ends on its device.
+TEST_F(OnlineMatch, OpponentKilledMidShotGivesTheForfeitWinOnce) {
+    Player a = Start(), b = Start();
+    const DumpOnFailure dump{a, b};
+    ASSERT_NO_FATAL_FAILURE(Meet(a, b));
+    auto mayStrike = [](Player& p, size_t n) {
+        return p.proc->WaitCount("myturn ", n, milliseconds(60000)).size() >= n;
+    };
+    auto balls = [](Player& p) {
+        p.proc->Send("balls");
+        auto l = p.proc->Expect("balls ", kLong);
+        return l ? l->substr(6) : std::string();
+    };
+    // a scores (the turn stays), then misses on purpose and the turn passes.
+    ASSERT_TRUE(mayStrike(a, 1));
+    const std::string point = FindStroke("practice3", 0, balls(a));
+    ASSERT_FALSE(point.empty()) << "no scoring stroke from the opening line-up";
+    ASSERT_NO_FATAL_FAILURE(a.Do("stroke " + point));
+    ASSERT_TRUE(mayStrike(a, 2));
+    EXPECT_FALSE(a.proc->Matching("points 1,0").empty() && a.proc->Matching("points 2,0").empty());
+    ASSERT_NO_FATAL_FAILURE(a.Do("stroke 90,0.15"));
+    ASSERT_TRUE(mayStrike(b, 1));
+    ASSERT_NO_FATAL_FAILURE(b.Do("stroke 45,1"));
+    std::this_thread::sleep_for(milliseconds(300));
+    b.proc->Kill(SIGKILL);
+
+    ASSERT_TRUE(a.Saw("status Your opponent has left the game."));
+    ASSERT_TRUE(a.Saw("exitbutton"));
+    EXPECT_EQ(a.proc->Matching("end ").size(), 2u) << "the cut shot has no end";
+    ASSERT_NO_FATAL_FAILURE(a.Do("exit"));
+    auto results = a.proc->Expect("results loser=1", kLong);
+    ASSERT_TRUE(results);
+    EXPECT_EQ(Field(*results, "reward"), std::to_string(2 * kReward));
+    EXPECT_EQ(Field(*results, "reports"), "1");
+    for (int i = 0; i < 100 && Chips(a) != a.chips - kStake + 2 * kReward; ++i)
+        std::this_thread::sleep_for(milliseconds(50));
+    EXPECT_EQ(Chips(a), a.chips - kStake + 2 * kReward);
+    EXPECT_EQ(Chips(b), b.chips - kStake);
+    ASSERT_NO_FATAL_FAILURE(ExpectOneStake(a));
+    ASSERT_NO_FATAL_FAILURE(ExpectOneStake(b));
+    int64_t wins = 0;
+    for (const auto& st : storage->GetStats(a.idx)) wins += st.win;
+    EXPECT_EQ(wins, 1);
+}
+
 // The realtime service dies under both: each sees the notice and the exit button and gets back to the
 // menu; the room's creator, who had not scored, has its stake back.
 TEST_F(OnlineMatch, RealtimeKilledShowsTheNoticeAndTheWayBackToTheMenu) {
