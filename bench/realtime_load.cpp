@@ -201,19 +201,12 @@ bool SetUpEcho(std::vector<std::unique_ptr<Pair>>& pairs, int rooms, uint16_t po
 
 Result Run(bool realtime, int rooms, double seconds, int threads, const std::string& maxClients) {
     Result r;
-    std::vector<std::string> argv = realtime ? std::vector<std::string>{REALTIME_SERVER_PATH,
-                                                                        "--port",
-                                                                        "0",
-                                                                        "--bind",
-                                                                        "127.0.0.1",
-                                                                        "--status-interval",
-                                                                        "0",
-                                                                        "--max-clients",
-                                                                        maxClients,
-                                                                        // every bench client comes from loopback
-                                                                        "--max-per-address",
-                                                                        maxClients}
-                                             : std::vector<std::string>{REALTIME_ECHO_PATH, "--port", "0"};
+    std::vector<std::string> argv =
+        realtime ? std::vector<std::string>{REALTIME_SERVER_PATH, "--port", "0", "--bind", "127.0.0.1",
+                                            "--status-interval", "0", "--max-clients", maxClients,
+                                            // every bench client comes from loopback
+                                            "--max-per-address", maxClients}
+                 : std::vector<std::string>{REALTIME_ECHO_PATH, "--port", "0"};
     ChildProcess server(argv);
     uint16_t port = StartedPort(server);
     if (port == 0) return r;

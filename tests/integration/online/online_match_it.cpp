@@ -168,6 +168,16 @@ protected:
         }
     }
 
+    // Whether p may strike for the n-th time in the test (its n-th "myturn").
+    static bool MayStrike(Player& p, size_t n) {
+        return p.proc->WaitCount("myturn ", n, milliseconds(60000)).size() >= n;
+    }
+    static std::string BallsOf(Player& p) {
+        p.proc->Send("balls");
+        auto l = p.proc->Expect("balls ", kLong);
+        return l ? l->substr(6) : std::string();
+    }
+
     // What each device said, printed when the test has failed by the end of the scope.
     struct DumpOnFailure {
         Player& a;
@@ -451,23 +461,15 @@ TEST_F(OnlineMatch, OpponentKilledMidShotGivesTheForfeitWinOnce) {
     Player a = Start(), b = Start();
     const DumpOnFailure dump{a, b};
     ASSERT_NO_FATAL_FAILURE(Meet(a, b));
-    auto mayStrike = [](Player& p, size_t n) {
-        return p.proc->WaitCount("myturn ", n, milliseconds(60000)).size() >= n;
-    };
-    auto balls = [](Player& p) {
-        p.proc->Send("balls");
-        auto l = p.proc->Expect("balls ", kLong);
-        return l ? l->substr(6) : std::string();
-    };
     // a scores (the turn stays), then misses on purpose and the turn passes.
-    ASSERT_TRUE(mayStrike(a, 1));
-    const std::string point = FindStroke("practice3", 0, balls(a));
+    ASSERT_TRUE(MayStrike(a, 1));
+    const std::string point = FindStroke("practice3", 0, BallsOf(a));
     ASSERT_FALSE(point.empty()) << "no scoring stroke from the opening line-up";
     ASSERT_NO_FATAL_FAILURE(a.Do("stroke " + point));
-    ASSERT_TRUE(mayStrike(a, 2));
+    ASSERT_TRUE(MayStrike(a, 2));
     EXPECT_FALSE(a.proc->Matching("points 1,0").empty() && a.proc->Matching("points 2,0").empty());
     ASSERT_NO_FATAL_FAILURE(a.Do("stroke 90,0.15"));
-    ASSERT_TRUE(mayStrike(b, 1));
+    ASSERT_TRUE(MayStrike(b, 1));
     ASSERT_NO_FATAL_FAILURE(b.Do("stroke 45,1"));
     std::this_thread::sleep_for(milliseconds(300));
     b.proc->Kill(SIGKILL);
@@ -561,18 +563,23 @@ TEST_F(OnlineMatch, LeaverWithoutScoreOnEitherSideSettlesOnlyOnTheCreatorsDevice
     EXPECT_EQ(Chips(b), b.chips - 2 * kStake);
 }
 
-// After the match both ask for a rematch: one that cannot pay is refused on its own device and sends
-// nothing, a single request only marks its card, and both requests start the next match with each
-// stake charged once more; both results reached the server.
+// After a fight that the room's creator ends with a real point (the target is 1), both ask for a
+// rematch: one that cannot pay is refused on its own device and sends nothing, a single request only
+// marks its card, and both requests start the next match with each stake charged once more; both
+// results reached the server.
 TEST_F(OnlineMatch, RematchNeedsBothPlayersAndTheStake) {
     Player a = Start(), b = Start();
+    const DumpOnFailure dump{a, b};
+    for (Player* p : {&a, &b}) ASSERT_NO_FATAL_FAILURE(p->Do("target 1"));
     ASSERT_NO_FATAL_FAILURE(Meet(a, b));
     // b spends all but 500 of its chips elsewhere.
     storage->ApplyChips(b.idx, -(Chips(b) - 500), "grant", false, std::time(nullptr));
     b.proc->Send("refresh");
     ASSERT_TRUE(b.Saw("chips 500"));
-    ASSERT_NO_FATAL_FAILURE(a.Do("score 5"));
-    for (Player* p : {&a, &b}) ASSERT_NO_FATAL_FAILURE(p->Do("gameover 1"));
+    ASSERT_TRUE(MayStrike(a, 1));
+    const std::string point = FindStroke("practice3", 0, BallsOf(a));
+    ASSERT_FALSE(point.empty()) << "no scoring stroke from the opening line-up";
+    ASSERT_NO_FATAL_FAILURE(a.Do("stroke " + point));
     for (Player* p : {&a, &b}) ASSERT_TRUE(p->Saw("results loser=1"));
 
     ASSERT_NO_FATAL_FAILURE(b.Do("rematch"));
