@@ -7,6 +7,7 @@
 //   target N          every room's target score on this device becomes N (before play: short matches)
 //   stroke AIM,POWER[,SPINX,SPINY]   the turn player's stroke: aim in degrees (0 = +x), power 0..1
 //   balls             where the balls stand now;  stream   what this device's shot stream sent
+//   hold              both seats' shot clocks stop here until the next turn (the test is choosing)
 //   score N | innings N   stand-ins where a test needs a state without playing to it
 //   gameover L        the match ends with seat L the loser (as the referee ends it on both devices)
 //   exit              the waiting panel's exit button;  leave   the table's exit (back to the menu)
@@ -54,6 +55,7 @@
 #include "game/match/data_mgr.h"
 #include "game/match/game_manager.h"
 #include "game/match/player_info.h"
+#include "game/match/time_limit.h"
 #include "game/multiplayer/online_link.h"
 #include "game/online/emo_item.h"
 #include "game/online/launcher_dangu.h"
@@ -341,6 +343,9 @@ int main(int argc, char** argv) {
             cue->SetCueSpin(spinX, spinY);
             cue->CueMove(power);
             cue->Shot();
+        } else if (cmd == "hold" && gm) {
+            for (int seat = 0; seat < 2; ++seat)
+                if (PlayerInfo* p = gm->Panel(seat); p && p->m_TimeLimit) p->m_TimeLimit->StopTime();
         } else if (cmd == "balls" && gm) {
             Say("balls " + Balls(*gm));
         } else if (cmd == "stream" && LinkOf(gm)) {

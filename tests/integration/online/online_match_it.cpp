@@ -123,6 +123,8 @@ protected:
             EXPECT_LT(k, maxStrokes) << "the match does not end";
             if (k >= maxStrokes) return -1;
             turns[s] = shooter->proc->Matching("myturn ").size();
+            // The shot clocks wait while the simulator looks for a stroke.
+            for (Player* p : seat) p->Do("hold");
             shooter->proc->Send("balls");
             auto balls = shooter->proc->Expect("balls ", kLong);
             EXPECT_TRUE(balls);
@@ -172,7 +174,9 @@ protected:
     static bool MayStrike(Player& p, size_t n) {
         return p.proc->WaitCount("myturn ", n, milliseconds(60000)).size() >= n;
     }
-    static std::string BallsOf(Player& p) {
+    // Where the balls stand on p, both shot clocks held while the test chooses a stroke.
+    static std::string BallsOf(Player& p, Player& other) {
+        for (Player* q : {&p, &other}) q->Do("hold");
         p.proc->Send("balls");
         auto l = p.proc->Expect("balls ", kLong);
         return l ? l->substr(6) : std::string();
@@ -313,11 +317,12 @@ std::string FindStroke(const std::string& layout, int seat, const std::string& b
             line.find("\"points\":0,") == std::string::npos && line.find("\"points\":") != std::string::npos;
         const bool shows =
             caption.empty() || line.find("\"caption\":\"" + caption + "\"") != std::string::npos;
-        if (found.empty() && scores && shows && n < tries.size()) {
+        if (scores && shows && n < tries.size()) {
             const Try& t = tries[n];
             char s[64];
             std::snprintf(s, sizeof s, "%d,%.1f,%s", t.aim, t.power, t.spin);
             found = s;
+            break;  // the simulator ends on its closed pipe
         }
         ++n;
         line.clear();
@@ -463,7 +468,7 @@ TEST_F(OnlineMatch, OpponentKilledMidShotGivesTheForfeitWinOnce) {
     ASSERT_NO_FATAL_FAILURE(Meet(a, b));
     // a scores (the turn stays), then misses on purpose and the turn passes.
     ASSERT_TRUE(MayStrike(a, 1));
-    const std::string point = FindStroke("practice3", 0, BallsOf(a));
+    const std::string point = FindStroke("practice3", 0, BallsOf(a, b));
     ASSERT_FALSE(point.empty()) << "no scoring stroke from the opening line-up";
     ASSERT_NO_FATAL_FAILURE(a.Do("stroke " + point));
     ASSERT_TRUE(MayStrike(a, 2));
@@ -577,7 +582,7 @@ TEST_F(OnlineMatch, RematchNeedsBothPlayersAndTheStake) {
     b.proc->Send("refresh");
     ASSERT_TRUE(b.Saw("chips 500"));
     ASSERT_TRUE(MayStrike(a, 1));
-    const std::string point = FindStroke("practice3", 0, BallsOf(a));
+    const std::string point = FindStroke("practice3", 0, BallsOf(a, b));
     ASSERT_FALSE(point.empty()) << "no scoring stroke from the opening line-up";
     ASSERT_NO_FATAL_FAILURE(a.Do("stroke " + point));
     for (Player* p : {&a, &b}) ASSERT_TRUE(p->Saw("results loser=1"));
