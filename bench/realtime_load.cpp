@@ -2,6 +2,7 @@
 // of 1 KiB to the other (as a call to the others), for a few seconds per N. Prints relay latency p50 and
 // p99 and the server's CPU by N, then the same for a bare ENet relay, the transport's own limit.
 //   bench_realtime_load [--rooms 10,50,100] [--seconds 5] [--threads 4] [--max-clients 4000]
+//                       [--record-bytes 1024]   (a played match's records average about 550 bytes)
 #include <enet/enet.h>
 #include <signal.h>
 #include <spdlog/spdlog.h>
@@ -25,7 +26,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr size_t kRecordBytes = 1024;
+size_t g_recordBytes = 1024;
 constexpr auto kSendPeriod = std::chrono::microseconds(1000000 / 91);
 
 int64_t NowNs() {
@@ -33,7 +34,7 @@ int64_t NowNs() {
 }
 
 std::vector<uint8_t> Record() {
-    std::vector<uint8_t> r(kRecordBytes, 0x5a);
+    std::vector<uint8_t> r(std::max<size_t>(g_recordBytes, 8), 0x5a);
     int64_t t = NowNs();
     std::memcpy(r.data(), &t, sizeof t);
     return r;
@@ -200,16 +201,12 @@ bool SetUpEcho(std::vector<std::unique_ptr<Pair>>& pairs, int rooms, uint16_t po
 
 Result Run(bool realtime, int rooms, double seconds, int threads, const std::string& maxClients) {
     Result r;
-    std::vector<std::string> argv = realtime ? std::vector<std::string>{REALTIME_SERVER_PATH,
-                                                                        "--port",
-                                                                        "0",
-                                                                        "--bind",
-                                                                        "127.0.0.1",
-                                                                        "--status-interval",
-                                                                        "0",
-                                                                        "--max-clients",
-                                                                        maxClients}
-                                             : std::vector<std::string>{REALTIME_ECHO_PATH, "--port", "0"};
+    std::vector<std::string> argv =
+        realtime ? std::vector<std::string>{REALTIME_SERVER_PATH, "--port", "0", "--bind", "127.0.0.1",
+                                            "--status-interval", "0", "--max-clients", maxClients,
+                                            // every bench client comes from loopback
+                                            "--max-per-address", maxClients}
+                 : std::vector<std::string>{REALTIME_ECHO_PATH, "--port", "0"};
     ChildProcess server(argv);
     uint16_t port = StartedPort(server);
     if (port == 0) return r;
@@ -285,6 +282,7 @@ int main(int argc, char** argv) {
         std::string a = argv[i];
         if (a == "--rooms") rooms = ParseList(argv[i + 1]);
         if (a == "--seconds") seconds = std::stod(argv[i + 1]);
+        if (a == "--record-bytes") g_recordBytes = std::stoul(argv[i + 1]);
         if (a == "--threads") threads = std::max(1, std::stoi(argv[i + 1]));
         if (a == "--max-clients") maxClients = argv[i + 1];  // billiards-realtime's peer slots
     }

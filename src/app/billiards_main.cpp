@@ -318,6 +318,8 @@ int main(int argc, char** argv) {
     if (watch.active() && open != "title") LoginMgr::s_bAutoGuest = true;
 
     engine::Application app;
+    // The realtime client is serviced at the start of every frame (online rooms of the Game scene).
+    engine::net::Network::AttachTo(app);
     RegisterMenuScene();
     RegisterRefereeMatchScene();
     RegisterStageEditorScene();

@@ -139,8 +139,14 @@ void RealtimeServer::DropSilentPeers() {
 void RealtimeServer::StatusLine() {
     auto now = std::chrono::steady_clock::now();
     double seconds = std::chrono::duration<double>(now - m_lastStatus).count();
-    spdlog::info("status: {} rooms, {} clients, {:.1f} messages/s, {} refused as full", m_rooms.size(),
-                 m_sessions.size(), seconds > 0 ? m_messages / seconds : 0.0, m_refusedFull);
+    // What the sockets carried since the last line, ENet's headers and resends included (the
+    // counters wrap at 4 GiB; the difference does not).
+    const uint32_t in = m_host->totalReceivedData - m_bytesIn, out = m_host->totalSentData - m_bytesOut;
+    m_bytesIn = m_host->totalReceivedData;
+    m_bytesOut = m_host->totalSentData;
+    spdlog::info(
+        "status: {} rooms, {} clients, {:.1f} messages/s, {} refused as full, {} bytes in, {} bytes out",
+        m_rooms.size(), m_sessions.size(), seconds > 0 ? m_messages / seconds : 0.0, m_refusedFull, in, out);
     m_messages = 0;
     m_refusedFull = 0;
     m_lastStatus = now;

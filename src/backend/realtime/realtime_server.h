@@ -90,6 +90,7 @@ private:
 
     uint64_t m_messages = 0;  // since the last status line
     uint64_t m_refusedFull = 0;
+    uint32_t m_bytesIn = 0, m_bytesOut = 0;  // the host's UDP counters at the last status line
     std::chrono::steady_clock::time_point m_lastStatus;
     std::chrono::steady_clock::time_point m_lastSilenceCheck;
     bool m_trimDue = false;  // rooms closed: hand their memory back to the system

@@ -35,7 +35,10 @@ void TimeLimit::InitTime() {
 // The segments come back to their colours one per frame, in the order they will empty in reverse.
 engine::Routine TimeLimit::FillSegments() {
     for (int k = m_iLimit - 1; k >= 0; --k) {
+        // The limit may change while the segments fill (a seat's cue arriving online).
+        if (k >= m_iLimit) continue;
         const int i = SegmentAt(k);
+        if (i < 0 || i >= kSegments) continue;
         StartRoutine(Tint(i, m_color[static_cast<size_t>(i)], 0.02f));
         co_await engine::NextFrame();
     }

@@ -22,6 +22,7 @@
 #include "game/scenes/match_screen.h"
 #include "game/scenes/mission_hud.h"
 #include "game/scenes/skill_scene.h"
+#include "game/scenes/online_panels.h"
 #include "game/screens/game_over.h"
 #include "game/screens/result_info.h"
 #include "game/screens/result_item.h"
@@ -369,6 +370,7 @@ void RegisterRefereeMatchScene() {
     engine::SceneManager::Register("Game", [](engine::Scene& s) {
         MatchScreenParts parts =
             BuildMatchScreen(s, {.fourBall = global::gameMode.iMode == GameMode::FourBall});
-        BuildMatchHud(s, *parts.gm);
+        MatchHudParts hud = BuildMatchHud(s, *parts.gm);
+        if (global::gameMode.iMenu == MenuMode::Multi) BuildOnlinePanels(s, *parts.gm, hud);
     });
 }

@@ -43,6 +43,7 @@ void GameOver::ShowResult(int iLoser) {
     } else {
         ShowRematch(true);
     }
+    if (global::gameMode.iMenu == MenuMode::Multi) SettleOnline(iLoser);
     StartRoutine(TimeResult(iLoser));
 }
 
@@ -91,6 +92,7 @@ engine::Routine GameOver::TimeResult(int iLoser) {
         beat();
         co_await engine::WaitSeconds(0.2f);
     }
+    if (global::gameMode.iMenu == MenuMode::Multi) StartRoutine(ShowReward());
 }
 
 void GameOver::HideResult() {
@@ -119,7 +121,12 @@ void GameOver::OnClickRematch() {
     }
     GameManager* gm = GameManager::Instance;
     if (!gm) return;
-    if (global::gameMode.iMenu != MenuMode::Multi) gm->Rematch();
+    if (global::gameMode.iMenu != MenuMode::Multi) {
+        gm->Rematch();
+        return;
+    }
+    RematchTag(global::iMyIndex);
+    evOnRematch.Invoke(global::iMyIndex);
 }
 
 void GameOver::OnClickExit() {

@@ -1,13 +1,15 @@
 // The results screen over the table when a match ends: the winner's and the loser's cards and six
 // statistics rolling up for both seats (score, innings, average, high run, misses, bank shots), then
 // rematch or exit. It opens when the match controller's results hook fires, which it fills while it
-// exists. The reward, experience and server report of online matches are not settled here yet.
+// exists. In an online match it also settles the local player's reward and experience once, reports
+// the result to the game server and shows the reward and the experience bar (game_over_online.cpp).
 #pragma once
 
 #include <array>
 #include <functional>
 #include <string>
 
+#include "engine/core/event.h"
 #include "engine/core/singleton.h"
 
 namespace engine {
@@ -36,6 +38,10 @@ public:
     int m_iOldExp = 0;
     int m_iWinner = -1;
     int m_iTempReward = 0;
+    int m_iReports = 0;  // online results settled and reported by this screen
+
+    // Online: the local seat asked for a rematch (the online match flow sends it).
+    engine::Event<int> evOnRematch;
 
     // Online: the other seat left the room.
     void OnExitOtherPlayer(int seat);
@@ -53,4 +59,7 @@ public:
 
 private:
     engine::Routine TimeResult(int iLoser);
+    void SettleOnline(int iLoser);
+    engine::Routine ShowReward();
+    engine::Routine TimeCoin(int value);
 };

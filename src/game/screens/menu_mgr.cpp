@@ -14,7 +14,6 @@
 #include "game/screens/loading_mgr.h"
 #include "game/screens/menu_actions.h"
 #include "game/screens/mission_list.h"
-#include "game/screens/online_pending.h"
 #include "game/screens/room_info.h"
 #include "game/screens/top_menu.h"
 #include "game/screens/top_my_info.h"
@@ -185,7 +184,6 @@ void MenuMgr::GoGame() {
         m_LoadingMgr->LoadingStart();
     }
     global::SetSkillName();
-    if (global::gameMode.iMenu == MenuMode::Multi) OnlinePending::Arm();
     StartRoutine(LoadGame());
 }
 

@@ -21,6 +21,9 @@
 #include "game/match/game_manager.h"
 #include "game/match/mission_info.h"
 #include "game/match/rules.h"
+#include "game/online/launcher_dangu.h"
+#include "game/online/multi_match_flow.h"
+#include "game/online/multi_popup.h"
 #include "game/player/my_info.h"
 #include "game/scenes/match_hud.h"
 #include "game/scenes/menu_scene.h"
@@ -222,7 +225,7 @@ TEST_F(MenuFlow, RoomCardsShowTheirPlayersAndRefuseTooFewChipsOrTooLowALevel) {
         EXPECT_FALSE(notice->Visible());
     }
 
-    // Enough of both: the table loads for the online room, says online play is not there yet, and
+    // Enough of both: the table loads for the online room with its waiting panel; the panel's exit
     // brings the player back to the same rooms.
     MyInfo::current->Info.iLevel = 20;
     MyInfo::current->Info.iChip = 100000;
@@ -232,7 +235,12 @@ TEST_F(MenuFlow, RoomCardsShowTheirPlayersAndRefuseTooFewChipsOrTooLowALevel) {
     EXPECT_EQ(global::gameMode.iRoom, 2);
     ASSERT_TRUE(Until([] { return GameManager::Instance && !SceneManager::GetSceneByName("Menu"); }));
     EXPECT_EQ(global::gameMode.iMenu, MenuMode::Multi);
-    ASSERT_TRUE(Until([] { return MenuShowing(); }, 600)) << "back to the menu after the notice";
+    ASSERT_NE(LauncherDangu::Instance, nullptr);
+    ASSERT_NE(MultiPopup::Instance, nullptr);
+    EXPECT_TRUE(GameManager::Instance->m_multiPanel->activeSelf());
+    ASSERT_NE(MultiMatchFlow::Instance, nullptr);
+    MultiMatchFlow::Instance->OnClickMultiOK();
+    ASSERT_TRUE(Until([] { return MenuShowing(); }, 600)) << "back to the menu from the waiting panel";
     Settle();
     EXPECT_EQ(MenuMgr::Instance->m_iIndexOrder, 2);
     EXPECT_TRUE(Shown(MenuSelect::Level));

@@ -23,6 +23,8 @@ public:
     void Stop();
     bool Running() const { return m_pid > 0; }
     std::string Url() const { return "http://127.0.0.1:" + std::to_string(m_port); }
+    // Its database, for a test to read what the server stored.
+    std::string DatabaseUrl() const { return "sqlite:" + m_dir + "/server.db"; }
 
     // The six-digit code of the newest mail to the address (the mail is removed once read).
     std::optional<std::string> TakeCode(const std::string& address, int timeoutMs = 5000);
