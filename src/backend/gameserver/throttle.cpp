@@ -1,42 +1,49 @@
 #include "backend/gameserver/throttle.h"
 
+#include <deque>
+#include <sstream>
+
 namespace backend {
 
-int64_t Throttle::WaitLocked(std::deque<int64_t>& times, int64_t now) const {
-    while (!times.empty() && times.front() + m_window <= now) times.pop_front();
-    if (m_limit <= 0 || static_cast<int>(times.size()) < m_limit) return 0;
-    return times.front() + m_window - now;
-}
+Throttle::Throttle(int limit, int64_t window, SharedState* state, std::string name)
+    : m_limit(limit),
+      m_window(window),
+      m_own(state ? nullptr : std::make_unique<MemoryState>()),
+      m_state(state ? *state : *m_own),
+      m_name(std::move(name)) {}
 
-void Throttle::Forget(int64_t now) {
-    // Keys whose window has passed take no memory: sweep them now and then.
-    if (now - m_lastSweep < m_window) return;
-    m_lastSweep = now;
-    for (auto it = m_events.begin(); it != m_events.end();) {
-        WaitLocked(it->second, now);
-        it = it->second.empty() ? m_events.erase(it) : std::next(it);
-    }
+int64_t Throttle::Change(const std::string& key, int64_t now, bool count, bool onlyWhenFree) {
+    if (m_limit <= 0) return 0;  // no limit: nothing to count
+    int64_t wait = 0;
+    // The record is the event times, oldest first; past now's window every one of them is gone.
+    m_state.ChangeShared(
+        {"throttle:" + m_name + ":" + key}, now, now + m_window, [&](std::vector<std::string>& v) {
+            std::deque<int64_t> times;
+            std::istringstream in(v[0]);
+            for (int64_t t; in >> t;) {
+                if (t + m_window > now) times.push_back(t);
+            }
+            wait = static_cast<int>(times.size()) < m_limit ? 0 : times.front() + m_window - now;
+            if (count && (wait == 0 || !onlyWhenFree)) times.push_back(now);
+            // A limit this many events long needs no older ones.
+            while (static_cast<int>(times.size()) > m_limit) times.pop_front();
+            std::string out;
+            for (int64_t t : times) out += std::to_string(t) + ' ';
+            v[0] = out;
+        });
+    return wait;
 }
 
 int64_t Throttle::WaitFor(const std::string& key, int64_t now) {
-    std::lock_guard lock(m_mutex);
-    auto it = m_events.find(key);
-    return it == m_events.end() ? 0 : WaitLocked(it->second, now);
+    return Change(key, now, false, false);
 }
 
 void Throttle::Count(const std::string& key, int64_t now) {
-    std::lock_guard lock(m_mutex);
-    Forget(now);
-    m_events[key].push_back(now);
+    Change(key, now, true, false);
 }
 
 int64_t Throttle::Take(const std::string& key, int64_t now) {
-    std::lock_guard lock(m_mutex);
-    Forget(now);
-    auto& times = m_events[key];
-    int64_t wait = WaitLocked(times, now);
-    if (wait == 0) times.push_back(now);
-    return wait;
+    return Change(key, now, true, true);
 }
 
 }  // namespace backend

@@ -68,6 +68,10 @@ public:
     std::vector<RankRow> Leaderboard(int mode, const BoardPeriod& period, int limit) override;
     std::optional<RankRow> RankOf(int64_t idx, int mode, const BoardPeriod& period) override;
 
+    void ChangeShared(const std::vector<std::string>& keys, int64_t now, int64_t expiresAt,
+                      const std::function<void(std::vector<std::string>&)>& change) override;
+    void ForgetShared(int64_t now) override;
+
     bool Healthy() override;
 
 private:
