@@ -9,7 +9,8 @@ void MemoryState::ChangeShared(const std::vector<std::string>& keys, int64_t now
     if (now - m_lastSweep >= 60) {
         m_lastSweep = now;
         for (auto it = m_entries.begin(); it != m_entries.end();)
-            it = it->second.expiresAt != 0 && it->second.expiresAt <= now ? m_entries.erase(it) : std::next(it);
+            it = it->second.expiresAt != 0 && it->second.expiresAt <= now ? m_entries.erase(it)
+                                                                          : std::next(it);
     }
     std::vector<std::string> values;
     values.reserve(keys.size());
