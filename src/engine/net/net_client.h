@@ -123,6 +123,13 @@ private:
     void CheckSilence();
     void SendHello();
     void HandleMessage(proto::ServerMessage& m);
+    // A node of several sent the join-or-create to another node: reconnect there and join its room.
+    void FollowToNode(const proto::GoToNode& to);
+    // On the node followed to: the room is joined instead of telling the listeners of a new
+    // connection; true when the Welcome was this.
+    bool ArrivedAtNode();
+    // The join there failed: the room went meanwhile, so ask that node afresh (once per hop).
+    bool RetryAtNode();
     void CloseConnection(DisconnectCause cause);
     void ResetRoom();
     void SerializeTick();
@@ -151,6 +158,11 @@ private:
     std::string m_region;
     int m_clientsOfVersion = 0;
 
+    struct Redirect {
+        std::string room;  // joined on arrival; empty when not following
+        RoomOptions options;
+        int hops = 0;
+    } m_redirect;
     RoomState m_room;
     int m_actor = 0;
     std::map<uint32_t, NetObject> m_objects;

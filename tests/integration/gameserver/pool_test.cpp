@@ -82,7 +82,8 @@ TEST(TwoServers, ACodeMailedThroughOneIsCheckedThroughTheOther) {
     const std::string wrong = fresh == "000000" ? "111111" : "000000";
     for (int i = 0; i < 4; ++i) {
         Client& via = i % 2 ? cb : ca;
-        EXPECT_EQ(via.Post("/check_code", device.With({{"email", email}, {"code", wrong}})).Json()["status"], 0);
+        EXPECT_EQ(via.Post("/check_code", device.With({{"email", email}, {"code", wrong}})).Json()["status"],
+                  0);
     }
     for (Client* via : {&ca, &cb}) {
         auto locked = via->Post("/check_code", device.With({{"email", email}, {"code", fresh}})).Json();
@@ -109,9 +110,9 @@ TEST(TwoServers, AStakeChargedOnOneIsRefundedOrPenalisedOnTheOther) {
     StartMatch(ca, a, loser);
     StartMatch(cb, b, caller);
     auto penalty = [&](Client& via) {
-        return via.Post("/penalty_chip", {{"idx", std::to_string(loser.idx)},
-                                          {"member_id", caller.memberId},
-                                          {"chip", "-1000"}})
+        return via
+            .Post("/penalty_chip",
+                  {{"idx", std::to_string(loser.idx)}, {"member_id", caller.memberId}, {"chip", "-1000"}})
             .status;
     };
     EXPECT_EQ(penalty(cb), 200);
