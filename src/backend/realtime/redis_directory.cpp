@@ -75,7 +75,8 @@ bool RedisDirectory::Connect() const {
     const timeval timeout{1, 0};
     m_redis = redisConnectWithTimeout(m_settings.host.c_str(), m_settings.port, timeout);
     if (!m_redis || m_redis->err) {
-        spdlog::warn("redis {}:{}: {}", m_settings.host, m_settings.port, m_redis ? m_redis->errstr : "no memory");
+        spdlog::warn("redis {}:{}: {}", m_settings.host, m_settings.port,
+                     m_redis ? m_redis->errstr : "no memory");
         if (m_redis) redisFree(m_redis);
         m_redis = nullptr;
         return false;
@@ -113,7 +114,8 @@ bool RedisDirectory::Start(const std::string& node, const std::string& address) 
 }
 
 void RedisDirectory::Heartbeat() {
-    Command("SET rt:node:%s %s PX %d", m_settings.node.c_str(), m_settings.address.c_str(), m_settings.expiryMs);
+    Command("SET rt:node:%s %s PX %d", m_settings.node.c_str(), m_settings.address.c_str(),
+            m_settings.expiryMs);
     Command("SADD rt:nodes %s", m_settings.node.c_str());
     Command("PEXPIRE rt:clients:%s %d", m_settings.node.c_str(), m_settings.expiryMs);
 }
@@ -161,9 +163,10 @@ std::optional<std::string> RedisDirectory::FindOpenRoom(const std::string& versi
 }
 
 std::optional<MatchmakingDirectory::Waiting> RedisDirectory::TakeOrOffer(const std::string& version,
-                                                                        const std::string& offered) {
+                                                                         const std::string& offered) {
     const std::string key = "rt:wait:" + version;
-    auto r = Command("EVAL %s 1 %s %s %s", kTakeOrOffer, key.c_str(), m_settings.node.c_str(), offered.c_str());
+    auto r =
+        Command("EVAL %s 1 %s %s %s", kTakeOrOffer, key.c_str(), m_settings.node.c_str(), offered.c_str());
     // Redis unreachable: the room stays on this node, unlisted, rather than the client waiting.
     if (!r || r->r->type != REDIS_REPLY_ARRAY || r->r->elements != 2) {
         if (r) m_rooms[offered] = Listed{version, 0, true};

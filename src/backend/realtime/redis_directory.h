@@ -18,10 +18,10 @@ namespace backend::realtime {
 struct RedisSettings {
     std::string host = "127.0.0.1";
     int port = 6379;
-    std::string node;     // this node's id, unique among the nodes
-    std::string address;  // where clients reach this node, "host:port"
-    int heartbeatMs = 1000;   // how often Heartbeat is called
-    int expiryMs = 3000;      // a node silent this long is dead
+    std::string node;        // this node's id, unique among the nodes
+    std::string address;     // where clients reach this node, "host:port"
+    int heartbeatMs = 1000;  // how often Heartbeat is called
+    int expiryMs = 3000;     // a node silent this long is dead
 };
 
 // "redis://HOST:PORT" → host and port; false when it is not of that form.

@@ -130,6 +130,11 @@ private:
     bool ArrivedAtNode();
     // The join there failed: the room went meanwhile, so ask that node afresh (once per hop).
     bool RetryAtNode();
+    // The node followed to did not answer (it died before the directory dropped it): back to the
+    // node that sent this client, to ask again. False when there is nothing to go back to.
+    bool ReturnFromNode();
+    // Moves the connection to another node; false when no peer could be started.
+    bool MoveTo(uint32_t host, uint16_t port);
     void CloseConnection(DisconnectCause cause);
     void ResetRoom();
     void SerializeTick();
@@ -160,8 +165,11 @@ private:
 
     struct Redirect {
         std::string room;  // joined on arrival; empty when not following
+        bool ask = false;  // on arrival, join-or-create afresh instead
         RoomOptions options;
         int hops = 0;
+        uint32_t originHost = 0;  // the node that sent this client on, to go back to
+        uint16_t originPort = 0;
     } m_redirect;
     RoomState m_room;
     int m_actor = 0;

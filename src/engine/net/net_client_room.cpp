@@ -35,7 +35,8 @@ bool NetClient::JoinRandomOrCreateRoom(const RoomOptions& options) {
     if (options.maxPlayers < 1 || options.maxPlayers > proto::kMaxPlayers) return false;
     if (!Send(proto::JoinRandomOrCreate{{options.maxPlayers, options.visible, options.open}})) return false;
     m_state = ClientState::Joining;
-    m_redirect = Redirect{"", options, 0};
+    m_redirect = Redirect{};
+    m_redirect.options = options;
     return true;
 }
 

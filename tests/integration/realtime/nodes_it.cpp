@@ -1,8 +1,8 @@
 // Two billiards-realtime nodes sharing one Redis directory: players connecting to either node meet,
 // and a node that dies drops out of the directory within seconds.
+#include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
-#include <netinet/in.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -33,7 +33,8 @@ uint16_t FreeTcpPort() {
 // The installed redis-server, or "".
 std::string RedisBinary() {
     for (const char* dir : {"/usr/bin", "/usr/local/bin", "/usr/sbin"})
-        if (std::filesystem::exists(std::string(dir) + "/redis-server")) return std::string(dir) + "/redis-server";
+        if (std::filesystem::exists(std::string(dir) + "/redis-server"))
+            return std::string(dir) + "/redis-server";
     return "";
 }
 
@@ -55,7 +56,8 @@ private:
 };
 
 std::unique_ptr<ServerProcess> Node(const std::string& directory) {
-    auto node = std::make_unique<ServerProcess>(1500, 0, std::vector<std::string>{"--directory", directory, "--max-per-address", "1000"});
+    auto node = std::make_unique<ServerProcess>(
+        1500, 0, std::vector<std::string>{"--directory", directory, "--max-per-address", "1000"});
     if (!node->Process().Expect("listed in", kWait, false)) throw std::runtime_error("node not listed");
     return node;
 }
@@ -144,11 +146,13 @@ TEST(RealtimeNodes, PairsOnRandomNodesMeetAndADeadNodeDropsOut) {
 
     // One player waits alone on b; then b dies.
     players.push_back(std::make_unique<Player>(b->Port()));
-    ASSERT_TRUE(ServeUntil(players, [&] { return players.back()->client.InRoom(); }, kWait));
+    ASSERT_TRUE(ServeUntil(
+        players, [&] { return players.back()->client.InRoom(); }, kWait));
     b->Process().Kill(SIGKILL);
     const auto killed = std::chrono::steady_clock::now();
     // Its players are told: every one whose connection was on b, the waiting one among them.
-    ASSERT_TRUE(ServeUntil(players, [&] { return players.back()->disconnected; }, kWait));
+    ASSERT_TRUE(ServeUntil(
+        players, [&] { return players.back()->disconnected; }, kWait));
     size_t dropped = 0;
     for (auto& p : players) dropped += p->disconnected;
     EXPECT_GT(dropped, 1u);
@@ -158,21 +162,30 @@ TEST(RealtimeNodes, PairsOnRandomNodesMeetAndADeadNodeDropsOut) {
         }
     }
 
-    // Once b's heartbeat has expired (3 s), new pairs on a meet there, none sent to b's waiting room.
-    ServeUntil(players, [&] { return std::chrono::steady_clock::now() - killed > 3500ms; }, 10s);
-    const size_t from = players.size();
-    for (int i = 0; i < 20; ++i) players.push_back(std::make_unique<Player>(a->Port()));
-    const bool newMet = ServeUntil(
-        players,
-        [&] {
-            for (size_t i = from; i < players.size(); ++i)
-                if (!players[i]->Met()) return false;
-            return true;
-        },
-        15s);
-    EXPECT_TRUE(newMet) << Census(players);
-    ExpectPairs(players, from);
-    for (size_t i = from; i < players.size(); ++i) EXPECT_FALSE(players[i]->disconnected);
+    // New pairs on a meet there at once: the first may be sent to b's waiting room before b's
+    // heartbeat expires, and comes back to a to ask again.
+    auto newPairs = [&](int n, std::chrono::milliseconds limit) {
+        const size_t from = players.size();
+        for (int i = 0; i < 2 * n; ++i) players.push_back(std::make_unique<Player>(a->Port()));
+        const bool met = ServeUntil(
+            players,
+            [&] {
+                for (size_t i = from; i < players.size(); ++i)
+                    if (!players[i]->Met()) return false;
+                return true;
+            },
+            limit);
+        EXPECT_TRUE(met) << Census(players);
+        ExpectPairs(players, from);
+        for (size_t i = from; i < players.size(); ++i) EXPECT_FALSE(players[i]->disconnected) << i;
+    };
+    newPairs(10, 15s);
+    // Once the heartbeat has expired (3 s) b is out of the directory: pairs meet without a detour.
+    ServeUntil(
+        players, [&] { return std::chrono::steady_clock::now() - killed > 3500ms; }, 10s);
+    const auto start = std::chrono::steady_clock::now();
+    newPairs(10, 15s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms) << "no time-out on the way";
 }
 
 }  // namespace
