@@ -7,9 +7,12 @@
 
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <random>
 #include <set>
+#include <thread>
 
+#include "backend/realtime/redis_directory.h"
 #include "engine/net/net_client.h"
 #include "engine/net/net_listener.h"
 #include "realtime_fixture.h"
@@ -49,6 +52,7 @@ public:
             throw std::runtime_error("redis-server did not start");
     }
     std::string Url() const { return "redis://127.0.0.1:" + std::to_string(m_port); }
+    uint16_t Port() const { return m_port; }
 
 private:
     uint16_t m_port;
@@ -186,6 +190,57 @@ TEST(RealtimeNodes, PairsOnRandomNodesMeetAndADeadNodeDropsOut) {
     const auto start = std::chrono::steady_clock::now();
     newPairs(10, 15s);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms) << "no time-out on the way";
+}
+
+TEST(RealtimeNodes, JoinOrCreateIsOneStepAcrossDirectoriesAndADeadNodeIsSkipped) {
+    if (RedisBinary().empty()) GTEST_SKIP() << "redis-server is not installed (Debian package redis-server)";
+    RedisProcess redis;
+    using backend::realtime::RedisDirectory;
+    auto directory = [&](const std::string& node, int expiryMs = 3000) {
+        backend::realtime::RedisSettings s;
+        s.port = redis.Port();
+        s.expiryMs = expiryMs;
+        auto d = std::make_unique<RedisDirectory>(s);
+        EXPECT_TRUE(d->Start(node, "127.0.0.1:1"));
+        return d;
+    };
+
+    // Eight nodes asking at once: every ask either takes a room offered before or offers one when
+    // none waits, so offers and takes pair up exactly and no room is taken twice.
+    std::mutex mutex;
+    std::set<std::string> offered, taken;
+    int takes = 0;
+    std::vector<std::thread> threads;
+    for (int n = 0; n < 8; ++n)
+        threads.emplace_back([&, n] {
+            auto d = directory("node" + std::to_string(n));
+            for (int i = 0; i < 50; ++i) {
+                const std::string room = "r" + std::to_string(n) + "-" + std::to_string(i);
+                auto w = d->TakeOrOffer("v", room);
+                std::lock_guard lock(mutex);
+                if (w) {
+                    ++takes;
+                    taken.insert(w->room);
+                } else {
+                    offered.insert(room);
+                }
+            }
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(offered.size(), 200u);
+    EXPECT_EQ(takes, 200);
+    EXPECT_EQ(taken, offered);
+
+    // A node that stops beating: once its key expires, its waiting room is skipped.
+    auto dead = directory("dead", 300);
+    auto live = directory("live"), other = directory("other");
+    EXPECT_FALSE(dead->TakeOrOffer("w", "dead-room"));
+    std::this_thread::sleep_for(500ms);
+    EXPECT_FALSE(live->TakeOrOffer("w", "live-room")) << "the dead node's room was offered";
+    auto w = other->TakeOrOffer("w", "other-room");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->room, "live-room");
+    EXPECT_EQ(w->node, "live");
 }
 
 }  // namespace
