@@ -133,8 +133,8 @@ void RedisDirectory::Publish(const RoomListing& room) {
     const bool joinable = room.open && room.visible && room.players < room.maxPlayers;
     if (!joinable) {
         Unlist(room.name, l);
-    } else if (!l.waiting && !fresh && room.players < l.players) {
-        // Someone left: the room waits again, behind those already waiting.
+    } else if (!l.waiting && (fresh || room.players < l.players)) {
+        // A room made by CreateRoom, or one someone left: it waits, behind those already waiting.
         const std::string member = Member(room.name);
         if (auto order = Command("INCR rt:order"))
             Command("ZADD rt:wait:%s NX %lld %s", l.version.c_str(), order->r->integer, member.c_str());

@@ -192,6 +192,19 @@ TEST(RealtimeNodes, PairsOnRandomNodesMeetAndADeadNodeDropsOut) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms) << "no time-out on the way";
 }
 
+TEST(RealtimeNodes, RandomJoinsAndCreatedRoomsWorkOnANodeOfSeveral) {
+    if (RedisBinary().empty()) GTEST_SKIP() << "redis-server is not installed (Debian package redis-server)";
+    RedisProcess redis;
+    auto a = Node(redis.Url());
+    // The older way to meet: a random join, and a room created when it finds none.
+    TestClient first(a->Port()), second(a->Port());
+    first.Connect("two-step");
+    second.Connect("two-step");
+    const std::string room = RoomOf(first.JoinOrCreate());
+    EXPECT_FALSE(room.empty());
+    EXPECT_EQ(RoomOf(second.JoinOrCreate()), room);
+}
+
 TEST(RealtimeNodes, JoinOrCreateIsOneStepAcrossDirectoriesAndADeadNodeIsSkipped) {
     if (RedisBinary().empty()) GTEST_SKIP() << "redis-server is not installed (Debian package redis-server)";
     RedisProcess redis;
