@@ -3,6 +3,7 @@
 #include <hiredis/hiredis.h>
 #include <spdlog/spdlog.h>
 
+#include <chrono>
 #include <cstdarg>
 #include <regex>
 
@@ -72,7 +73,12 @@ RedisDirectory::~RedisDirectory() {
 
 bool RedisDirectory::Connect() const {
     if (m_redis) return true;
-    const timeval timeout{1, 0};
+    // The node serves its own rooms while Redis is away; it tries again once a second, not on
+    // every message, so its clients do not wait on the time-outs.
+    const auto now = std::chrono::steady_clock::now();
+    if (now < m_retryAt) return false;
+    m_retryAt = now + std::chrono::seconds(1);
+    const timeval timeout{0, 300000};
     m_redis = redisConnectWithTimeout(m_settings.host.c_str(), m_settings.port, timeout);
     if (!m_redis || m_redis->err) {
         spdlog::warn("redis {}:{}: {}", m_settings.host, m_settings.port,
@@ -141,6 +147,7 @@ void RedisDirectory::Publish(const RoomListing& room) {
         l.waiting = true;
     }
     l.players = room.players;
+    l.joinable = joinable;
 }
 
 void RedisDirectory::Remove(const std::string& name) {
@@ -167,9 +174,9 @@ std::optional<MatchmakingDirectory::Waiting> RedisDirectory::TakeOrOffer(const s
     const std::string key = "rt:wait:" + version;
     auto r =
         Command("EVAL %s 1 %s %s %s", kTakeOrOffer, key.c_str(), m_settings.node.c_str(), offered.c_str());
-    // Redis unreachable: the room stays on this node, unlisted, rather than the client waiting.
-    if (!r || r->r->type != REDIS_REPLY_ARRAY || r->r->elements != 2) {
-        if (r) m_rooms[offered] = Listed{version, 0, true};
+    if (!r) return TakeLocal(version, offered);
+    if (r->r->type != REDIS_REPLY_ARRAY || r->r->elements != 2) {
+        m_rooms[offered] = Listed{version, 0, true, true};
         return std::nullopt;
     }
     std::string entry(r->r->element[0]->str, r->r->element[0]->len);
@@ -181,6 +188,15 @@ std::optional<MatchmakingDirectory::Waiting> RedisDirectory::TakeOrOffer(const s
         if (auto it = m_rooms.find(w.room); it != m_rooms.end()) it->second.waiting = false;
     }
     return w;
+}
+
+std::optional<MatchmakingDirectory::Waiting> RedisDirectory::TakeLocal(const std::string& version,
+                                                                       const std::string& offered) {
+    for (auto& [name, l] : m_rooms) {
+        if (l.version == version && l.joinable && l.players > 0) return Waiting{"", "", name};
+    }
+    m_rooms[offered] = Listed{version, 0, false, true};
+    return std::nullopt;
 }
 
 void RedisDirectory::AddClient(const std::string& version, int delta) {

@@ -5,6 +5,7 @@
 // listings dropped.
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -52,7 +53,10 @@ private:
         std::string version;
         int players = 0;
         bool waiting = false;
+        bool joinable = true;
     };
+    // With Redis away the node still matches its own clients.
+    std::optional<Waiting> TakeLocal(const std::string& version, const std::string& offered);
     struct Reply;
     // Runs one command (printf-style, %s arguments are sent as binary-safe values); nullptr when Redis
     // failed, after which the next command reconnects.
@@ -63,6 +67,7 @@ private:
 
     RedisSettings m_settings;
     mutable redisContext* m_redis = nullptr;
+    mutable std::chrono::steady_clock::time_point m_retryAt;
     std::map<std::string, Listed> m_rooms;  // this node's rooms
 };
 

@@ -53,6 +53,7 @@ public:
     }
     std::string Url() const { return "redis://127.0.0.1:" + std::to_string(m_port); }
     uint16_t Port() const { return m_port; }
+    void Kill() { m_proc->Kill(SIGKILL); }
 
 private:
     uint16_t m_port;
@@ -203,6 +204,25 @@ TEST(RealtimeNodes, RandomJoinsAndCreatedRoomsWorkOnANodeOfSeveral) {
     const std::string room = RoomOf(first.JoinOrCreate());
     EXPECT_FALSE(room.empty());
     EXPECT_EQ(RoomOf(second.JoinOrCreate()), room);
+}
+
+TEST(RealtimeNodes, WithRedisGoneANodeStillMatchesItsOwnPlayers) {
+    if (RedisBinary().empty()) GTEST_SKIP() << "redis-server is not installed (Debian package redis-server)";
+    RedisProcess redis;
+    auto a = Node(redis.Url());
+    redis.Kill();
+    Players players;
+    for (int i = 0; i < 4; ++i) players.push_back(std::make_unique<Player>(a->Port()));
+    const bool met = ServeUntil(
+        players,
+        [&] {
+            for (auto& p : players)
+                if (!p->Met()) return false;
+            return true;
+        },
+        10s);
+    EXPECT_TRUE(met) << Census(players);
+    ExpectPairs(players, 0);
 }
 
 TEST(RealtimeNodes, JoinOrCreateIsOneStepAcrossDirectoriesAndADeadNodeIsSkipped) {
