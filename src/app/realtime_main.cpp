@@ -5,9 +5,12 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <memory>
+#include <random>
 
 #include "backend/realtime/memory_directory.h"
 #include "backend/realtime/realtime_server.h"
+#include "backend/realtime/redis_directory.h"
 
 namespace {
 
@@ -22,6 +25,8 @@ void OnSignal(int) {
 int main(int argc, char** argv) {
     backend::realtime::ServerOptions options;
     std::string logLevel = "info";
+    std::string directoryUrl = "memory";
+    std::string publicAddress;
     CLI::App app{"billiards-realtime: rooms of two, remote calls and networked objects for online matches"};
     app.add_option("--port", options.port, "UDP port to listen on (0 picks a free one)")
         ->capture_default_str();
@@ -54,6 +59,13 @@ int main(int argc, char** argv) {
                    "seconds between status lines (0: none)")
         ->capture_default_str()
         ->check(CLI::NonNegativeNumber);
+    app.add_option("--directory", directoryUrl,
+                   "where rooms are listed: memory (this node alone) or redis://HOST:PORT, shared by several "
+                   "nodes")
+        ->capture_default_str();
+    app.add_option("--public-address", publicAddress,
+                   "host:port clients of other nodes are sent to (default: the bind address, or 127.0.0.1, "
+                   "and the port)");
     app.add_option("--log-level", logLevel, "trace, debug, info, warn or error")->capture_default_str();
     CLI11_PARSE(app, argc, argv);
 
@@ -66,13 +78,50 @@ int main(int argc, char** argv) {
     // Test harnesses read the port from stdout, so every line goes out at once.
     spdlog::flush_on(spdlog::level::trace);
 
-    backend::realtime::MemoryDirectory directory;
-    backend::realtime::RealtimeServer server(options, directory);
-    if (!server.Start()) return 1;
+    std::string redisHost;
+    int redisPort = 0;
+    if (directoryUrl != "memory" && !backend::realtime::ParseRedisUrl(directoryUrl, &redisHost, &redisPort)) {
+        std::fprintf(stderr, "--directory: memory or redis://HOST:PORT, not %s\n", directoryUrl.c_str());
+        return 2;
+    }
+    if (!publicAddress.empty() && (publicAddress.size() > engine::net::proto::kMaxNodeAddress ||
+                                   publicAddress.find(':') == std::string::npos)) {
+        std::fprintf(stderr, "--public-address: host:port\n");
+        return 2;
+    }
+
+    std::unique_ptr<backend::realtime::MatchmakingDirectory> directory;
+    std::unique_ptr<backend::realtime::RealtimeServer> server;
+    if (redisHost.empty()) {
+        directory = std::make_unique<backend::realtime::MemoryDirectory>();
+        server = std::make_unique<backend::realtime::RealtimeServer>(options, *directory);
+        if (!server->Start()) return 1;
+    } else {
+        // The node's address is known once the port is bound, and the directory needs it to list the node.
+        backend::realtime::RedisSettings settings;
+        settings.host = redisHost;
+        settings.port = redisPort;
+        auto* redis = new backend::realtime::RedisDirectory(settings);
+        directory.reset(redis);
+        server = std::make_unique<backend::realtime::RealtimeServer>(options, *directory);
+        if (!server->Start()) return 1;
+        const std::string host = options.bindAddress.empty() || options.bindAddress == "0.0.0.0"
+                                     ? std::string("127.0.0.1")
+                                     : options.bindAddress;
+        const std::string address =
+            publicAddress.empty() ? host + ":" + std::to_string(server->Port()) : publicAddress;
+        std::random_device random;
+        const std::string node = fmt::format("{}-{:08x}{:08x}", options.region, random(), random());
+        if (!redis->Start(node, address)) {
+            spdlog::error("cannot reach the directory at {}", directoryUrl);
+            return 1;
+        }
+        spdlog::info("node {} listed in {} as {}", node, directoryUrl, address);
+    }
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    while (!g_stop) server.Poll(20);
-    server.Shutdown();
+    while (!g_stop) server->Poll(20);
+    server->Shutdown();
     return 0;
 }

@@ -61,6 +61,7 @@ void GameApi::ForgetOldRequests() {
     int64_t last = m_lastForget.load();
     if (now - last < 60 || !m_lastForget.compare_exchange_strong(last, now)) return;
     m_storage.ForgetRequests(now - m_settings.requestMemory);
+    m_storage.ForgetShared(now);
 }
 
 }  // namespace backend

@@ -117,12 +117,12 @@ GameApi::GameApi(ApiSettings settings, Storage& storage, Mailer& mailer, std::fu
       m_storage(storage),
       m_mailer(mailer),
       m_clock(std::move(clock)),
-      m_book(settings.matchSeconds, settings.chipGainPerDay),
-      m_signUpsPerPeer(settings.signUpsPerPeerHour, 3600),
-      m_mailsPerPeer(settings.codesPerPeerHour, 3600),
-      m_mailsPerAddress(settings.codesPerAddressHour, 3600),
-      m_wrongCodes(settings.wrongCodesLockout, settings.lockoutSeconds),
-      m_ticketsPerPeer(settings.ticketsPerPeer, settings.ticketLifetime) {
+      m_book(settings.matchSeconds, settings.chipGainPerDay, &storage),
+      m_signUpsPerPeer(settings.signUpsPerPeerHour, 3600, &storage, "signups"),
+      m_mailsPerPeer(settings.codesPerPeerHour, 3600, &storage, "mails-peer"),
+      m_mailsPerAddress(settings.codesPerAddressHour, 3600, &storage, "mails-address"),
+      m_wrongCodes(settings.wrongCodesLockout, settings.lockoutSeconds, &storage, "wrong-codes"),
+      m_ticketsPerPeer(settings.ticketsPerPeer, settings.ticketLifetime, &storage, "tickets") {
     if (!m_clock) {
         m_clock = [] {
             return std::chrono::duration_cast<std::chrono::seconds>(

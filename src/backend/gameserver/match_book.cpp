@@ -2,85 +2,170 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
+#include <sstream>
 
 namespace backend {
 
-std::vector<MatchBook::Stake>& MatchBook::Live(int64_t idx, int64_t now) {
-    auto& v = m_stakes[idx];
-    v.erase(std::remove_if(v.begin(), v.end(), [&](const Stake& s) { return now - s.at > m_matchSeconds; }),
-            v.end());
-    return v;
+namespace {
+
+std::string StakesKey(int64_t idx) {
+    return "book:stakes:" + std::to_string(idx);
+}
+std::string GainKey(int64_t idx) {
+    return "book:gain:" + std::to_string(idx);
+}
+std::string MissionsKey(int64_t idx) {
+    return "book:missions:" + std::to_string(idx);
+}
+
+constexpr int64_t kDay = 86400;
+
+}  // namespace
+
+MatchBook::MatchBook(int64_t matchSeconds, int64_t gainPerDay, SharedState* state)
+    : m_matchSeconds(matchSeconds),
+      m_gainPerDay(gainPerDay),
+      m_own(state ? nullptr : std::make_unique<MemoryState>()),
+      m_state(state ? *state : *m_own) {}
+
+// A stake is written "amount at flags", stakes separated by ';'.
+std::vector<MatchBook::Stake> MatchBook::Live(const std::string& value, int64_t now) const {
+    std::vector<Stake> out;
+    std::istringstream in(value);
+    std::string item;
+    while (std::getline(in, item, ';')) {
+        std::istringstream fields(item);
+        Stake s;
+        int flags = 0;
+        if (!(fields >> s.amount >> s.at >> flags)) continue;
+        s.settled = flags & 1;
+        s.penalised = flags & 2;
+        s.penaltySent = flags & 4;
+        if (now - s.at <= m_matchSeconds) out.push_back(s);
+    }
+    return out;
+}
+
+std::string MatchBook::Write(const std::vector<Stake>& stakes) {
+    std::string out;
+    for (const Stake& s : stakes) {
+        const int flags = (s.settled ? 1 : 0) | (s.penalised ? 2 : 0) | (s.penaltySent ? 4 : 0);
+        out += std::to_string(s.amount) + ' ' + std::to_string(s.at) + ' ' + std::to_string(flags) + ';';
+    }
+    return out;
 }
 
 void MatchBook::Charged(int64_t idx, int64_t stake, int64_t now) {
-    std::lock_guard lock(m_mutex);
-    auto& v = Live(idx, now);
-    v.push_back(Stake{stake, now});
-    // A player charges one stake per match: a long list is someone charging in a loop.
-    if (v.size() > 64) v.erase(v.begin());
+    m_state.ChangeShared({StakesKey(idx)}, now, now + m_matchSeconds + 1, [&](std::vector<std::string>& v) {
+        auto stakes = Live(v[0], now);
+        stakes.push_back(Stake{stake, now});
+        // A player charges one stake per match: a long list is someone charging in a loop.
+        if (stakes.size() > 64) stakes.erase(stakes.begin());
+        v[0] = Write(stakes);
+    });
 }
 
 bool MatchBook::TakeRefund(int64_t idx, int64_t stake, int64_t now) {
-    std::lock_guard lock(m_mutex);
-    auto& v = Live(idx, now);
-    for (auto it = v.rbegin(); it != v.rend(); ++it) {
-        if (it->amount == stake && !it->settled) {
-            it->settled = true;
-            return true;
+    bool taken = false;
+    auto key = StakesKey(idx);
+    m_state.ChangeShared({key}, now, now + m_matchSeconds + 1, [&](std::vector<std::string>& v) {
+        taken = false;
+        auto stakes = Live(v[0], now);
+        for (auto it = stakes.rbegin(); it != stakes.rend(); ++it) {
+            if (it->amount == stake && !it->settled) {
+                it->settled = true;
+                taken = true;
+                break;
+            }
         }
-    }
-    return false;
+        v[0] = Write(stakes);
+    });
+    return taken;
 }
 
 bool MatchBook::TakePenalty(int64_t caller, int64_t target, int64_t stake, int64_t now) {
-    std::lock_guard lock(m_mutex);
-    auto& mine = Live(caller, now);
-    auto& theirs = Live(target, now);
-    for (auto m = mine.rbegin(); m != mine.rend(); ++m) {
-        if (m->amount != stake || m->penaltySent) continue;
-        for (auto t = theirs.rbegin(); t != theirs.rend(); ++t) {
-            if (t->amount != stake || t->penalised || std::llabs(t->at - m->at) > kPairSeconds) continue;
-            m->penaltySent = true;
-            t->penalised = true;
-            return true;
-        }
-    }
-    return false;
+    if (caller == target) return false;
+    bool taken = false;
+    m_state.ChangeShared(
+        {StakesKey(caller), StakesKey(target)}, now, now + m_matchSeconds + 1,
+        [&](std::vector<std::string>& v) {
+            taken = false;
+            auto mine = Live(v[0], now);
+            auto theirs = Live(v[1], now);
+            for (auto m = mine.rbegin(); m != mine.rend() && !taken; ++m) {
+                if (m->amount != stake || m->penaltySent) continue;
+                for (auto t = theirs.rbegin(); t != theirs.rend(); ++t) {
+                    if (t->amount != stake || t->penalised || std::llabs(t->at - m->at) > kPairSeconds)
+                        continue;
+                    m->penaltySent = true;
+                    t->penalised = true;
+                    taken = true;
+                    break;
+                }
+            }
+            v[0] = Write(mine);
+            v[1] = Write(theirs);
+        });
+    return taken;
 }
 
 std::optional<int64_t> MatchBook::TakeResult(int64_t idx, int64_t now) {
-    std::lock_guard lock(m_mutex);
-    auto& v = Live(idx, now);
-    for (auto it = v.rbegin(); it != v.rend(); ++it) {
-        if (!it->settled) {
-            it->settled = true;
-            return it->amount;
+    std::optional<int64_t> amount;
+    m_state.ChangeShared({StakesKey(idx)}, now, now + m_matchSeconds + 1, [&](std::vector<std::string>& v) {
+        amount.reset();
+        auto stakes = Live(v[0], now);
+        for (auto it = stakes.rbegin(); it != stakes.rend(); ++it) {
+            if (!it->settled) {
+                it->settled = true;
+                amount = it->amount;
+                break;
+            }
         }
-    }
-    return std::nullopt;
+        v[0] = Write(stakes);
+    });
+    return amount;
+}
+
+bool MatchBook::GainIn(std::string& value, int64_t amount, int64_t now) const {
+    const int64_t today = now / kDay;
+    int64_t day = 0, gained = 0;
+    std::istringstream(value) >> day >> gained;
+    if (day != today) gained = 0;
+    if (amount > m_gainPerDay - gained) return false;
+    value = std::to_string(today) + ' ' + std::to_string(gained + amount);
+    return true;
 }
 
 const char* MatchBook::PayMission(int64_t idx, int stage, int64_t amount, int64_t now) {
-    std::lock_guard lock(m_mutex);
-    auto& paid = m_missions[idx];
-    if (paid.count(stage)) return "mission already paid";
-    if (!GainLocked(idx, amount, now)) return "over the day's chip allowance";
-    paid.insert(stage);
-    return nullptr;
+    const char* why = nullptr;
+    // The paid stages never expire; the whole change keeps the later expiry of the two records.
+    m_state.ChangeShared({MissionsKey(idx), GainKey(idx)}, now, 0, [&](std::vector<std::string>& v) {
+        why = nullptr;
+        std::set<int> paid;
+        std::istringstream in(v[0]);
+        for (int s; in >> s;) paid.insert(s);
+        if (paid.count(stage)) {
+            why = "mission already paid";
+            return;
+        }
+        if (!GainIn(v[1], amount, now)) {
+            why = "over the day's chip allowance";
+            return;
+        }
+        paid.insert(stage);
+        std::string out;
+        for (int s : paid) out += std::to_string(s) + ' ';
+        v[0] = out;
+    });
+    return why;
 }
 
 bool MatchBook::Gain(int64_t idx, int64_t amount, int64_t now) {
-    std::lock_guard lock(m_mutex);
-    return GainLocked(idx, amount, now);
-}
-
-bool MatchBook::GainLocked(int64_t idx, int64_t amount, int64_t now) {
-    Day& d = m_gains[idx];
-    const int64_t today = now / 86400;
-    if (d.day != today) d = Day{today, 0};
-    if (amount > m_gainPerDay - d.gained) return false;
-    d.gained += amount;
-    return true;
+    bool ok = false;
+    m_state.ChangeShared({GainKey(idx)}, now, (now / kDay + 1) * kDay,
+                         [&](std::vector<std::string>& v) { ok = GainIn(v[0], amount, now); });
+    return ok;
 }
 
 }  // namespace backend

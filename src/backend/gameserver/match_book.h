@@ -1,13 +1,15 @@
-// The stakes charged through this server, kept for a match's time, so that a refund, a penalty and a
-// result can be tied to a match that was really played; and the chips each account gained today.
+// The stakes charged through the game servers, kept for a match's time, so that a refund, a penalty
+// and a result can be tied to a match that was really played; and the chips each account gained
+// today. Kept in the shared state, so a stake charged through one server is settled through any.
 #pragma once
 
 #include <cstdint>
-#include <mutex>
+#include <memory>
 #include <optional>
-#include <unordered_map>
-#include <unordered_set>
+#include <string>
 #include <vector>
+
+#include "backend/storage/shared_state.h"
 
 namespace backend {
 
@@ -16,8 +18,8 @@ public:
     // Two stakes of the same amount at most this far apart are the two seats of one match.
     static constexpr int64_t kPairSeconds = 120;
 
-    MatchBook(int64_t matchSeconds, int64_t gainPerDay)
-        : m_matchSeconds(matchSeconds), m_gainPerDay(gainPerDay) {}
+    // Without a shared state the book keeps to this process.
+    MatchBook(int64_t matchSeconds, int64_t gainPerDay, SharedState* state = nullptr);
 
     void Charged(int64_t idx, int64_t stake, int64_t now);
     // The caller's own stake comes back once, only a stake it paid, and not after its result.
@@ -35,26 +37,22 @@ public:
 
 private:
     struct Stake {
-        int64_t amount;
-        int64_t at;
+        int64_t amount = 0;
+        int64_t at = 0;
         bool settled = false;    // refunded or its result reported: a match ends one way
         bool penalised = false;  // this seat was charged a penalty
         bool penaltySent = false;
     };
-    std::vector<Stake>& Live(int64_t idx, int64_t now);
-    bool GainLocked(int64_t idx, int64_t amount,
-                    int64_t now);  // the account's stakes still within a match's time
+    // The account's stakes still within a match's time.
+    std::vector<Stake> Live(const std::string& value, int64_t now) const;
+    static std::string Write(const std::vector<Stake>& stakes);
+    // Counts amount against the day's total held in value; false when it would pass the allowance.
+    bool GainIn(std::string& value, int64_t amount, int64_t now) const;
 
     int64_t m_matchSeconds;
     int64_t m_gainPerDay;
-    std::mutex m_mutex;
-    std::unordered_map<int64_t, std::vector<Stake>> m_stakes;
-    std::unordered_map<int64_t, std::unordered_set<int>> m_missions;
-    struct Day {
-        int64_t day;
-        int64_t gained;
-    };
-    std::unordered_map<int64_t, Day> m_gains;
+    std::unique_ptr<MemoryState> m_own;
+    SharedState& m_state;
 };
 
 }  // namespace backend

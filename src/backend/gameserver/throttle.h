@@ -1,18 +1,21 @@
-// Counts events per key over a sliding window, in memory: how often one address is mailed a code, or
-// how many wrong codes one account has had typed. Safe to share between the server's threads.
+// Counts events per key over a sliding window: how often one address is mailed a code, or how many
+// wrong codes one account has had typed. Kept in the shared state, so every server of one database
+// counts against the same limit; safe to share between the server's threads.
 #pragma once
 
 #include <cstdint>
-#include <deque>
-#include <mutex>
+#include <memory>
 #include <string>
-#include <unordered_map>
+
+#include "backend/storage/shared_state.h"
 
 namespace backend {
 
 class Throttle {
 public:
-    Throttle(int limit, int64_t window) : m_limit(limit), m_window(window) {}
+    // name keeps the counters of different limits apart in the shared state; without a state the
+    // counters keep to this process.
+    Throttle(int limit, int64_t window, SharedState* state = nullptr, std::string name = "throttle");
 
     // Seconds until key may have another event; 0 when it may now.
     int64_t WaitFor(const std::string& key, int64_t now);
@@ -22,14 +25,14 @@ public:
     int64_t Take(const std::string& key, int64_t now);
 
 private:
-    int64_t WaitLocked(std::deque<int64_t>& times, int64_t now) const;
-    void Forget(int64_t now);
+    // Runs one check (and, when count, one event) on the key's record.
+    int64_t Change(const std::string& key, int64_t now, bool count, bool onlyWhenFree);
 
     int m_limit;
     int64_t m_window;
-    std::mutex m_mutex;
-    std::unordered_map<std::string, std::deque<int64_t>> m_events;
-    int64_t m_lastSweep = 0;
+    std::unique_ptr<MemoryState> m_own;
+    SharedState& m_state;
+    std::string m_name;
 };
 
 }  // namespace backend

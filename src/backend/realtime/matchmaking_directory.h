@@ -28,6 +28,23 @@ public:
 
     virtual void AddClient(const std::string& version, int delta) = 0;
     virtual int ClientCount(const std::string& version) const = 0;
+
+    // A directory several nodes share answers these; one node's own keeps to FindOpenRoom.
+    virtual bool SpansNodes() const { return false; }
+    struct Waiting {
+        std::string node;  // "" when it is this node's
+        std::string address;
+        std::string room;
+    };
+    // In one step across all nodes: takes the room of that version that waited longest on a live node
+    // off the waiting list, or, with none, lists offered (a room this node creates now) as waiting.
+    // nullopt: offered is listed.
+    virtual std::optional<Waiting> TakeOrOffer(const std::string& /*version*/,
+                                               const std::string& /*offered*/) {
+        return std::nullopt;
+    }
+    // Keeps this node listed as alive; called about once a second.
+    virtual void Heartbeat() {}
 };
 
 }  // namespace backend::realtime

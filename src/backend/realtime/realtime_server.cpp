@@ -74,6 +74,11 @@ bool RealtimeServer::Start() {
 }
 
 void RealtimeServer::Poll(int waitMs) {
+    if (m_directory.SpansNodes() &&
+        std::chrono::steady_clock::now() - m_lastHeartbeat >= std::chrono::seconds(1)) {
+        m_lastHeartbeat = std::chrono::steady_clock::now();
+        m_directory.Heartbeat();
+    }
     ENetEvent ev;
     if (enet_host_service(m_host, &ev, static_cast<enet_uint32>(waitMs)) > 0) {
         do {
@@ -282,6 +287,9 @@ void RealtimeServer::Handle(Session& s, ClientMessage& msg) {
             return;
         }
         if (s.room) return Reply(s, CreateRoomFailed{FailReason::AlreadyInRoom});
+        // Clients that cannot follow a GoToNode meet on this node only.
+        if (m_directory.SpansNodes() && s.protocol >= kGoToNodeSince)
+            return JoinOrCreateAcrossNodes(s, m->options);
         // Looking and creating in one step: whoever asks next finds this room.
         if (Room* room = OpenRoomFor(s)) return JoinRoom(s, *room, false);
         return JoinRoom(s, NewRoom(s, m->options), true);
@@ -338,8 +346,26 @@ Room* RealtimeServer::OpenRoomFor(const Session& s) {
     return it->second.get();
 }
 
-Room& RealtimeServer::NewRoom(Session& s, const CreateRoom& options) {
+void RealtimeServer::JoinOrCreateAcrossNodes(Session& s, const CreateRoom& options) {
+    // The name is offered before the room exists: the directory lists it in the same step that found
+    // no other, and the room is made before anyone sent to it can arrive.
     std::string name = NewRoomName();
+    auto taken = m_directory.TakeOrOffer(s.version, name);
+    if (taken && !taken->node.empty()) {
+        spdlog::debug("session {} sent to {} for room {}", s.id, taken->address, taken->room);
+        return Reply(s, GoToNode{taken->address, taken->room});
+    }
+    if (taken) {
+        auto it = m_rooms.find(taken->room);
+        if (it != m_rooms.end() && !it->second->JoinRefusal()) return JoinRoom(s, *it->second, false);
+        // Gone meanwhile: a room of its own, offered again.
+        return JoinOrCreateAcrossNodes(s, options);
+    }
+    JoinRoom(s, NewRoom(s, options, name), true);
+}
+
+Room& RealtimeServer::NewRoom(Session& s, const CreateRoom& options, std::string name) {
+    if (name.empty()) name = NewRoomName();
     auto room = std::make_unique<Room>(name, s.version, options, *this, m_options.roomLimits);
     Room& r = *room;
     m_rooms[name] = std::move(room);

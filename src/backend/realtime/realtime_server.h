@@ -67,7 +67,9 @@ private:
     void Kick(Session& s, proto::KickReason reason, const std::string& why);
     void LeaveRoom(Session& s, bool confirm);
     void JoinRoom(Session& s, Room& room, bool created);
-    Room& NewRoom(Session& s, const proto::CreateRoom& options);
+    Room& NewRoom(Session& s, const proto::CreateRoom& options, std::string name = "");
+    // Join-or-create when the directory spans several nodes: the client may be sent to another one.
+    void JoinOrCreateAcrossNodes(Session& s, const proto::CreateRoom& options);
     // The open room of the session's version that waited longest, if there is one on this node.
     Room* OpenRoomFor(const Session& s);
     void Publish(Room& room);
@@ -95,6 +97,7 @@ private:
     std::chrono::steady_clock::time_point m_lastSilenceCheck;
     bool m_trimDue = false;  // rooms closed: hand their memory back to the system
     std::chrono::steady_clock::time_point m_lastTrim;
+    std::chrono::steady_clock::time_point m_lastHeartbeat;
 };
 
 }  // namespace backend::realtime

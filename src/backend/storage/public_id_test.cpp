@@ -32,8 +32,8 @@ TEST_F(PublicIdTest, AccountsFromBeforeTheIdsGetOneEach) {
         SqliteSession s(m_path.string());
         Migrate(s);
         s.ExecScript(
-            "DROP INDEX accounts_public_id; DROP INDEX match_results_player; ALTER TABLE accounts DROP COLUMN "
-            "public_id; UPDATE schema_version SET version = 5;");
+            "DROP TABLE shared_state; DROP INDEX accounts_public_id; DROP INDEX match_results_player; "
+            "ALTER TABLE accounts DROP COLUMN public_id; UPDATE schema_version SET version = 5;");
         for (int i = 1; i <= 3; ++i)
             s.Exec("INSERT INTO accounts (member_id, stat, created_at, deleted) VALUES ($1, 100, 1, $2)",
                    {"old-" + std::to_string(i), int64_t{i == 3 ? 1 : 0}});

@@ -166,8 +166,21 @@ CREATE INDEX match_results_player ON match_results (idx, at);
 )";
 }
 
+// What the game servers of one database share beyond accounts: the stakes of live matches, the day's
+// chip gains, paid mission stages and the rate-limit counters, so any server can answer any request.
+std::string Version7() {
+    return R"(
+CREATE TABLE shared_state (
+  name TEXT PRIMARY KEY,
+  value TEXT NOT NULL,
+  expires_at BIGINT NOT NULL
+);
+CREATE INDEX shared_state_expiry ON shared_state (expires_at);
+)";
+}
+
 std::vector<std::string> Migrations(Dialect d) {
-    return {Version1(d), Version2(), Version3(), Version4(), Version5(), Version6(d)};
+    return {Version1(d), Version2(), Version3(), Version4(), Version5(), Version6(d), Version7()};
 }
 
 }  // namespace

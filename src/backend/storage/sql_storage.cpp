@@ -649,6 +649,48 @@ void SqlStorage::ForgetRequests(int64_t before) {
     InTx(true, [&](SqlSession& s) { s.Exec("DELETE FROM request_replies WHERE at < $1", {before}); });
 }
 
+void SqlStorage::ChangeShared(const std::vector<std::string>& keys, int64_t now, int64_t expiresAt,
+                              const std::function<void(std::vector<std::string>&)>& change) {
+    // Locks taken in one order everywhere, so two servers changing the same pair never deadlock.
+    std::vector<size_t> order(keys.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+    InTx(true, [&](SqlSession& s) {
+        std::vector<std::string> values(keys.size());
+        for (size_t i : order) {
+            // A row is there to lock; a sweep deleting it in between only means trying again.
+            for (;;) {
+                s.Exec(
+                    "INSERT INTO shared_state (name, value, expires_at) VALUES ($1, '', 0) "
+                    "ON CONFLICT (name) DO NOTHING",
+                    {keys[i]});
+                auto rows = s.Exec(
+                    std::string("SELECT value, expires_at FROM shared_state WHERE name = $1") + s.ForUpdate(),
+                    {keys[i]});
+                if (rows.empty()) continue;
+                const int64_t at = rows[0].Int(1);
+                values[i] = at != 0 && at <= now ? std::string() : rows[0].Text(0);
+                break;
+            }
+        }
+        change(values);
+        for (size_t i : order) {
+            if (values[i].empty()) {
+                s.Exec("DELETE FROM shared_state WHERE name = $1", {keys[i]});
+            } else {
+                s.Exec("UPDATE shared_state SET value = $1, expires_at = $2 WHERE name = $3",
+                       {values[i], expiresAt, keys[i]});
+            }
+        }
+    });
+}
+
+void SqlStorage::ForgetShared(int64_t now) {
+    InTx(true, [&](SqlSession& s) {
+        s.Exec("DELETE FROM shared_state WHERE expires_at <> 0 AND expires_at <= $1", {now});
+    });
+}
+
 void SqlStorage::AddPresence(const std::string& mode, const std::string& field, int64_t delta) {
     InTx(true, [&](SqlSession& s) {
         s.Exec(

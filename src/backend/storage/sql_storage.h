@@ -71,6 +71,10 @@ public:
     int64_t BoardsVersion() override;
     std::vector<ResultRow> RecentResults(int64_t idx, int limit) override;
 
+    void ChangeShared(const std::vector<std::string>& keys, int64_t now, int64_t expiresAt,
+                      const std::function<void(std::vector<std::string>&)>& change) override;
+    void ForgetShared(int64_t now) override;
+
     bool Healthy() override;
 
 private:

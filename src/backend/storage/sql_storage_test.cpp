@@ -305,6 +305,32 @@ TEST_P(StorageTest, ARequestIdIsClaimedOnceAndItsReplyKept) {
     EXPECT_TRUE(m_db->ClaimRequest(b, id, "/chip_update", 104)) << "claimed at 102, kept";
 }
 
+TEST_P(StorageTest, SharedChangesHoldTheirKeysLockedAndExpire) {
+    const std::string tag = std::to_string(::getpid()) + std::to_string(rand());
+    const std::string a = "a" + tag, b = "b" + tag;
+    // Pairs of keys taken in both orders from many threads: every increment lands, none deadlocks.
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 8; ++i)
+        threads.emplace_back([&, i] {
+            const std::vector<std::string> keys = i % 2 ? std::vector{a, b} : std::vector{b, a};
+            for (int k = 0; k < 10; ++k)
+                m_db->ChangeShared(keys, 100, 0, [](std::vector<std::string>& v) {
+                    for (auto& x : v) x = std::to_string(x.empty() ? 1 : std::stoi(x) + 1);
+                });
+        });
+    for (auto& t : threads) t.join();
+    std::vector<std::string> seen;
+    m_db->ChangeShared({a, b}, 100, 200, [&](std::vector<std::string>& v) { seen = v; });
+    EXPECT_EQ(seen, (std::vector<std::string>{"80", "80"}));
+    // Expired values read as absent and are swept; an emptied value is forgotten.
+    m_db->ChangeShared({a}, 200, 0, [&](std::vector<std::string>& v) { seen = v; });
+    EXPECT_EQ(seen, std::vector<std::string>{""});
+    m_db->ChangeShared({b}, 150, 0, [&](std::vector<std::string>& v) { v[0].clear(); });
+    m_db->ChangeShared({b}, 150, 0, [&](std::vector<std::string>& v) { seen = v; });
+    EXPECT_EQ(seen, std::vector<std::string>{""});
+    m_db->ForgetShared(300);
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, StorageTest, ::testing::Values("sqlite", "pg"));
 
 }  // namespace

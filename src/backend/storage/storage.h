@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "backend/storage/shared_state.h"
+
 namespace backend {
 
 // Kind and state of an account, as the client's iStat values.
@@ -157,7 +159,9 @@ struct CodeRow {
     std::string salt;
 };
 
-class Storage {
+// Its SharedState is a table of the database, so every server on it shares one match book and one set
+// of rate limits.
+class Storage : public SharedState {
 public:
     virtual ~Storage() = default;
 

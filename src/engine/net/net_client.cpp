@@ -303,6 +303,7 @@ void NetClient::HandleIncoming(Incoming& in) {
             m_probeFull = m_probeFull || full;
             probe->peer = nullptr;
             m_probes.erase(probe);
+            if (m_probes.empty() && ReturnFromNode()) return;
             if (m_probes.empty())
                 CloseConnection(m_probeFull ? DisconnectCause::ServerFull : DisconnectCause::ConnectFailed);
         } else if (in.kind == 3) {
@@ -351,6 +352,7 @@ void NetClient::ChooseRegion() {
     for (const auto& p : m_probes)
         if (p.rttMs >= 0 && (!best || p.rttMs < best->rttMs)) best = &p;
     if (!best) {
+        if (ReturnFromNode()) return;
         CloseConnection(m_probeFull ? DisconnectCause::ServerFull : DisconnectCause::ConnectFailed);
         return;
     }

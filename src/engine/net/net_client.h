@@ -123,6 +123,18 @@ private:
     void CheckSilence();
     void SendHello();
     void HandleMessage(proto::ServerMessage& m);
+    // A node of several sent the join-or-create to another node: reconnect there and join its room.
+    void FollowToNode(const proto::GoToNode& to);
+    // On the node followed to: the room is joined instead of telling the listeners of a new
+    // connection; true when the Welcome was this.
+    bool ArrivedAtNode();
+    // The join there failed: the room went meanwhile, so ask that node afresh (once per hop).
+    bool RetryAtNode();
+    // The node followed to did not answer (it died before the directory dropped it): back to the
+    // node that sent this client, to ask again. False when there is nothing to go back to.
+    bool ReturnFromNode();
+    // Moves the connection to another node; false when no peer could be started.
+    bool MoveTo(uint32_t host, uint16_t port);
     void CloseConnection(DisconnectCause cause);
     void ResetRoom();
     void SerializeTick();
@@ -151,6 +163,14 @@ private:
     std::string m_region;
     int m_clientsOfVersion = 0;
 
+    struct Redirect {
+        std::string room;  // joined on arrival; empty when not following
+        bool ask = false;  // on arrival, join-or-create afresh instead
+        RoomOptions options;
+        int hops = 0;
+        uint32_t originHost = 0;  // the node that sent this client on, to go back to
+        uint16_t originPort = 0;
+    } m_redirect;
     RoomState m_room;
     int m_actor = 0;
     std::map<uint32_t, NetObject> m_objects;

@@ -35,6 +35,8 @@ bool NetClient::JoinRandomOrCreateRoom(const RoomOptions& options) {
     if (options.maxPlayers < 1 || options.maxPlayers > proto::kMaxPlayers) return false;
     if (!Send(proto::JoinRandomOrCreate{{options.maxPlayers, options.visible, options.open}})) return false;
     m_state = ClientState::Joining;
+    m_redirect = Redirect{};
+    m_redirect.options = options;
     return true;
 }
 
@@ -156,6 +158,7 @@ void NetClient::HandleMessage(proto::ServerMessage& msg) {
         }
         m_state = ClientState::Connected;
         m_clientsOfVersion = static_cast<int>(m->clientsOfVersion);
+        if (ArrivedAtNode()) return;
         spdlog::info("realtime: connected to master in region {} (server region {}, {} clients)", m_region,
                      m->region, m_clientsOfVersion);
         Notify([](NetListener& l) { l.OnConnectedToMaster(); });
@@ -165,10 +168,14 @@ void NetClient::HandleMessage(proto::ServerMessage& msg) {
     } else if (auto* m = std::get_if<CreateRoomFailed>(&msg)) {
         m_state = ClientState::Connected;
         Notify([&](NetListener& l) { l.OnCreateRoomFailed(m->reason); });
+    } else if (auto* m = std::get_if<GoToNode>(&msg)) {
+        if (m_state == ClientState::Joining) FollowToNode(*m);
     } else if (auto* m = std::get_if<JoinRoomFailed>(&msg)) {
         m_state = ClientState::Connected;
+        if (RetryAtNode()) return;
         Notify([&](NetListener& l) { l.OnJoinRoomFailed(m->reason); });
     } else if (auto* m = std::get_if<JoinedRoom>(&msg)) {
+        m_redirect = Redirect{};
         ResetRoom();
         m_state = ClientState::InRoom;
         m_actor = m->actor;

@@ -448,6 +448,17 @@ bool Get(ByteReader& r, StreamRelay& m) {
     return GetActor(r, m.sender) && r.U32(m.viewId) && r.Bytes(m.data, kMaxStream, "stream record");
 }
 
+constexpr MsgType TypeOf(const GoToNode&) {
+    return MsgType::GoToNode;
+}
+void Put(ByteWriter& w, const GoToNode& m) {
+    w.Str(m.address);
+    w.Str(m.room);
+}
+bool Get(ByteReader& r, GoToNode& m) {
+    return r.Str(m.address, kMaxNodeAddress, "node address") && r.Str(m.room, kMaxRoomName, "room name");
+}
+
 constexpr MsgType TypeOf(const Refused&) {
     return MsgType::Refused;
 }
@@ -596,6 +607,8 @@ const char* TypeName(MsgType t) {
             return "StreamRelay";
         case MsgType::Refused:
             return "Refused";
+        case MsgType::GoToNode:
+            return "GoToNode";
     }
     return "unknown";
 }

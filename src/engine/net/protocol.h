@@ -16,14 +16,17 @@
 namespace engine::net::proto {
 
 // 2 added JoinRandomOrCreate. The server still serves clients of 1, which never send it.
-inline constexpr uint16_t kProtocolVersion = 2;
+// 3 added GoToNode: a node of several sends a join-or-create to the node holding the waiting room.
+inline constexpr uint16_t kProtocolVersion = 3;
 inline constexpr uint16_t kOldestProtocolVersion = 1;
 inline constexpr uint16_t kJoinRandomOrCreateSince = 2;
+inline constexpr uint16_t kGoToNodeSince = 3;
 
 // Limits checked by both ends. A message outside them is malformed.
 inline constexpr size_t kMaxAppVersion = 128;
 inline constexpr size_t kMaxRegion = 16;
 inline constexpr size_t kMaxRoomName = 64;
+inline constexpr size_t kMaxNodeAddress = 64;
 inline constexpr size_t kMaxMethod = 64;
 inline constexpr size_t kMaxPrefab = 128;
 inline constexpr size_t kMaxArgs = 16;
@@ -80,6 +83,7 @@ enum class MsgType : uint8_t {
     PlayerEntered = 0x95,
     PlayerLeft = 0x96,
     RoomFlagsChanged = 0x97,
+    GoToNode = 0x98,
     RpcRelay = 0xA0,
     Instantiated = 0xA1,
     OwnershipChanged = 0xA2,
@@ -199,6 +203,11 @@ struct JoinedRoom {
     std::vector<std::pair<uint32_t, int32_t>> owners;  // view id → owner, where transferred
 };
 struct LeftRoom {};
+// The waiting room is on another node: connect to address ("host:port") and join room there.
+struct GoToNode {
+    std::string address;
+    std::string room;
+};
 struct PlayerEntered {
     int32_t actor = 0;
 };
@@ -240,7 +249,7 @@ struct Refused {
 using ServerMessage =
     std::variant<Welcome, Pong, JoinRandomFailed, CreateRoomFailed, JoinRoomFailed, JoinedRoom, LeftRoom,
                  PlayerEntered, PlayerLeft, RoomFlagsChanged, RpcRelay, Instantiated, OwnershipChanged,
-                 DestroyedAll, StreamRelay, Refused>;
+                 DestroyedAll, StreamRelay, Refused, GoToNode>;
 
 // Whether values fit the count and size limits (the encoder does not check).
 bool WithinLimits(const NetValues& values);

@@ -51,6 +51,7 @@ TEST(Protocol, EveryKindOfMessageSurvivesTheWire) {
         Refused{MsgType::DestroyAll, RefuseReason::NotMaster},
         StreamRelay{1, 5, {9, 9}},
         OwnershipChanged{5, 0, 2},
+        GoToNode{"10.0.0.2:5055", "kr-1-00ff"},
     };
     for (const auto& m : server) {
         auto d = DecodeServer(Encode(m));

@@ -16,6 +16,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -177,7 +178,13 @@ ServerProcess::ServerProcess(std::vector<std::string> extraArgs, std::string db)
     const int n = ++g_serverCount;
     if (db.empty()) {
         db = SuiteDatabase();
-        if (db == "sqlite") db = "sqlite:" + TempDir() + "/server" + std::to_string(n) + ".db";
+        if (db == "sqlite") {
+            db = "sqlite:" + TempDir() + "/server" + std::to_string(n) + ".db";
+        } else {
+            // The suite's servers share one PostgreSQL database one after another: a fresh server
+            // starts with fresh rate limits, not the counts of the tests before it.
+            backend::OpenStorage(db, 1)->ForgetShared(std::numeric_limits<int64_t>::max());
+        }
     }
     m_db = db;
     m_outbox = TempDir() + "/outbox" + std::to_string(n);
