@@ -165,6 +165,15 @@ public:
         Count("BoardsVersion");
         return m_inner.BoardsVersion();
     }
+    void ChangeShared(const std::vector<std::string>& keys, int64_t now, int64_t expiresAt,
+                      const std::function<void(std::vector<std::string>&)>& change) override {
+        Count("ChangeShared");
+        m_inner.ChangeShared(keys, now, expiresAt, change);
+    }
+    void ForgetShared(int64_t now) override {
+        Count("ForgetShared");
+        m_inner.ForgetShared(now);
+    }
     bool Healthy() override {
         Count("Healthy");
         return m_inner.Healthy();

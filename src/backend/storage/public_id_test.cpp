@@ -16,7 +16,8 @@ namespace {
 class PublicIdTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_path = std::filesystem::temp_directory_path() / ("public_id_test_" + std::to_string(::getpid()) + ".db");
+        m_path =
+            std::filesystem::temp_directory_path() / ("public_id_test_" + std::to_string(::getpid()) + ".db");
         Remove();
     }
     void TearDown() override { Remove(); }
@@ -67,7 +68,10 @@ TEST_F(PublicIdTest, RecentResultsNewestFirstAndLimited) {
         MatchReport r;
         r.score = at / 100;
         r.inning = 10;
-        ASSERT_EQ(db->RecordMatch(idx, r, [](int64_t) { return 1; }, at).outcome, Outcome::Ok);
+        ASSERT_EQ(db->RecordMatch(
+                        idx, r, [](int64_t) { return 1; }, at)
+                      .outcome,
+                  Outcome::Ok);
     }
     auto rows = db->RecentResults(idx, 3);
     ASSERT_EQ(rows.size(), 3u);
