@@ -11,11 +11,13 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
+// Budgets and the hand's noise, tuned with billiards-sim bot: three-cushion strokes are narrow, so the
+// noise decides most of a level's share of scoring turns.
 const BotLevel kLevels[5] = {
-    {.samples = 30, .refine = 0, .aimNoise = 2.5f, .powerNoise = 0.10f, .spinNoise = 0.20f},
-    {.samples = 150, .refine = 40, .aimNoise = 1.2f, .powerNoise = 0.06f, .spinNoise = 0.12f},
-    {.samples = 400, .refine = 100, .aimNoise = 0.6f, .powerNoise = 0.04f, .spinNoise = 0.08f},
-    {.samples = 900, .refine = 200, .aimNoise = 0.25f, .powerNoise = 0.02f, .spinNoise = 0.04f},
+    {.samples = 120, .refine = 30, .aimNoise = 0.6f, .powerNoise = 0.04f, .spinNoise = 0.08f},
+    {.samples = 300, .refine = 80, .aimNoise = 0.4f, .powerNoise = 0.03f, .spinNoise = 0.05f},
+    {.samples = 600, .refine = 150, .aimNoise = 0.25f, .powerNoise = 0.02f, .spinNoise = 0.035f},
+    {.samples = 1400, .refine = 300, .aimNoise = 0.07f, .powerNoise = 0.006f, .spinNoise = 0.012f},
     {.samples = 2000, .refine = 400, .aimNoise = 0, .powerNoise = 0, .spinNoise = 0},
 };
 
