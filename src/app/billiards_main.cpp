@@ -432,6 +432,9 @@ int main(int argc, char** argv) {
             app.RunFrames(frames);
         }
         PrintHeadlessSummary();
+        if (bot.Searches() > 0)
+            std::printf("bot: %d searches, %d strokes, longest frame in the bot %.3f ms\n", bot.Searches(),
+                        bot.Strokes(), bot.LongestFrameMs());
         return 0;
     }
     engine::SceneManager::LoadScene(first);
