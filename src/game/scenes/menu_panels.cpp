@@ -196,7 +196,7 @@ void BuildPractice(MenuMgr& menu, Transform* panel, GameObject* actions) {
         }
         Button* bot =
             ChoiceButton("Computer", &half->transform(), {350, -40}, {330, 540}, Color::Bytes(150, 90, 200),
-                         "VS_COMPUTER", "VS_COMPUTER_SUB", h == 0 ? 3 : 4, 52);
+                         "VS_COMPUTER", "VS_COMPUTER_SUB", h == 0 ? 3 : 4, 44);
         bot->onClick.Subscribe([h] {
             if (MenuMgr::Instance) MenuMgr::Instance->ClickPracticeBot(h == 1);
         });
