@@ -2,6 +2,8 @@ add_executable(billiards-sim
   ${CMAKE_CURRENT_LIST_DIR}/sim_main.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sim_batch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sim_batch.h
+  ${CMAKE_CURRENT_LIST_DIR}/sim_bot.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sim_bot.h
   ${CMAKE_CURRENT_LIST_DIR}/sim_report.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sim_report.h
   ${CMAKE_CURRENT_LIST_DIR}/sim_record.cpp
@@ -16,4 +18,4 @@ add_executable(billiards-sim
   ${CMAKE_CURRENT_LIST_DIR}/sim_stress.h
   ${CMAKE_CURRENT_LIST_DIR}/sim_referee.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sim_referee.h)
-target_link_libraries(billiards-sim PRIVATE game_scenes game_multiplayer CLI11::CLI11 nlohmann_json::nlohmann_json spdlog::spdlog)
+target_link_libraries(billiards-sim PRIVATE game_scenes game_bot game_multiplayer CLI11::CLI11 nlohmann_json::nlohmann_json spdlog::spdlog)

@@ -26,6 +26,8 @@
 #include "engine/net/region_table.h"
 #include "engine/render/render_host.h"
 #include "game/ads/ads.h"
+#include "game/bot/bot_player.h"
+#include "game/bot/sim_workers.h"
 #include "game/core/catalogue.h"
 #include "game/core/global.h"
 #include "game/localization/localization_manager.h"
@@ -77,9 +79,25 @@ std::optional<GameModeData> ParsePlay(const std::string& play, std::string& erro
         mode.iStage = stage - 1;
         return mode;
     }
+    // "practice:threeball:bot[:N]": double practice with the computer in seat 1, at level N (default 3).
+    if (parts.size() >= 3 && parts[0] == "practice" && parts[2] == "bot") {
+        int level = 3;
+        if (parts.size() == 4 && (std::sscanf(parts[3].c_str(), "%d", &level) != 1 ||
+                                  std::to_string(level) != parts[3] || level < 1 || level > 5)) {
+            error = "--play practice:...:bot:N takes a level from 1 to 5, not \"" + parts[3] + "\"";
+            return std::nullopt;
+        }
+        if (parts.size() > 4) {
+            error = "--play practice:threeball|fourball:bot[:N], not \"" + play + "\"";
+            return std::nullopt;
+        }
+        mode.iBotLevel = level;
+        parts.resize(3);
+        parts[2] = "double";
+    }
     if (parts.size() != 3 || parts[0] != "practice") {
-        error =
-            "--play takes practice:threeball|fourball:single|double|fight or mission:N, not \"" + play + "\"";
+        error = "--play takes practice:threeball|fourball:single|double|fight|bot[:N] or mission:N, not \"" +
+                play + "\"";
         return std::nullopt;
     }
     if (parts[1] == "threeball")
@@ -231,9 +249,10 @@ int main(int argc, char** argv) {
     std::string size = "1600x720";
     cli.add_option("--server", server, "game server base URL (http://host:port)");
     cli.add_option("--realtime", realtime, "realtime service HOST:PORT");
-    cli.add_option(
-        "--play", play,
-        "open straight into a game: practice:threeball|fourball:single|double|fight, or mission:N (stage N)");
+    cli.add_option("--play", play,
+                   "open straight into a game: practice:threeball|fourball:single|double|fight|bot[:N] (N: "
+                   "the computer's "
+                   "level 1..5), or mission:N (stage N)");
     std::vector<std::string> strokeTexts;
     cli.add_option(
         "--stroke", strokeTexts,
@@ -351,6 +370,8 @@ int main(int argc, char** argv) {
         if (info.GetEnergy(mode->iStage) <= 0) info.ResetEnergy(mode->iStage);
     }
     StrokeQueue strokeQueue(app, strokes);
+    // The computer's seat of double practice, whenever the practice panel or --play asks for it.
+    BotPlayer bot(app, SimWorkers::Beside(std::filesystem::read_symlink("/proc/self/exe")));
 
     // A practice table needs no back end; the menu's pictures sign in through it.
     if (!screenshot.empty() && (mode || stageEditor))
@@ -423,6 +444,9 @@ int main(int argc, char** argv) {
             app.RunFrames(frames);
         }
         PrintHeadlessSummary();
+        if (bot.Searches() > 0)
+            std::printf("bot: %d searches, %d strokes, longest frame in the bot %.3f ms\n", bot.Searches(),
+                        bot.Strokes(), bot.LongestFrameMs());
         return 0;
     }
     engine::SceneManager::LoadScene(first);

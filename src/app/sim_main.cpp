@@ -8,6 +8,7 @@
 //   billiards-sim bench
 //   billiards-sim referee --mode threeball --turn 0 --log 2,10,k,k,10,10,1
 //   billiards-sim match --play practice:fourball:double --seed 3 --strokes 500
+//   billiards-sim bot --level 5 --turns 500 --mode three
 #include <spdlog/spdlog.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include "engine/core/prefs.h"
 #include "engine/core/resources.h"
 #include "sim_batch.h"
+#include "sim_bot.h"
 #include "sim_record.h"
 #include "sim_referee.h"
 #include "sim_report.h"
@@ -192,6 +194,20 @@ int main(int argc, char** argv) {
 
     RefereeCommands refereeCommands(cli);
 
+    BotRunOptions botOptions;
+    CLI::App* bot =
+        cli.add_subcommand("bot", "the practice opponent's share of scoring turns from random positions");
+    bot->add_option("--level", botOptions.level, "level 1..5 (0: every level)")->capture_default_str();
+    bot->add_option("--turns", botOptions.turns, "turns per level")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 100000));
+    bot->add_option("--mode", botOptions.mode, "three or four")->capture_default_str();
+    bot->add_option("--threads", botOptions.threads, "search workers (processes)")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 64));
+    bot->add_option("--seed", botOptions.seed, "seed of the positions")->capture_default_str();
+    bot->add_flag("--verbose", botOptions.verbose, "print every turn");
+
     std::string tuningText;
     cli.add_option(
         "--tuning", tuningText,
@@ -208,6 +224,8 @@ int main(int argc, char** argv) {
     try {
         if (refereeCommands.Chosen()) {
             rc = refereeCommands.Run();
+        } else if (*bot) {
+            rc = RunBotTurns(botOptions, std::filesystem::read_symlink("/proc/self/exe"));
         } else if (*stages && !check) {
             if (stagesOptions.out.empty()) throw std::invalid_argument("stages: --out is required");
             ParseTuning(tuningText);  // refused here rather than by every worker

@@ -27,6 +27,7 @@ struct GameModeData {
     bool bWaitingPractice = false;  // practising alone in an online room; iType is SingleMode meanwhile
     int iRoom = 0;                  // room table column (0..4)
     int iStage = 0;                 // mission stage chosen in the menu (also the table's look)
+    int iBotLevel = 0;              // double practice: seat 1 is the computer at this level (1..5)
 };
 
 // One seat's record of the current match.

@@ -186,18 +186,34 @@ void BuildPractice(MenuMgr& menu, Transform* panel, GameObject* actions) {
                                    h == 0 ? -3300.0f : -2000.0f, headings[h]);
         for (int j = 0; j < 2; ++j) {
             const int i = h * 2 + j;  // 0/2 one player, 1/3 two players
-            Button* b = ChoiceButton(j == 0 ? "Single" : "Double", &half->transform(),
-                                     {j == 0 ? -250.0f : 250.0f, -40}, {460, 540},
-                                     j == 0 ? kPractice : Color::Bytes(40, 150, 150),
-                                     j == 0 ? "ONE_PLAYER" : "TWO_PLAYERS",
-                                     j == 0 ? "ONE_PLAYER_SUB" : "TWO_PLAYERS_SUB", h == 0 ? 3 : 4, 56);
+            Button* b = ChoiceButton(
+                j == 0 ? "Single" : "Double", &half->transform(), {j == 0 ? -350.0f : 0.0f, -40}, {330, 540},
+                j == 0 ? kPractice : Color::Bytes(40, 150, 150), j == 0 ? "ONE_PLAYER" : "TWO_PLAYERS",
+                j == 0 ? "ONE_PLAYER_SUB" : "TWO_PLAYERS_SUB", h == 0 ? 3 : 4, 52);
             b->onClick.Subscribe([i] {
                 if (MenuMgr::Instance) MenuMgr::Instance->ClickSubMenu2(i);
             });
         }
+        Button* bot =
+            ChoiceButton("Computer", &half->transform(), {350, -40}, {330, 540}, Color::Bytes(150, 90, 200),
+                         "VS_COMPUTER", "VS_COMPUTER_SUB", h == 0 ? 3 : 4, 44);
+        bot->onClick.Subscribe([h] {
+            if (MenuMgr::Instance) MenuMgr::Instance->ClickPracticeBot(h == 1);
+        });
         motion->m_mode[static_cast<size_t>(h)] = &half->gameObject();
     }
     menu.m_practiceAction = motion;
+    // The computer's level, 1 to 5, stepped by a tap.
+    Button* level = Btn("BotLevel", &page->transform(), {0, -455}, {560, 90}, "", "image/ui/button_white");
+    level->gameObject().GetComponent<Image>()->color = Color::Bytes(150, 90, 200);
+    Caption("Caption", &level->transform(), {-60, 0}, {420, 80}, "COMPUTER_LEVEL", 38,
+            TextAnchor::MiddleCenter, Color::white());
+    Text* number = Label("Level", &level->transform(), {220, 0}, {80, 80}, std::to_string(menu.m_iBotLevel),
+                         44, TextAnchor::MiddleCenter, Color::white());
+    level->onClick.Subscribe([&menu, number] {
+        menu.m_iBotLevel = menu.m_iBotLevel % 5 + 1;
+        number->text = std::to_string(menu.m_iBotLevel);
+    });
 }
 
 void BuildMissions(MenuMgr& menu, Transform* panel, GameObject* actions) {

@@ -2,6 +2,8 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
+
 #include "engine/core/application.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
@@ -163,6 +165,15 @@ void MenuMgr::ClickSubMenu2(int i) {
     if (i < 0 || i > 3 || m_bLoading) return;
     global::gameMode.iMode = i > 1 ? GameMode::FourBall : GameMode::ThreeBall;
     global::gameMode.iType = (i == 1 || i == 3) ? GameType::DoubleMode : GameType::SingleMode;
+    global::gameMode.iBotLevel = 0;
+    GoGame();
+}
+
+void MenuMgr::ClickPracticeBot(bool fourBall) {
+    if (m_bLoading) return;
+    global::gameMode.iMode = fourBall ? GameMode::FourBall : GameMode::ThreeBall;
+    global::gameMode.iType = GameType::DoubleMode;
+    global::gameMode.iBotLevel = std::clamp(m_iBotLevel, 1, 5);
     GoGame();
 }
 

@@ -65,6 +65,9 @@ public:
     void ClickSubMenu(int i);
     void ClickSubMenuSelect(int r);
     void ClickSubMenu2(int i);
+    // Double practice against the computer (seat 2) at m_iBotLevel.
+    void ClickPracticeBot(bool fourBall);
+    int m_iBotLevel = 3;                      // 1..5
     void ClickMissionSelect(int s) override;  // also the list advert's reward
     void ClickBack();
     bool CheckBack();
