@@ -61,6 +61,9 @@ void BotPlayer::Step(GameManager& gm) {
         m_turn = -1;
     }
     const bool mine = MyTurn(gm);
+    // The computer's turn is its own: the player's cue, power and gauges wait for theirs.
+    if (CueController* cue = CueController::Instance) cue->m_bComputerAims = mine;
+    if (mine) gm.Controls().SetInputReady(false);
     if (m_phase != Phase::Idle && (!mine || gm.m_iTurnsStarted != m_turn)) m_phase = Phase::Idle;
     // A search the turn no longer wants finishes on its own; the next waits for it.
     const bool searching =

@@ -83,6 +83,10 @@ void CueController::Update() {
     GameManager* gm = GameManager::Instance;
     if (!gm || !gm->IsEnableCue()) return;
     if (OnlineMatch() && !gm->Link().IsMine()) return;
+    if (m_bComputerAims) {
+        isMoving = false;
+        return;
+    }
 
     const Vector2 pos = engine::Input::pointerPosition();
     if (engine::Input::GetPointerDown() && engine::Input::touchCount() > 0 &&

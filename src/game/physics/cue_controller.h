@@ -56,6 +56,7 @@ public:
     float preAngle = 0;
     float CurrentAngle = 0;
     bool isMoving = false;
+    bool m_bComputerAims = false;  // a computer seat has the cue: the pointer leaves it alone
     float Cueforce = 0;
     float m_fCueForce = 9;
     float m_fCueSpin = 0.08f;
