@@ -12,7 +12,7 @@
 //   done clock=<s> refused=<cue>,<manager> dropped=<n> sent=<records> bytes=<n> seconds=<game time>
 //        aiming_bps=<n> running_bps=<n>               (this device's stream while it has the turn)
 //
-//   shotstream_device --port P --seat 0|1 --mode three|four --strokes "aim,power[,spinx,spiny];t;..."
+//   shotstream_device --port P --seat 0|1 --mode three|four --strokes "[sN:]aim,power[,spinx,spiny];t;..."
 //                     [--speed 4] [--die-after-shot N]
 #include <spdlog/spdlog.h>
 #include <unistd.h>
@@ -46,6 +46,7 @@ namespace {
 struct StrokeSpec {
     float aim = 0, power = 0.5f, spinX = 0, spinY = 0;
     bool timeOut = false;  // "t": the turn player lets the shot clock run out instead
+    int skill = -1;        // "sN:" before the stroke: arm skill N first
 };
 
 std::vector<StrokeSpec> ParseStrokes(const std::string& text) {
@@ -59,6 +60,10 @@ std::vector<StrokeSpec> ParseStrokes(const std::string& text) {
             s.timeOut = true;
             out.push_back(s);
             continue;
+        }
+        if (one.size() > 3 && one[0] == 's' && one[2] == ':') {
+            s.skill = one[1] - '0';
+            one = one.substr(3);
         }
         if (std::sscanf(one.c_str(), "%f,%f,%f,%f", &s.aim, &s.power, &s.spinX, &s.spinY) < 2) {
             std::fprintf(stderr, "bad stroke \"%s\"\n", one.c_str());
@@ -189,6 +194,11 @@ int main(int argc, char** argv) {
             " contacts=" + codes + " kisses=" + std::to_string(gm->iHitBallTotal) + " balls=" + Balls(*gm) +
             " cue=" + Cue(*cue));
     });
+    // The watcher arms the shooter's skill from the stream; both devices say what was armed.
+    link->onReplaySkill.Subscribe([&](int) {
+        Say("skill k=" + std::to_string(shotsEnded) + " armed=" + std::to_string(gm->m_bSkill) +
+            " n=" + std::to_string(gm->m_iSKillIndex));
+    });
     link->onOpponentLeft.Subscribe([&] {
         Say("left k=" + std::to_string(shotsEnded) +
             " replaying=" + std::to_string(link->Recorder().StartSaveOn()));
@@ -283,6 +293,11 @@ int main(int argc, char** argv) {
         cue->SensitiveMove(0);
         cue->SetCueSpin(s.spinX, s.spinY);
         cue->CueMove(s.power);
+        if (s.skill >= 0) {
+            gm->OnClickSkill(s.skill);
+            Say("skill k=" + std::to_string(shotsEnded) + " armed=" + std::to_string(gm->m_bSkill) +
+                " n=" + std::to_string(gm->m_iSKillIndex));
+        }
         Say("shot k=" + std::to_string(shotsEnded) + " seat=" + std::to_string(seat));
         cue->Shot();
         shotFor = shotsEnded;
