@@ -137,15 +137,15 @@ TEST_F(OnlineMatch, FourBallStrokesReplayAlikeOnBothDevices) {
     }
 }
 
-// A fight where the shooter arms a skill before each stroke (booster, blade): the watcher arms the
+// A fight where the shooter arms a skill before each stroke (breaker, booster, blade): the watcher arms the
 // same skill from the stream, and the balls still end where the shooter's did.
 TEST_F(OnlineMatch, SkillsChosenByTheShooterAreArmedOnTheWatcher) {
-    Play("four", "s1:30,0.6;s2:200,0.8");
-    ExpectAgreement(2, 2);
+    Play("four", "s0:74,0.6;s1:30,0.6;s2:200,0.8");
+    ExpectAgreement(3, 3);
     auto s0 = shooter.Lines("skill "), s1 = watcher.Lines("skill ");
     std::vector<std::string> all = s0;
     all.insert(all.end(), s1.begin(), s1.end());
-    ASSERT_EQ(all.size(), 4u) << "each stroke's skill said once by the shooter and once by the watcher";
+    ASSERT_EQ(all.size(), 6u) << "each stroke's skill said once by the shooter and once by the watcher";
     std::map<std::string, int> seen;
     for (const std::string& line : all) {
         EXPECT_NE(line.find("armed=1"), std::string::npos) << line;
