@@ -1,12 +1,16 @@
 include(GoogleTest)
 option(BILLIARDS_TEST_PER_CASE "Each GoogleTest case is its own CTest test" ON)
 
-# billiards_module(NAME <lib> DIR <folder> DEPS <libs...>)
+# billiards_module(NAME <lib> DIR <folder> DEPS <libs...> [LABEL integration])
 # Builds every .cpp in DIR (tests excepted) into a static library (a module of headers only becomes an
 # interface library), and every *_test.cpp into one GoogleTest program <lib>_tests that CTest runs. New
-# files are picked up at the next build.
+# files are picked up at the next build. Tests are labelled "unit" unless LABEL says otherwise (tests that
+# start other programs are "integration", which the sanitizer pass leaves out).
 function(billiards_module)
-  cmake_parse_arguments(M "" "NAME" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(M "" "NAME;LABEL" "DEPS;TEST_DEPS" ${ARGN})
+  if(NOT M_LABEL)
+    set(M_LABEL unit)
+  endif()
   file(GLOB_RECURSE all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(srcs)
   set(tests)
@@ -36,11 +40,11 @@ function(billiards_module)
     if(BILLIARDS_TEST_PER_CASE)
       # One CTest test per case, named <module>.<Suite>.<Case>: a failure names its case in the summary,
       # and the cases of a slow module spread over the cores.
-      gtest_discover_tests(${M_NAME}_tests TEST_PREFIX ${M_NAME}. PROPERTIES LABELS unit
+      gtest_discover_tests(${M_NAME}_tests TEST_PREFIX ${M_NAME}. PROPERTIES LABELS ${M_LABEL}
                            DISCOVERY_TIMEOUT 120)
     else()
       add_test(NAME ${M_NAME} COMMAND ${M_NAME}_tests)
-      set_tests_properties(${M_NAME} PROPERTIES LABELS unit)
+      set_tests_properties(${M_NAME} PROPERTIES LABELS ${M_LABEL})
     endif()
   endif()
   foreach(f ${fuzzers})
