@@ -45,6 +45,8 @@ void PlayerInfo::Start() {
             SetInfo(me->Info.name, me->Info.iLevel, me->Info.strFlag, me->Info.iPic);
         else
             SetInfo("", 1, "kr", 1);
+    } else if (global::gameMode.iBotLevel > 0) {
+        SetInfo(global::GetValue("VS_COMPUTER"), 75, "de", 1);  // the computer's seat says so
     } else {
         SetInfo(kFriendName, 75, "de", 1);
     }
