@@ -243,10 +243,13 @@ TEST(RealtimeNodes, JoinOrCreateIsOneStepAcrossDirectoriesAndADeadNodeIsSkipped)
     std::mutex mutex;
     std::set<std::string> offered, taken;
     int takes = 0;
+    // Every node lives until all have asked: a node that leaves takes its waiting rooms with it.
+    std::vector<std::unique_ptr<RedisDirectory>> nodes;
+    for (int n = 0; n < 8; ++n) nodes.push_back(directory("node" + std::to_string(n)));
     std::vector<std::thread> threads;
     for (int n = 0; n < 8; ++n)
         threads.emplace_back([&, n] {
-            auto d = directory("node" + std::to_string(n));
+            RedisDirectory* d = nodes[static_cast<size_t>(n)].get();
             for (int i = 0; i < 50; ++i) {
                 const std::string room = "r" + std::to_string(n) + "-" + std::to_string(i);
                 auto w = d->TakeOrOffer("v", room);
