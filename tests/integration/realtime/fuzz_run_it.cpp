@@ -198,6 +198,6 @@ TEST(RealtimeFuzzRun, MalformedPeerIsDroppedAlone) {
     ASSERT_TRUE(b.Do("rpc all 1 MakePlayer"));
     EXPECT_TRUE(a.Expect("rpc 2 1 MakePlayer"));
     // And the minute's status line, here every second.
-    auto status = server.Process().Expect("status: 1 rooms, 2 clients", 3s, false);
+    auto status = server.Process().Expect("status: 1 rooms, 2 clients", kWait, false);
     EXPECT_TRUE(status) << "no status line";
 }
