@@ -22,20 +22,14 @@
 #include "game/physics/push_gage.h"
 #include "game/physics/spin_ui.h"
 #include "game/scenes/match_screen.h"
+#include "screen_driver.h"
 
 using namespace engine;
 
 namespace {
 
-Application* g_app = nullptr;
-RenderHost* g_host = nullptr;
+using screens::Frames;
 
-void Frames(int n) {
-    for (int i = 0; i < n; ++i) {
-        g_host->PumpEvents();
-        g_app->Frame(1.0f / 60.0f);
-    }
-}
 void Down(Vector2 p) {
     Input::InjectPointerDown(p);
     Frames(1);
@@ -73,7 +67,6 @@ int Fail(const char* what) {
 int main(int argc, char** argv) {
     if (argc != 3) return Fail("usage: aim_drive OUT_AIMING.png OUT_STROKE.png");
     Application app;
-    g_app = &app;
     RenderHostOptions options = RenderHostOptions::Offscreen(1600, 720);
     std::string error;
     auto host = RenderHost::Create(app, options, &error);
@@ -81,7 +74,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "aim_drive: %s\n", error.c_str());
         return 1;
     }
-    g_host = host.get();
+    screens::Attach(app, *host);
     global::gameMode.iMenu = MenuMode::Practice;
     global::gameMode.iMode = GameMode::ThreeBall;
     global::gameMode.iType = GameType::SingleMode;

@@ -5,7 +5,6 @@
 // start.png, cleared.png, failed.png, advert.png.
 #include <cstdio>
 #include <functional>
-#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -22,46 +21,18 @@
 #include "game/scenes/match_hud.h"
 #include "game/scenes/scripted_stroke.h"
 #include "game/screens/result_mission.h"
+#include "screen_driver.h"
 
 using namespace engine;
 
 namespace {
 
-Application* g_app = nullptr;
-RenderHost* g_host = nullptr;
-std::map<std::string, std::string> g_texts;
+using screens::Frames;
+using screens::FramesUntil;
 
-void Frames(int n) {
-    for (int i = 0; i < n; ++i) {
-        g_host->PumpEvents();
-        g_app->Frame(1.0f / 60.0f);
-    }
-}
-bool FramesUntil(const std::function<bool()>& pred, int max) {
-    for (int i = 0; i < max; ++i) {
-        if (pred()) return true;
-        Frames(1);
-    }
-    return pred();
-}
 int Fail(const std::string& what) {
     std::fprintf(stderr, "mission_screens: %s\n", what.c_str());
     return 1;
-}
-
-void LoadTexts(const std::string& language) {
-    auto text = Resources::LoadText("localizedText_" + language + ".json");
-    if (text) {
-        auto json = nlohmann::json::parse(*text, nullptr, false);
-        if (json.is_object() && json.contains("items"))
-            for (auto& item : json["items"])
-                if (item.contains("key") && item["value"].is_string())
-                    g_texts.emplace(item["key"].get<std::string>(), item["value"].get<std::string>());
-    }
-    global::valueLookup = [](const std::string& key) {
-        auto it = g_texts.find(key);
-        return it == g_texts.end() ? key : it->second;
-    };
 }
 
 // Stage 1's clearing stroke from the solutions file when there is one, else the one found for the
@@ -104,13 +75,12 @@ int main(int argc, char** argv) {
     const std::string language = argc == 3 ? argv[2] : "en";
     if (language != "en" && language != "kr") return Fail("the language is en or kr");
     Application app;
-    g_app = &app;
     std::string error;
     auto host = RenderHost::Create(app, RenderHostOptions::Offscreen(1600, 720), &error);
     if (!host) return Fail(error);
-    g_host = host.get();
+    screens::Attach(app, *host);
     global::Reset();
-    LoadTexts(language);
+    screens::LoadTexts(language);
     global::gameMode.iMenu = MenuMode::Mission;
     global::gameMode.iMode = GameMode::ThreeBall;
     global::gameMode.iType = GameType::Mission;

@@ -3,11 +3,9 @@
 // flow (the earlier innings are written into the score record): two 3-cushion bank shots, the second
 // reaching the target. Three pictures: the first scoring with its captions, its banner, and the results.
 #include <cstdio>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/core/application.h"
-#include "engine/core/resources.h"
 #include "engine/core/scene.h"
 #include "engine/render/render_host.h"
 #include "engine/ui/text.h"
@@ -20,46 +18,18 @@
 #include "game/scenes/match_hud.h"
 #include "game/scenes/match_screen.h"
 #include "game/screens/game_over.h"
+#include "screen_driver.h"
 
 using namespace engine;
 
 namespace {
 
-Application* g_app = nullptr;
-RenderHost* g_host = nullptr;
-std::map<std::string, std::string> g_texts;
+using screens::Frames;
+using screens::FramesUntil;
 
-void Frames(int n) {
-    for (int i = 0; i < n; ++i) {
-        g_host->PumpEvents();
-        g_app->Frame(1.0f / 60.0f);
-    }
-}
-bool FramesUntil(const std::function<bool()>& pred, int max) {
-    for (int i = 0; i < max; ++i) {
-        if (pred()) return true;
-        Frames(1);
-    }
-    return pred();
-}
 int Fail(const std::string& what) {
     std::fprintf(stderr, "referee_screens: %s\n", what.c_str());
     return 1;
-}
-
-void LoadEnglish() {
-    auto text = Resources::LoadText("localizedText_en.json");
-    if (text) {
-        auto json = nlohmann::json::parse(*text, nullptr, false);
-        if (json.is_object() && json.contains("items"))
-            for (auto& item : json["items"])
-                if (item.contains("key") && item["value"].is_string())
-                    g_texts.emplace(item["key"].get<std::string>(), item["value"].get<std::string>());
-    }
-    global::valueLookup = [](const std::string& key) {
-        auto it = g_texts.find(key);
-        return it == g_texts.end() ? key : it->second;
-    };
 }
 
 }  // namespace
@@ -68,13 +38,12 @@ int main(int argc, char** argv) {
     if (argc != 2) return Fail("usage: referee_screens OUT_DIR");
     const std::string dir = argv[1];
     Application app;
-    g_app = &app;
     RenderHostOptions options = RenderHostOptions::Offscreen(1600, 720);
     std::string error;
     auto host = RenderHost::Create(app, options, &error);
     if (!host) return Fail(error);
-    g_host = host.get();
-    LoadEnglish();
+    screens::Attach(app, *host);
+    screens::LoadTexts("en");
     global::gameMode.iMenu = MenuMode::Practice;
     global::gameMode.iMode = GameMode::ThreeBall;
     global::gameMode.iType = GameType::DoubleMode;

@@ -6,12 +6,9 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
-#include <map>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/core/application.h"
-#include "engine/core/resources.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
@@ -28,29 +25,18 @@
 #include "game/physics/skill_item_mgr.h"
 #include "game/player/my_info.h"
 #include "game/scenes/match_hud.h"
+#include "screen_driver.h"
 
 using namespace engine;
 
 namespace {
 
-Application* g_app = nullptr;
 RenderHost* g_host = nullptr;
 std::string g_dir;
-std::map<std::string, std::string> g_texts;
 
-void Frames(int n) {
-    for (int i = 0; i < n; ++i) {
-        g_host->PumpEvents();
-        g_app->Frame(1.0f / 60.0f);
-    }
-}
-bool FramesUntil(const std::function<bool()>& pred, int max) {
-    for (int i = 0; i < max; ++i) {
-        if (pred()) return true;
-        Frames(1);
-    }
-    return pred();
-}
+using screens::Frames;
+using screens::FramesUntil;
+
 int Fail(const std::string& what) {
     std::fprintf(stderr, "skill_shots: %s\n", what.c_str());
     return 1;
@@ -68,21 +54,6 @@ bool Save(const std::string& name) {
 Vector2 Screen(Vector3 w) {
     Vector3 s = Camera::main()->WorldToScreenPoint(w);
     return {s.x, s.y};
-}
-
-void LoadEnglish() {
-    if (auto text = Resources::LoadText("localizedText_en.json")) {
-        auto json = nlohmann::json::parse(*text, nullptr, false);
-        if (json.is_object() && json.contains("items"))
-            for (auto& item : json["items"])
-                if (item.contains("key") && item["value"].is_string())
-                    g_texts.emplace(item["key"].get<std::string>(), item["value"].get<std::string>());
-    }
-    global::valueLookup = [](const std::string& key) {
-        auto it = g_texts.find(key);
-        return it == g_texts.end() ? key : it->second;
-    };
-    global::SetSkillName();
 }
 
 GameManager* Open(int type) {
@@ -206,14 +177,15 @@ int main(int argc, char** argv) {
     if (argc != 2) return Fail("usage: skill_shots OUT_DIR");
     g_dir = argv[1];
     Application app;
-    g_app = &app;
     RenderHostOptions options = RenderHostOptions::Offscreen(1600, 720);
     std::string error;
     auto host = RenderHost::Create(app, options, &error);
     if (!host) return Fail(error);
     g_host = host.get();
+    screens::Attach(app, *host);
     Input::AttachTo(app);
-    LoadEnglish();
+    screens::LoadTexts("en");
+    global::SetSkillName();
     RegisterRefereeMatchScene();
     if (int rc = Placement()) return rc;
     if (int rc = Skills()) return rc;

@@ -1,10 +1,7 @@
 #include "surfaces_scene.h"
 
 #include <functional>
-#include <map>
-#include <nlohmann/json.hpp>
 
-#include "engine/core/resources.h"
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -35,6 +32,7 @@
 #include "game/uimotion/coin_fly_mgr.h"
 #include "game/uimotion/pop_roll_mgr.h"
 #include "game/uimotion/rolling_number.h"
+#include "screen_driver.h"
 
 namespace surfaces {
 
@@ -44,7 +42,6 @@ namespace {
 
 Gallery g_gallery;
 Transform* g_root = nullptr;
-std::map<std::string, std::string> g_texts;
 std::vector<std::pair<float, std::function<void()>>> g_steps;
 size_t g_next = 0;
 
@@ -162,22 +159,6 @@ BarParts Bar(Transform* parent, Vector2 pos, Vector2 size, Color fillColour, flo
     Image* fill = Sliced("Fill", &track->transform(), {}, size, fillSprite, 10, fillColour);
     fill->rectTransform()->anchorMin = fill->rectTransform()->anchorMax = {anchorX, 0.5f};
     return {track->rectTransform(), fill->rectTransform()};
-}
-
-void LoadTexts(const std::string& language) {
-    g_texts.clear();
-    auto text = Resources::LoadText(language == "kr" ? "localizedText_kr.json" : "localizedText_en.json");
-    if (text) {
-        auto json = nlohmann::json::parse(*text, nullptr, false);
-        if (json.is_object() && json.contains("items"))
-            for (auto& item : json["items"])
-                if (item.contains("key") && item.contains("value") && item["value"].is_string())
-                    g_texts.emplace(item["key"].get<std::string>(), item["value"].get<std::string>());
-    }
-    global::valueLookup = [](const std::string& key) {
-        auto it = g_texts.find(key);
-        return it == g_texts.end() ? key : it->second;
-    };
 }
 
 // ---- the cells ----
@@ -502,7 +483,7 @@ Gallery& Build(const std::string& language) {
     g_parts = {};
     global::Reset();
     CueDataInfo::Reset();
-    LoadTexts(language);
+    screens::LoadTexts(language == "kr" ? "kr" : "en");
     CueDataInfo::SetName();
     global::SetSkillName();
     global::gameMode.iMenu = MenuMode::Multi;
