@@ -6,35 +6,18 @@
 #include "engine/core/scene.h"
 #include "game/match/contact_log.h"
 #include "game/match/game_manager.h"
-#include "game/server/server_mgr_test_support.h"
-#include "game_server_process.h"
+#include "running_server_test.h"
 
 namespace {
 
-class MissionRewards : public ServerMgrTestBase {
+class MissionRewards : public RunningServerTest {
 protected:
-    static void SetUpTestSuite() {
-        if (GameServerProcess::Program().empty()) return;
-        s_server = new GameServerProcess();
-        if (!s_server->Start()) {
-            delete s_server;
-            s_server = nullptr;
-        }
-    }
-    static void TearDownTestSuite() {
-        delete s_server;
-        s_server = nullptr;
-    }
+    MissionRewards() : RunningServerTest("mission_rewards") {}
+
     void SetUp() override {
-        if (GameServerProcess::Program().empty()) GTEST_SKIP() << "billiards-server is not built";
-        ASSERT_NE(s_server, nullptr) << "billiards-server did not start";
-        CountryPlugin::source = [] { return std::string("kr"); };
-        settleFrames = 20000;
-        StartServerMgr(s_server->Url(), "mission_rewards");
-        mgr->m_login = {};
-        mgr->m_login.bGuest = true;
-        ASSERT_EQ(Call([&](auto cb) { mgr->SignUp(cb); }), 100);
-        ASSERT_EQ(Call([&](auto cb) { mgr->GetAllData(cb); }), 1);
+        RunningServerTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        NewGuest();
     }
     // The stage's table with the match controller; the server client lives on across the scene change.
     GameManager* OpenStage(int stage) {
@@ -58,8 +41,6 @@ protected:
         EXPECT_EQ(Call([&](auto cb) { mgr->GetAllData(cb); }), 1);
         return MyInfo::current->Info.iChip;
     }
-
-    static inline GameServerProcess* s_server = nullptr;
 };
 
 TEST_F(MissionRewards, TheFirstClearPaysAndOpensTheNextStageAReplayPaysNothing) {

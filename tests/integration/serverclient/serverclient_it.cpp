@@ -2,33 +2,13 @@
 // player record, mission progress and ranking tables change only as the server answers.
 #include <gtest/gtest.h>
 
-#include "game/server/server_mgr_test_support.h"
-#include "game_server_process.h"
+#include "running_server_test.h"
 
 namespace {
 
-class ServerClient : public ServerMgrTestBase {
+class ServerClient : public RunningServerTest {
 protected:
-    static void SetUpTestSuite() {
-        if (GameServerProcess::Program().empty()) return;
-        s_server = new GameServerProcess();
-        if (!s_server->Start()) {
-            delete s_server;
-            s_server = nullptr;
-        }
-    }
-    static void TearDownTestSuite() {
-        delete s_server;
-        s_server = nullptr;
-    }
-
-    void SetUp() override {
-        if (GameServerProcess::Program().empty()) GTEST_SKIP() << "billiards-server is not built";
-        ASSERT_NE(s_server, nullptr) << "billiards-server did not start";
-        CountryPlugin::source = [] { return std::string("kr"); };
-        settleFrames = 20000;
-        StartServerMgr(s_server->Url(), "serverclient");
-    }
+    ServerClient() : RunningServerTest("serverclient") {}
 
     std::pair<int, std::string> SendCode(const std::string& code) {
         std::pair<int, std::string> got{kNoCallback, ""};
@@ -36,19 +16,10 @@ protected:
         Settle();
         return got;
     }
-    // A fresh guest account, signed in on this client.
-    void NewGuest() {
-        mgr->m_login = {};
-        mgr->m_login.bGuest = true;
-        ASSERT_EQ(Call([&](auto cb) { mgr->SignUp(cb); }), 100);
-        ASSERT_EQ(Call([&](auto cb) { mgr->GetAllData(cb); }), 1);
-    }
     static std::string NewAddress() {
         static int n = 0;
         return "player" + std::to_string(::getpid()) + "x" + std::to_string(++n) + "@mail.test";
     }
-
-    static inline GameServerProcess* s_server = nullptr;
 };
 
 TEST_F(ServerClient, StartUpChecks) {
