@@ -115,12 +115,15 @@ void BuildMainCards(MenuMgr& menu, Transform* panel, GameObject* actions) {
     const Card cards[3] = {{"Online", "MENU_ONLINE", "MENU_ONLINE_SUB", kOnline, 0, 2},
                            {"Mission", "MENU_MISSION", "MENU_MISSION_SUB", kMission, -1871, 3},
                            {"Practice", "MENU_PRACTICE", "MENU_PRACTICE_SUB", kPractice, 1871, 4}};
+    // The side cards stand at +-kSide on a canvas 2400 wide: at this width they and their shadows keep
+    // clear of the screen's edges.
+    const Vector2 size{500, 720};
     for (int k = 0; k < 3; ++k) {
         const Card& c = cards[k];
-        RectTransform* holder = Node(c.name, &page->transform(), {c.x, MainMenuAction::kY}, {560, 720});
+        RectTransform* holder = Node(c.name, &page->transform(), {c.x, MainMenuAction::kY}, size);
         if (k == 0) holder->transform().SetLocalScale({0, 0, 1});
         Button* b =
-            ChoiceButton("Card", &holder->transform(), {}, {560, 720}, c.colour, c.title, c.sub, c.balls, 72);
+            ChoiceButton("Card", &holder->transform(), {}, size, c.colour, c.title, c.sub, c.balls, 72);
         b->onClick.Subscribe([k] {
             if (MenuMgr::Instance) MenuMgr::Instance->ClickTopMenu(k);
         });
