@@ -193,6 +193,8 @@ void LoginMgr::InspectResult(int code) {
 }
 
 void LoginMgr::ShowChooser() {
+    // The checks are over and the player chooses: the status line no longer claims a check is running.
+    Msg("");
     Show(m_LoginPanel, true);
     m_stage = Stage::Choosing;
 }

@@ -68,7 +68,7 @@ TEST_F(LoginFlows, NewGuestNamesHimselfAndTheNextStartGoesStraightToTheMenu) {
     ASSERT_NO_FATAL_FAILURE(ToChooser());
     EXPECT_TRUE(w.Visible("LOGIN_GUEST"));
     EXPECT_FALSE(w.Visible("Close")) << "nothing to close at start-up";
-    EXPECT_EQ(Title::Instance->m_txt->text, global::GetValue("VERSIOIN_TITLE"));
+    EXPECT_EQ(Title::Instance->m_txt->text, "") << "the version check is over once the chooser shows";
     ASSERT_TRUE(w.Press("LOGIN_GUEST"));
     ASSERT_TRUE(w.RunUntil([&] { return w.Visible("NamePanel"); }));
     EXPECT_EQ(w.Notice(), global::GetValue("GUEST_LOGIN") + global::GetValue("LOGIN_COMPLEED"));
