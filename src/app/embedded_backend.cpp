@@ -49,6 +49,7 @@ bool EmbeddedBackend::Start(const Options& o) {
         settings.maintenance = o.maintenance;
         settings.minVersion = o.minVersion;
         settings.codeInterval = o.mailInterval;
+        settings.signUpsPerPeerHour = o.signUpsPerHour;
         m.api = std::make_unique<backend::GameApi>(settings, *m.storage, *m.mailer);
         backend::HttpOptions http;
         http.address = "127.0.0.1";

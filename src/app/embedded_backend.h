@@ -19,6 +19,7 @@ public:
         bool maintenance = false;  // for trying the start-up screens
         int64_t minVersion = 1;
         int64_t mailInterval = 60;  // at most one code mail per account in this many seconds
+        int signUpsPerHour = 30;    // accounts one client address may create in an hour
         bool dev = true;            // local play: Google and Apple ids taken as sent
     };
 

@@ -275,6 +275,9 @@ void LoginMgr::ResultSignUp(int r) {
     } else if (r == 1) {
         OpenEmailPopup(Popup_Email::kNewAccount);
     } else {
+        // Refused for now (too many sign-ups from this address): say when to try again. Other failures
+        // leave the chooser as it was.
+        if (Server() && Server()->RetryAfter() > 0) Error(Server()->RefusalText());
         m_failure = "the sign-up failed";
         evOnLoginFailed.Invoke(m_failure);
     }

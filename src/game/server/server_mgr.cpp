@@ -167,6 +167,7 @@ void ServerMgr::PostJson(const char* path, ServerForm form, JsonHandler done, Op
                 if (!reply) spdlog::warn("server: {} answered something that is not JSON", name);
             }
             if (!reply) {
+                m_retryAfter = 0;  // an earlier refusal's wait says nothing about this failure
                 if (options.noticeOnFailure) GlobalNotice::Notify("NETWORK_ERROR2");
                 if (done) done(nullptr);
                 return;

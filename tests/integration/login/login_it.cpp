@@ -187,6 +187,33 @@ TEST_F(LoginFlows, TooManyWrongCodesSayWhenToTryAgain) {
     EXPECT_EQ(server().m_login.iStat, LoginStat::EmailUnconfirmed);
 }
 
+// A sign-up the server refuses for now (one account an hour from this address here) says when to try
+// again, as a guest and as a new e-mail account, and the player stays where he was.
+TEST_F(LoginFlows, ARefusedSignUpSaysWhenToTryAgain) {
+    EmbeddedBackend::Options o;
+    o.signUpsPerHour = 1;
+    ASSERT_TRUE(w.StartBackend(o));
+    ASSERT_NO_FATAL_FAILURE(ToChooser());
+    int first = 0;
+    server().m_login.bGuest = true;
+    server().SignUp([&](int r) { first = r; });
+    ASSERT_TRUE(w.RunUntil([&] { return first != 0; }));
+    ASSERT_EQ(first, 100) << "the hour's one account";
+
+    ASSERT_TRUE(w.Press("LOGIN_GUEST"));
+    ASSERT_TRUE(w.RunUntil([&] { return w.Notice().has_value(); }));
+    EXPECT_EQ(w.Notice(), ServerMgr::RetryText(3600));
+    w.CloseNotice();
+    EXPECT_FALSE(w.Visible("NamePanel"));
+    EXPECT_TRUE(w.Visible("LoginPanel"));
+
+    ASSERT_TRUE(w.Press("LOGIN_EMAIL"));
+    ASSERT_TRUE(w.Press("New"));
+    ASSERT_TRUE(w.RunUntil([&] { return w.Notice().has_value(); }));
+    EXPECT_EQ(w.Notice(), ServerMgr::RetryText(3600));
+    EXPECT_FALSE(w.Visible("Popup_Email"));
+}
+
 TEST_F(LoginFlows, AGivenMailServerIsUsedInsteadOfTheOutbox) {
     // Nothing listens on the discard port: the mail cannot go, and it is not left in the outbox either.
     EmbeddedBackend::Options o;
