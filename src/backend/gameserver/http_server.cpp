@@ -142,7 +142,8 @@ struct HttpServer::Impl {
         res.set(http::field::server, "billiards-server");
         res.set(http::field::content_type, reply.contentType);
         if (!reply.contentEncoding.empty()) res.set(http::field::content_encoding, reply.contentEncoding);
-        if (web && path.starts_with("/rankings")) res.set(http::field::vary, "Accept-Encoding");
+        if (web && (path.starts_with("/rankings") || path.starts_with("/player/")))
+            res.set(http::field::vary, "Accept-Encoding");
         // The pages' files change only with a new server; the font alone is megabytes.
         if (web && reply.status == 200 && path.starts_with("/web/"))
             res.set(http::field::cache_control, "public, max-age=86400");

@@ -342,6 +342,7 @@ std::shared_ptr<WebPages::PlayerPage> WebPages::BuildPlayer(const std::string& p
         }
         page->html[l] = out + "</main></body></html>\n";
     }
+    for (int l = 0; l < 2; ++l) page->htmlGzip[l] = Gzip(page->html[l]);
     return page;
 }
 
@@ -388,7 +389,10 @@ std::optional<Reply> WebPages::Get(std::string_view target, bool gzip) {
                          "text/html; charset=utf-8"};
         }
         auto page = Player(std::string(id));
-        return Html200(page->html[static_cast<int>(lang)], page->status);
+        const int l = static_cast<int>(lang);
+        Reply reply = Html200(gzip ? page->htmlGzip[l] : page->html[l], page->status);
+        if (gzip) reply.contentEncoding = "gzip";
+        return reply;
     }
     if (path.rfind("/web/", 0) == 0) return m_assets.Get(path);
     return std::nullopt;

@@ -51,6 +51,7 @@ private:
     };
     struct PlayerPage {
         std::string html[2];
+        std::string htmlGzip[2];
         int status = 200;
     };
 

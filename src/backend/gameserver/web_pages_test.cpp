@@ -288,9 +288,11 @@ std::string Gunzip(const std::string& data) {
 
 TEST_F(WebPagesTest, CompressedFormsAreTheSamePages) {
     Player("Alpha", 50);
-    Player("김철수", 40);
+    const std::string player = "/player/" + m_db->GetAccount(Player("김철수", 40))->publicId;
     Pages(0);
-    for (const char* target : {"/rankings", "/rankings?lang=kr", "/rankings.json"}) {
+    for (const std::string& target :
+         {std::string("/rankings"), std::string("/rankings?lang=kr"), std::string("/rankings.json"), player,
+          player + "?lang=kr", std::string("/player/0000000000000000")}) {
         auto plain = m_pages->Get(target, false);
         auto packed = m_pages->Get(target, true);
         ASSERT_TRUE(plain && packed) << target;
@@ -298,6 +300,7 @@ TEST_F(WebPagesTest, CompressedFormsAreTheSamePages) {
         EXPECT_EQ(packed->contentEncoding, "gzip") << target;
         EXPECT_LT(packed->body.size(), plain->body.size()) << target;
         EXPECT_EQ(Gunzip(packed->body), plain->body) << target;
+        EXPECT_EQ(packed->status, plain->status) << target;
     }
 }
 
