@@ -145,7 +145,7 @@ struct HttpServer::Impl {
         if (web && (path.starts_with("/rankings") || path.starts_with("/player/")))
             res.set(http::field::vary, "Accept-Encoding");
         // The pages' files change only with a new server; the font alone is megabytes.
-        if (web && reply.status == 200 && path.starts_with("/web/"))
+        if (web && reply.status == 200 && (path.starts_with("/web/") || path == "/favicon.ico"))
             res.set(http::field::cache_control, "public, max-age=86400");
         if (reply.contentType.rfind("text/html", 0) == 0) {
             // Names on the pages are player input: even one that slipped through escaping runs nothing.

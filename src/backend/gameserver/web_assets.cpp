@@ -141,6 +141,9 @@ std::optional<Reply> WebAssets::Get(std::string_view path) {
     if (path == "/web/font.ttf") {
         file = m_paths.fontFile;
         type = "font/ttf";
+    } else if (path == "/favicon.ico") {
+        // Browsers ask for it on every site; the game's white ball, as a PNG, which they all take.
+        file = m_paths.artDir + "/image/ui/ball.png";
     } else if (path.rfind("/web/flags/", 0) == 0 && path.size() == 11 + 6 && path.substr(13) == ".png" &&
                AllOf(path.substr(11, 2), [](char c) { return c >= 'a' && c <= 'z'; })) {
         file = m_paths.artDir + "/image/flags/" + std::string(path.substr(11, 2)) + ".png";

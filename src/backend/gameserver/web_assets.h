@@ -20,8 +20,8 @@ struct WebAssetPaths {
 class WebAssets {
 public:
     explicit WebAssets(WebAssetPaths paths);
-    // /web/site.css, /web/site.js, /web/font.ttf, /web/flags/<cc>.png, /web/pic/<n>.png; nullopt for
-    // any other path, a 404 for a well-formed name with no file.
+    // /web/site.css, /web/site.js, /web/font.ttf, /web/flags/<cc>.png, /web/pic/<n>.png, /favicon.ico;
+    // nullopt for any other path, a 404 for a well-formed name with no file.
     std::optional<Reply> Get(std::string_view path);
 
 private:

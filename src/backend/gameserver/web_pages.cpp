@@ -394,7 +394,7 @@ std::optional<Reply> WebPages::Get(std::string_view target, bool gzip) {
         if (gzip) reply.contentEncoding = "gzip";
         return reply;
     }
-    if (path.rfind("/web/", 0) == 0) return m_assets.Get(path);
+    if (path.rfind("/web/", 0) == 0 || path == "/favicon.ico") return m_assets.Get(path);
     return std::nullopt;
 }
 

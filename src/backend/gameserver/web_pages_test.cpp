@@ -196,6 +196,8 @@ protected:
         std::filesystem::remove_all(m_dir);
         std::filesystem::create_directories(m_dir / "art" / "image" / "flags");
         std::ofstream(m_dir / "art" / "image" / "flags" / "kr.png") << "PNG";
+        std::filesystem::create_directories(m_dir / "art" / "image" / "ui");
+        std::ofstream(m_dir / "art" / "image" / "ui" / "ball.png") << "PNG";
         m_db = OpenStorage("sqlite:" + (m_dir / "game.db").string(), 1);
         m_counting = std::make_unique<CountingStorage>(*m_db);
     }
@@ -386,6 +388,12 @@ TEST_F(WebPagesTest, AssetPaths) {
         ASSERT_TRUE(reply) << c.path;
         EXPECT_EQ(reply->status, c.status) << c.path;
     }
+    // Browsers ask every site for its icon: the game's ball, as a PNG.
+    auto icon = m_pages->Get("/favicon.ico");
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->status, 200);
+    EXPECT_EQ(icon->contentType, "image/png");
+    EXPECT_EQ(icon->body, "PNG");
 }
 
 }  // namespace
