@@ -1,6 +1,7 @@
 #include "game/localization/notice_logout.h"
 
 #include "engine/core/application.h"
+#include "game/localization/login_dialogs.h"
 #include "game/sound/global_sound.h"
 
 using namespace engine;
@@ -8,22 +9,24 @@ using namespace engine;
 void Notice_logout::Awake() {
     if (m_popup) m_popup->SetActive(false);
     s_owner = this;
-    OnShow = [this](const std::string& m, int t) { Show(m, t); };
-    IsShow = [this] { return CloseIfShown(); };
     if (m_btn[kYes]) m_subs[kYes] = m_btn[kYes]->onClick.Subscribe([this] { ClickYes(); });
     for (int b : {kNo, kOk})
         if (m_btn[b]) m_subs[b] = m_btn[b]->onClick.Subscribe([this] { Hide(); });
 }
 
 void Notice_logout::OnDestroy() {
-    // The next scene's confirmation may have taken the slots over already.
-    if (s_owner == this) {
-        OnShow = nullptr;
-        IsShow = nullptr;
-        s_owner = nullptr;
-    }
+    // The next scene's confirmation may have taken over already.
+    if (s_owner == this) s_owner = nullptr;
     for (int b = 0; b < 3; ++b)
         if (m_btn[b]) m_btn[b]->onClick.Unsubscribe(m_subs[b]);
+}
+
+void Notice_logout::Ask(const std::string& strMsg, int iType) {
+    if (s_owner) s_owner->Show(strMsg, iType);
+}
+
+bool Notice_logout::CloseShown() {
+    return s_owner && s_owner->CloseIfShown();
 }
 
 void Notice_logout::Show(const std::string& strMsg, int iType) {
@@ -40,16 +43,13 @@ void Notice_logout::Show(const std::string& strMsg, int iType) {
 void Notice_logout::ClickYes() {
     switch (m_iType) {
         case kLogout:
-            if (OnLogout) OnLogout();
+            if (LoginDialogs::flow) LoginDialogs::flow->ClickLogout();
             break;
         case kDeleteAccount:
-            if (OnDeleteAccount) OnDeleteAccount();
+            if (LoginDialogs::flow) LoginDialogs::flow->ConfirmDeleteAccount();
             break;
         case kQuit:
-            if (OnQuit)
-                OnQuit();
-            else if (Application* app = Application::Current())
-                app->Quit();
+            if (Application* app = Application::Current()) app->Quit();
             break;
         default:
             break;

@@ -1,6 +1,7 @@
 #include "game/localization/popup_code.h"
 
 #include "game/core/global.h"
+#include "game/localization/login_dialogs.h"
 #include "game/localization/popup_notice.h"
 #include "game/sound/global_sound.h"
 
@@ -45,7 +46,7 @@ void Popup_Code::ClickDelete() {
 void Popup_Code::ClickSend() {
     if (m_input.size() == kDigits) {
         GlobalSound::PlaySnd(SNDUI::KEYPAD, 1);
-        if (ClickSendCode) ClickSendCode(m_input);
+        if (LoginDialogs::flow) LoginDialogs::flow->ClickSendCode(m_input);
     } else {
         GlobalSound::PlaySnd(SNDUI::POPUP_NOTI, 1);
         if (Popup_Notice::Instance) Popup_Notice::Instance->ShowError(global::GetValue("DIGIT_CODE_NOTICE"));

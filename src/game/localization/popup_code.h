@@ -1,11 +1,10 @@
 // The six-digit code keypad of the e-mail log-in. Digits stop at six; sending with fewer shows an error.
 //
 //   code->SetEmail("player@carom.kr");
-//   Popup_Code::ClickSendCode = [&](const std::string& code) { ... };   // the log-in flow
+//   // a complete code goes to LoginDialogs::flow->ClickSendCode
 #pragma once
 
 #include <array>
-#include <functional>
 #include <string>
 
 #include "engine/ui/button.h"
@@ -16,9 +15,6 @@ class Popup_Code : public MyAction {
 public:
     static constexpr size_t kDigits = 6;
     static constexpr int kDelete = 10, kSend = 11;
-
-    // The log-in flow's handler of a complete code.
-    static inline std::function<void(const std::string&)> ClickSendCode;
 
     std::string m_input;  // digits typed
     engine::Text* m_txt = nullptr;

@@ -1,6 +1,7 @@
 #include "game/localization/popup_email.h"
 
 #include "game/core/global.h"
+#include "game/localization/login_dialogs.h"
 
 void Popup_Email::Awake() {
     if (m_btn) m_sub = m_btn->onClick.Subscribe([this] { ClickSend(); });
@@ -16,9 +17,10 @@ void Popup_Email::SetType(int iType) {
 }
 
 void Popup_Email::SetEmail() {
-    if (m_input) m_input->SetText(StoredEmail ? StoredEmail() : std::string());
+    if (m_input) m_input->SetText(LoginDialogs::flow ? LoginDialogs::flow->StoredEmail() : std::string());
 }
 
 void Popup_Email::ClickSend() {
-    if (ClickSendEmail) ClickSendEmail(m_iType, m_input ? m_input->text() : std::string());
+    if (LoginDialogs::flow)
+        LoginDialogs::flow->ClickSendEmail(m_iType, m_input ? m_input->text() : std::string());
 }

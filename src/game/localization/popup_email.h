@@ -1,7 +1,6 @@
 // The e-mail dialog of the log-in: the address of an existing account (type 1) or of a new one (0).
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "engine/ui/button.h"
@@ -12,11 +11,6 @@
 class Popup_Email : public MyAction {
 public:
     enum Type : int { kNewAccount = 0, kExisting = 1 };
-
-    // The log-in flow's handler: (m_iType, the address typed).
-    static inline std::function<void(int, const std::string&)> ClickSendEmail;
-    // The e-mail of the current log-in, provided by the log-in flow.
-    static inline std::function<std::string()> StoredEmail;
 
     engine::InputField* m_input = nullptr;
     engine::Button* m_btn = nullptr;

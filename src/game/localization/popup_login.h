@@ -2,18 +2,11 @@
 // guest account to another method only "new" is offered.
 #pragma once
 
-#include <functional>
-
 #include "engine/ui/button.h"
 #include "game/uimotion/my_action.h"
 
 class Popup_Login : public MyAction {
 public:
-    // The log-in flow's handlers and its linking flag (m_bMixAccount).
-    static inline std::function<void()> ClickNew;
-    static inline std::function<void()> ClickLogin;
-    static inline std::function<bool()> IsMixAccount;
-
     engine::Button* m_btnNew = nullptr;
     engine::Button* m_btnLogin = nullptr;
 

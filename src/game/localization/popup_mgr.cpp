@@ -1,6 +1,7 @@
 #include "game/localization/popup_mgr.h"
 
 #include "game/core/global.h"
+#include "game/localization/shop_purchases.h"
 #include "game/physics/cue_data_info.h"
 #include "game/player/my_info.h"
 #include "game/sound/global_sound.h"
@@ -93,8 +94,10 @@ void PopupMgr::Result(const std::string& key, int sound) {
 }
 
 void PopupMgr::ClickBuy() {
-    if (m_iType == kBuyCue && OnBuyCue) OnBuyCue(m_iIndex);
-    if (m_iType == kBuySkill && OnBuySkill) OnBuySkill(m_iIndex);
+    ShopPurchases* shop = ShopPurchases::shop;
+    if (!shop) return;
+    if (m_iType == kBuyCue) shop->CueBuy(m_iIndex);
+    if (m_iType == kBuySkill) shop->SkillBuy(m_iIndex);
 }
 
 void PopupMgr::ClickCancel() {

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <string>
 
 #include "engine/core/singleton.h"
@@ -19,10 +18,6 @@ class PopupMgr : public engine::Single<PopupMgr, MyAction> {
 public:
     enum Type : int { kBuyCue = 0, kResult = 1, kBuySkill = 100, kLowLevel = 101 };
     enum Btn : int { kBuy = 0, kCancel = 1, kOk = 2 };
-
-    // The shop's purchase requests, installed by the shop: the cue row or skill index to buy.
-    static inline std::function<void(int)> OnBuyCue;
-    static inline std::function<void(int)> OnBuySkill;
 
     engine::GameObject* m_img = nullptr;      // the dimmed background (shown and hidden)
     engine::GameObject* m_popupBg = nullptr;  // the panel that pops

@@ -107,8 +107,7 @@ void SettingBtn::Click() {
             } else {
                 s.bLogin = true;
                 SwitchOn(true);
-                if (Notice_logout::OnShow)
-                    Notice_logout::OnShow(global::GetValue("LOGOUT_QUESTION"), Notice_logout::kLogout);
+                Notice_logout::Ask(global::GetValue("LOGOUT_QUESTION"), Notice_logout::kLogout);
             }
             break;
         default:

@@ -137,10 +137,15 @@ protected:
         std::filesystem::create_directories(m_dir);
         Prefs::SetPath(m_dir / "prefs.json");
         GameData::LoadAll();
-        Notice_logout::OnShow = [this](const std::string& msg, int type) { asked.push_back({msg, type}); };
+        // The scene's confirmation: what it was asked shows on it.
+        GameObject* h = GameObject::Create("Notice_logout");
+        h->SetActive(false);
+        m_confirm = h->AddComponent<Notice_logout>();
+        m_confirm->m_popup = &Element("Popup", {}, {10, 10})->gameObject();
+        m_confirm->m_txt = Element("Text", {}, {10, 10})->gameObject().AddComponent<Text>();
+        h->SetActive(true);
     }
     void TearDown() override {
-        Notice_logout::OnShow = nullptr;
         SoundUiTest::TearDown();
         std::filesystem::remove_all(m_dir);
         global::Reset();
@@ -161,7 +166,7 @@ protected:
         ServerMgr::Instance->m_login.email = email;
     }
     std::filesystem::path m_dir;
-    std::vector<std::pair<std::string, int>> asked;
+    Notice_logout* m_confirm = nullptr;
 };
 
 TEST_F(SettingBtnTest, SoundVoiceAndVibrationFlipSaveAndRedraw) {
@@ -186,7 +191,7 @@ TEST_F(SettingBtnTest, SoundVoiceAndVibrationFlipSaveAndRedraw) {
         GameData::LoadAll();
         EXPECT_TRUE(flag(GameSetting::current)) << index;
     }
-    EXPECT_TRUE(asked.empty());
+    EXPECT_FALSE(m_confirm->Visible());
 }
 
 TEST_F(SettingBtnTest, AccountSwitchOffersAGuestTheLogInAndAsksAnAccountBeforeLoggingOut) {
@@ -197,7 +202,7 @@ TEST_F(SettingBtnTest, AccountSwitchOffersAGuestTheLogInAndAsksAnAccountBeforeLo
     b->Click();
     EXPECT_FALSE(b->isOn());
     EXPECT_FALSE(GameSetting::current.bLogin);
-    EXPECT_TRUE(asked.empty()) << "a guest is offered the log-in choice, not the log-out question";
+    EXPECT_FALSE(m_confirm->Visible()) << "a guest is offered the log-in choice, not the log-out question";
 
     SignedInAs(LoginStat::Email, "kim@example.com");
     b->Show();
@@ -205,9 +210,9 @@ TEST_F(SettingBtnTest, AccountSwitchOffersAGuestTheLogInAndAsksAnAccountBeforeLo
     EXPECT_EQ(b->m_txt[0]->text, "LOGINED\nkim@example.com");
     b->Click();
     EXPECT_TRUE(b->isOn());
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].first, "LOGOUT_QUESTION");
-    EXPECT_EQ(asked[0].second, Notice_logout::kLogout);
+    ASSERT_TRUE(m_confirm->Visible());
+    EXPECT_EQ(m_confirm->m_txt->text, "LOGOUT_QUESTION");
+    EXPECT_EQ(m_confirm->m_iType, Notice_logout::kLogout);
     GameData::LoadAll();
     EXPECT_TRUE(GameSetting::current.bLogin) << "saved";
 

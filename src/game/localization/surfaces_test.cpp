@@ -9,6 +9,7 @@
 #include "game/core/global.h"
 #include "game/localization/game_text_msg.h"
 #include "game/localization/global_notice.h"
+#include "game/localization/login_dialogs.h"
 #include "game/localization/msg_popup.h"
 #include "game/localization/notice_logout.h"
 #include "game/localization/popup_code.h"
@@ -16,6 +17,7 @@
 #include "game/localization/popup_info.h"
 #include "game/localization/popup_mgr.h"
 #include "game/localization/popup_notice.h"
+#include "game/localization/shop_purchases.h"
 #include "game/physics/cue_data_info.h"
 #include "game/player/my_info.h"
 #include "game/server/global_notice.h"
@@ -28,6 +30,25 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
+// The log-in flow and the shop as the dialogs see them: what they were asked to do.
+struct RecordingFlow : LoginDialogs {
+    int logouts = 0, deletes = 0;
+    std::vector<std::string> codes;
+    void ClickNew() override {}
+    void ClickLogin() override {}
+    bool IsMixAccount() const override { return false; }
+    void ClickSendEmail(int, const std::string&) override {}
+    std::string StoredEmail() const override { return ""; }
+    void ClickSendCode(const std::string& code) override { codes.push_back(code); }
+    void ClickLogout() override { ++logouts; }
+    void ConfirmDeleteAccount() override { ++deletes; }
+};
+struct RecordingShop : ShopPurchases {
+    std::vector<int> cues, skills;
+    void CueBuy(int i) override { cues.push_back(i); }
+    void SkillBuy(int i) override { skills.push_back(i); }
+};
+
 class SurfacesTest : public SoundUiTest {
 protected:
     void SetUp() override {
@@ -37,6 +58,8 @@ protected:
         MyInfo::current = std::make_unique<MyInfo>();
     }
     void TearDown() override {
+        LoginDialogs::flow = nullptr;
+        ShopPurchases::shop = nullptr;
         SoundUiTest::TearDown();
         global::Reset();
         CueDataInfo::Reset();
@@ -219,23 +242,21 @@ TEST_F(SurfacesTest, ConfirmationOffersYesNoOrOnlyOkAndYesActsByType) {
     c->m_btn = {Btn("Yes", &popup->transform()), Btn("No", &popup->transform()),
                 Btn("Ok", &popup->transform())};
     h->SetActive(true);
-    int logouts = 0, deletes = 0, quits = 0;
-    Notice_logout::OnLogout = [&] { ++logouts; };
-    Notice_logout::OnDeleteAccount = [&] { ++deletes; };
-    Notice_logout::OnQuit = [&] { ++quits; };
-    ASSERT_TRUE(Notice_logout::OnShow && Notice_logout::IsShow);
-    EXPECT_FALSE(Notice_logout::IsShow()) << "hidden at creation";
+    RecordingFlow flow;
+    LoginDialogs::flow = &flow;
+    EXPECT_FALSE(Notice_logout::CloseShown()) << "hidden at creation";
 
     struct Case {
         int type;
         bool question;
         int logouts, deletes, quits;
     };
-    for (Case k : {Case{0, true, 1, 0, 0}, Case{200, true, 0, 1, 0}, Case{1000, true, 0, 0, 1},
-                   Case{100, false, 0, 0, 0}}) {
+    // Quitting comes last: it cannot be taken back.
+    for (Case k : {Case{0, true, 1, 0, 0}, Case{200, true, 0, 1, 0}, Case{100, false, 0, 0, 0},
+                   Case{1000, true, 0, 0, 1}}) {
         SCOPED_TRACE(k.type);
-        logouts = deletes = quits = 0;
-        Notice_logout::OnShow("QUESTION", k.type);
+        flow.logouts = flow.deletes = 0;
+        Notice_logout::Ask("QUESTION", k.type);
         EXPECT_TRUE(popup->activeSelf());
         EXPECT_EQ(txt->text, "QUESTION");
         EXPECT_EQ(c->m_btn[0]->gameObject().activeSelf(), k.question);
@@ -244,27 +265,27 @@ TEST_F(SurfacesTest, ConfirmationOffersYesNoOrOnlyOkAndYesActsByType) {
         EXPECT_EQ(Played(), std::vector<std::string>{"sound/popup_show"});
         (k.question ? c->m_btn[0] : c->m_btn[2])->Press();
         EXPECT_FALSE(popup->activeSelf());
-        EXPECT_EQ(logouts, k.logouts);
-        EXPECT_EQ(deletes, k.deletes);
-        EXPECT_EQ(quits, k.quits);
+        EXPECT_EQ(flow.logouts, k.logouts);
+        EXPECT_EQ(flow.deletes, k.deletes);
+        EXPECT_EQ(app.quitRequested(), k.quits == 1);
     }
-    Notice_logout::OnShow("LOGOUT_QUESTION", 0);
+    flow.logouts = 0;
+    Notice_logout::Ask("LOGOUT_QUESTION", 0);
     c->m_btn[1]->Press();
-    EXPECT_EQ(logouts, 0) << "no is only no";
-    Notice_logout::OnShow("LOGOUT_QUESTION", 0);
-    EXPECT_TRUE(Notice_logout::IsShow()) << "the back key closes it";
+    EXPECT_EQ(flow.logouts, 0) << "no is only no";
+    Notice_logout::Ask("LOGOUT_QUESTION", 0);
+    EXPECT_TRUE(Notice_logout::CloseShown()) << "the back key closes it";
     EXPECT_FALSE(popup->activeSelf());
-    // The next scene's confirmation comes up before this one goes: it keeps the slots.
+    // The next scene's confirmation comes up before this one goes: it stays the one asked.
     GameObject* next = Holder("Notice_logout 2");
     next->AddComponent<Notice_logout>()->m_popup = Holder("Popup", &next->transform());
     next->SetActive(true);
     DestroyImmediate(h);
-    ASSERT_TRUE(Notice_logout::OnShow);
-    Notice_logout::OnShow("NOT_ENOUGH_LEVEL", 100);
-    EXPECT_TRUE(Notice_logout::IsShow());
+    Notice_logout::Ask("NOT_ENOUGH_LEVEL", 100);
+    EXPECT_TRUE(Notice_logout::CloseShown());
     DestroyImmediate(next);
-    EXPECT_FALSE(Notice_logout::OnShow);
-    Notice_logout::OnLogout = Notice_logout::OnDeleteAccount = Notice_logout::OnQuit = nullptr;
+    Notice_logout::Ask("NOT_ENOUGH_LEVEL", 100);
+    EXPECT_FALSE(Notice_logout::CloseShown()) << "with no confirmation in the scene nothing is shown";
 }
 
 TEST_F(SurfacesTest, PurchaseOfAnUnaffordableCueShowsNotEnoughChipWithOnlyOk) {
@@ -281,8 +302,9 @@ TEST_F(SurfacesTest, PurchaseOfAnUnaffordableCueShowsNotEnoughChipWithOnlyOk) {
     p->m_btns = {Btn("Buy", &panel->transform()), Btn("Cancel", &panel->transform()),
                  Btn("Ok", &panel->transform())};
     h->SetActive(true);
-    std::vector<int> bought;
-    PopupMgr::OnBuyCue = [&](int i) { bought.push_back(i); };
+    RecordingShop shop;
+    ShopPurchases::shop = &shop;
+    const std::vector<int>& bought = shop.cues;
 
     CueDataInfo::cues[3].name = "Power Cue";
     CueDataInfo::cues[3].iPrice = 12000;
@@ -328,7 +350,6 @@ TEST_F(SurfacesTest, PurchaseOfAnUnaffordableCueShowsNotEnoughChipWithOnlyOk) {
     p->m_btns[1]->Press();
     EXPECT_EQ(Played(), std::vector<std::string>{"sound/click3"});
     EXPECT_FALSE(p->Visible());
-    PopupMgr::OnBuyCue = nullptr;
 }
 
 TEST_F(SurfacesTest, CodeKeypadStopsAtSixDigitsAndSendingDropsTheLastDigit) {
@@ -345,8 +366,9 @@ TEST_F(SurfacesTest, CodeKeypadStopsAtSixDigitsAndSendingDropsTheLastDigit) {
     for (int i = 0; i < 12; ++i) code->m_btnNum[i] = Btn("Key", &h->transform());
     code->m_txt = Label("Info", &h->transform());
     h->SetActive(true);
-    std::vector<std::string> sent;
-    Popup_Code::ClickSendCode = [&](const std::string& c) { sent.push_back(c); };
+    RecordingFlow flow;
+    LoginDialogs::flow = &flow;
+    const std::vector<std::string>& sent = flow.codes;
 
     code->m_btnNum[Popup_Code::kSend]->Press();
     EXPECT_TRUE(sent.empty());
@@ -375,7 +397,6 @@ TEST_F(SurfacesTest, CodeKeypadStopsAtSixDigitsAndSendingDropsTheLastDigit) {
     EXPECT_EQ(noticeDialog->m_iType, Popup_Notice::kConfirm);
     noticeDialog->m_btn->Press();
     EXPECT_FALSE(noticeDialog->Visible());
-    Popup_Code::ClickSendCode = nullptr;
 }
 
 TEST_F(SurfacesTest, ExitQuestionWarnsOnlyInARealOnlineMatchAndTheWarningLineFades) {

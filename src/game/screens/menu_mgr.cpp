@@ -149,13 +149,11 @@ void MenuMgr::ClickSubMenuSelect(int r) {
     const int level = MyInfo::current ? MyInfo::current->GetLevel() : 0;
     const int64_t chips = MyInfo::current ? MyInfo::current->GetChip() : 0;
     if (level < room.iLevel) {
-        if (Notice_logout::OnShow)
-            Notice_logout::OnShow(global::GetValue("NOT_ENOUGH_LEVEL"), Notice_logout::kNotice);
+        Notice_logout::Ask(global::GetValue("NOT_ENOUGH_LEVEL"), Notice_logout::kNotice);
         return;
     }
     if (chips < room.iChip) {
-        if (Notice_logout::OnShow)
-            Notice_logout::OnShow(global::GetValue("NOT_ENOUGH_CHIP"), Notice_logout::kNotice);
+        Notice_logout::Ask(global::GetValue("NOT_ENOUGH_CHIP"), Notice_logout::kNotice);
         return;
     }
     GoGame();
@@ -274,13 +272,13 @@ void MenuMgr::ClickExit(int) {
 void MenuMgr::LateUpdate() {
     if (!engine::Input::GetBackKeyUp() || m_bLoading) return;
     if (!m_MenuPanel || !m_MenuPanel->activeInHierarchy()) return;  // the title screen has the key
-    if (Notice_logout::IsShow && Notice_logout::IsShow()) return;
+    if (Notice_logout::CloseShown()) return;
     if (m_iIndexOrder > 0) {
         ClickBack();
         return;
     }
     if (CloseSideSection()) return;
-    if (Notice_logout::OnShow) Notice_logout::OnShow(global::GetValue("EXIT"), Notice_logout::kQuit);
+    Notice_logout::Ask(global::GetValue("EXIT"), Notice_logout::kQuit);
 }
 
 void MenuMgr::RefreshTexts() {

@@ -30,8 +30,7 @@ void RefreshChip() {
 }
 
 void PurchaseFailed() {
-    if (Notice_logout::OnShow)
-        Notice_logout::OnShow(global::GetValue("PURCHASE_FAIL"), Notice_logout::kNotice);
+    Notice_logout::Ask(global::GetValue("PURCHASE_FAIL"), Notice_logout::kNotice);
 }
 
 void ShowPopup(int type, int index, const std::string& text) {
@@ -41,12 +40,7 @@ void ShowPopup(int type, int index, const std::string& text) {
 }  // namespace
 
 void ShopMgr::Awake() {
-    PopupMgr::OnBuyCue = [](int i) {
-        if (Instance) Instance->CueBuy(i);
-    };
-    PopupMgr::OnBuySkill = [](int i) {
-        if (Instance) Instance->SkillBuy(i);
-    };
+    ShopPurchases::shop = this;
 }
 
 void ShopMgr::OnEnable() {
@@ -55,8 +49,7 @@ void ShopMgr::OnEnable() {
 }
 
 void ShopMgr::OnDestroy() {
-    PopupMgr::OnBuyCue = nullptr;
-    PopupMgr::OnBuySkill = nullptr;
+    if (ShopPurchases::shop == this) ShopPurchases::shop = nullptr;
 }
 
 void ShopMgr::target(int i) {

@@ -13,10 +13,11 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/localization/shop_purchases.h"
 #include "game/physics/cue_stat_gage.h"
 #include "game/uimotion/my_action.h"
 
-class ShopMgr : public engine::Single<ShopMgr> {
+class ShopMgr : public engine::Single<ShopMgr>, public ShopPurchases {
 public:
     std::vector<engine::GameObject*> m_scroll;  // the tab pages
 
@@ -31,8 +32,8 @@ public:
 
     void target(int i);  // a tab button: select it with a click
     void OnSelect(int i);
-    void CueBuy(int i);
-    void SkillBuy(int i);
+    void CueBuy(int i) override;
+    void SkillBuy(int i) override;
     void ChipBuy(int) {}
     // A purchase waits for the server: a second press of buy sends nothing.
     bool Buying() const { return m_bBuying; }

@@ -12,6 +12,5 @@ void DeleteAccount::OnDestroy() {
 }
 
 void DeleteAccount::OnClick() {
-    if (Notice_logout::OnShow)
-        Notice_logout::OnShow(global::GetValue("DELETE_ACCOUNT"), Notice_logout::kDeleteAccount);
+    Notice_logout::Ask(global::GetValue("DELETE_ACCOUNT"), Notice_logout::kDeleteAccount);
 }

@@ -47,29 +47,13 @@ std::string Trim(const std::string& s) {
 }  // namespace
 
 void LoginMgr::Awake() {
-    Popup_Login::ClickNew = [this] { ClickNew(); };
-    Popup_Login::ClickLogin = [this] { ClickLogin(); };
-    Popup_Login::IsMixAccount = [this] { return m_bMixAccount; };
-    Popup_Email::ClickSendEmail = [this](int t, const std::string& e) { ClickSendEmail(t, e); };
-    Popup_Email::StoredEmail = [] { return Server() ? Server()->m_login.email : std::string(); };
-    Popup_Code::ClickSendCode = [this](const std::string& code) { ClickSendCode(code); };
-    Notice_logout::OnLogout = [this] { ClickLogout(); };
-    Notice_logout::OnDeleteAccount = [] {
-        if (Server()) Server()->DeleteUser();
-    };
+    LoginDialogs::flow = this;
     ServerMgr::OnAccountDeleted = [this] { ClickLogout(); };
 }
 
 void LoginMgr::OnDestroy() {
     if (Instance != this) return;
-    Popup_Login::ClickNew = nullptr;
-    Popup_Login::ClickLogin = nullptr;
-    Popup_Login::IsMixAccount = nullptr;
-    Popup_Email::ClickSendEmail = nullptr;
-    Popup_Email::StoredEmail = nullptr;
-    Popup_Code::ClickSendCode = nullptr;
-    Notice_logout::OnLogout = nullptr;
-    Notice_logout::OnDeleteAccount = nullptr;
+    if (LoginDialogs::flow == this) LoginDialogs::flow = nullptr;
     ServerMgr::OnAccountDeleted = nullptr;
 }
 
@@ -298,6 +282,14 @@ void LoginMgr::ClickNew() {
             if (self) self->ResultSignUp(r);
         });
     }
+}
+
+std::string LoginMgr::StoredEmail() const {
+    return Server() ? Server()->m_login.email : std::string();
+}
+
+void LoginMgr::ConfirmDeleteAccount() {
+    if (Server()) Server()->DeleteUser();
 }
 
 void LoginMgr::ClickLogin() {
@@ -546,10 +538,9 @@ void LoginMgr::ClickPeristalsis() {
 }
 
 void LoginMgr::ClickLogoutGuestPopup() {
-    if (Notice_logout::OnShow)
-        Notice_logout::OnShow(global::GetValue("LOGOUT_QUESTION") + "\n<color=red>" +
-                                  global::GetValue("LOGOUT_QUESTION_NOTI") + "</color>",
-                              Notice_logout::kLogout);
+    Notice_logout::Ask(global::GetValue("LOGOUT_QUESTION") + "\n<color=red>" +
+                           global::GetValue("LOGOUT_QUESTION_NOTI") + "</color>",
+                       Notice_logout::kLogout);
 }
 
 void LoginMgr::LogOut() {

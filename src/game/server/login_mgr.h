@@ -13,6 +13,7 @@
 #include "engine/core/singleton.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
+#include "game/localization/login_dialogs.h"
 
 class Popup_Login;
 class Popup_Email;
@@ -20,7 +21,7 @@ class Popup_Code;
 class Popup_Notice;
 class ServerMgr;
 
-class LoginMgr : public engine::Single<LoginMgr> {
+class LoginMgr : public engine::Single<LoginMgr>, public LoginDialogs {
 public:
     // A fresh device signs up as a guest without showing the chooser (billiards --open).
     static inline bool s_bAutoGuest = false;
@@ -68,17 +69,20 @@ public:
     void ClickPeristalsis();
     void ClickLogoutGuestPopup();
     // The dialogs.
-    void ClickNew();
-    void ClickLogin();
-    void ClickSendEmail(int iType, const std::string& email);
-    void ClickSendCode(const std::string& code);
+    void ClickNew() override;
+    void ClickLogin() override;
+    bool IsMixAccount() const override { return m_bMixAccount; }
+    void ClickSendEmail(int iType, const std::string& email) override;
+    std::string StoredEmail() const override;
+    void ClickSendCode(const std::string& code) override;
     // The sign-in services.
     void SignGoogleID(const std::string& id);
     void SignAppleID(const std::string& id);
     void CheckGoogleID(const std::string& id);
     void CheckAppleID(const std::string& id);
     // The confirmation and the account deletion.
-    void ClickLogout();
+    void ClickLogout() override;
+    void ConfirmDeleteAccount() override;
 
     void OpenEmailPopup(int iType);
     void OpenLoginPopup();

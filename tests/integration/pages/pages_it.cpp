@@ -110,7 +110,7 @@ protected:
         })) << "the menu never showed";
         Settle(1.0f);
         // The first guest's nickname notice, if any, out of the way.
-        if (Notice_logout::IsShow && Notice_logout::IsShow()) Confirm()->Hide();
+        if (Notice_logout::CloseShown()) Confirm()->Hide();
         m_idx = ServerMgr::Instance->m_login.idx;
         ASSERT_GT(m_idx, 0);
     }
@@ -173,7 +173,7 @@ TEST_F(Pages, ACueBoughtWithExactlyItsPriceIsChargedOwnedAndEquipped) {
 
     EXPECT_EQ(PopupMgr::Instance->m_iType, PopupMgr::kResult);
     EXPECT_EQ(PopupMgr::Instance->m_iIndex, 0) << "the success dialog";
-    EXPECT_FALSE(Notice_logout::IsShow()) << "no second purchase was refused";
+    EXPECT_FALSE(Notice_logout::CloseShown()) << "no second purchase was refused";
     EXPECT_EQ(MyInfo::current->GetChip(), 0);
     EXPECT_TRUE(MyInfo::current->Info.bPurchasedCue[5]);
     EXPECT_EQ(MyInfo::current->Info.iCurrentCue, 5);
@@ -232,7 +232,7 @@ TEST_F(Pages, SkillsAreRefusedForLevelAndChipsAndAServerRefusalChangesNothing) {
     EXPECT_FALSE(MyInfo::current->Info.bPurchasedSkill[1]);
     EXPECT_FALSE(power->m_bPurchase);
     ASSERT_NE(Confirm(), nullptr);
-    EXPECT_TRUE(Notice_logout::IsShow());
+    EXPECT_TRUE(Notice_logout::CloseShown());
     EXPECT_EQ(s_db->GetAccount(m_idx)->skillBits, 1);
     EXPECT_EQ(s_db->GetAccount(m_idx)->chips, 200000);
 

@@ -525,7 +525,7 @@ Gallery& Build(const std::string& language) {
          [&p] {
              p.banner->ShowQuickMsg(T("STAGE_CLEAR"), "+30 EXP", 0, 5);
              p.notice->SetText(T("NETWORK_ERROR2"), 0);
-             Notice_logout::OnShow(T("LOGOUT_QUESTION"), Notice_logout::kLogout);
+             Notice_logout::Ask(T("LOGOUT_QUESTION"), Notice_logout::kLogout);
              CueDataInfo::cues[4].iPrice = 12000;
              p.purchase->ShowPopup(PopupMgr::kBuyCue, 4, "");
              p.code->SetEmail("player@carom.kr");
