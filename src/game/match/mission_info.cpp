@@ -55,7 +55,7 @@ int MissionInfo::ReduceEnergy(int i) {
     MissionData* m = At(i);
     if (!m) return 0;
     m->iEnergy = std::max(0, m->iEnergy - 1);
-    if (i == m_iStage && saveMission) saveMission(i, m->iEnergy, nullptr);
+    if (i == m_iStage && server) server->SaveMission(i, m->iEnergy, nullptr);
     return m->iEnergy;
 }
 
@@ -71,10 +71,10 @@ bool MissionInfo::Success(int i) {
         mission[i + 1].iStat = MissionStat::Active;
     m_iStage = i + 1;
     int reward = GetReward(i);
-    if (saveMission) {
+    if (server) {
         // The reward follows the save's reply, whatever it says: chips are the server's to grant.
-        saveMission(i + 1, kFullEnergy, [reward](int) {
-            if (addChip) addChip(reward);
+        server->SaveMission(i + 1, kFullEnergy, [reward](int) {
+            if (server) server->AddChip(reward);
         });
     }
     return true;

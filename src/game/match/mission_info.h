@@ -22,6 +22,15 @@ struct MissionData {
     int iChip = 1000;  // not used: the reward is GetReward
 };
 
+// The server's part in mission progress: saving a stage's tries (done gets 1 when saved) and adding a
+// signed amount to the player's chips. The server client registers itself as MissionInfo::server.
+class MissionServer {
+public:
+    virtual ~MissionServer() = default;
+    virtual void SaveMission(int iStage, int iEnergy, std::function<void(int)> done) = 0;
+    virtual void AddChip(int iChip) = 0;
+};
+
 class MissionInfo {
 public:
     static constexpr int kStages = 1000;
@@ -30,10 +39,8 @@ public:
     // Created once by DataMgr with the player record.
     static inline std::unique_ptr<MissionInfo> current;
 
-    // The server's save-mission call (stage, tries, completion with a result code, 1 = saved) and its
-    // chip call (a signed amount added to the player's chips).
-    static inline std::function<void(int iStage, int iEnergy, std::function<void(int)> done)> saveMission;
-    static inline std::function<void(int iChip)> addChip;
+    // Without a server progress stays on the device.
+    static inline MissionServer* server = nullptr;
 
     std::array<MissionData, kStages> mission;
     int m_iStage = 0;  // the highest open stage

@@ -8,7 +8,7 @@
 
 namespace {
 // Stands in for the server client: records each call and answers the save when told to.
-class MissionInfoTest : public ::testing::Test {
+class MissionInfoTest : public ::testing::Test, public MissionServer {
 protected:
     struct Save {
         int stage, energy;
@@ -16,16 +16,16 @@ protected:
     };
     void SetUp() override {
         global::Reset();
-        MissionInfo::saveMission = [this](int stage, int energy, std::function<void(int)> done) {
-            saves.push_back({stage, energy, std::move(done)});
-        };
-        MissionInfo::addChip = [this](int chips) { paid.push_back(chips); };
+        MissionInfo::server = this;
     }
     void TearDown() override {
-        MissionInfo::saveMission = nullptr;
-        MissionInfo::addChip = nullptr;
+        MissionInfo::server = nullptr;
         global::Reset();
     }
+    void SaveMission(int stage, int energy, std::function<void(int)> done) override {
+        saves.push_back({stage, energy, std::move(done)});
+    }
+    void AddChip(int chips) override { paid.push_back(chips); }
     MissionInfo info;
     std::vector<Save> saves;
     std::vector<int> paid;
@@ -113,7 +113,7 @@ TEST_F(MissionInfoTest, ClearingAStageOpensTheNextAndPaysAfterTheSave) {
 }
 
 TEST_F(MissionInfoTest, ClearingTheLastStageWorksWithoutAServer) {
-    MissionInfo::saveMission = nullptr;
+    MissionInfo::server = nullptr;
     info.SetupMission(139, 1);
     EXPECT_TRUE(info.Success(139));
     EXPECT_EQ(info.GetStat(139), MissionStat::Completed);

@@ -47,32 +47,14 @@ void ServerMgr::ServiceAwake() {
     if (!m_http) m_http = std::make_unique<engine::HttpClient>();
     m_app = engine::Application::Current();
     if (m_app) m_poll = m_app->onInput.Subscribe([this] { Poll(); });
-    InstallMissionSlots();
+    MissionInfo::server = this;
 }
 
 void ServerMgr::OnDestroy() {
     if (m_app && m_poll && engine::Application::Current() == m_app) m_app->onInput.Unsubscribe(m_poll);
     m_poll = 0;
     m_app = nullptr;
-    if (m_ownsMissionSlots) {
-        MissionInfo::saveMission = nullptr;
-        MissionInfo::addChip = nullptr;
-        m_ownsMissionSlots = false;
-    }
-}
-
-void ServerMgr::InstallMissionSlots() {
-    MissionInfo::saveMission = [](int iStage, int iEnergy, std::function<void(int)> done) {
-        if (ServerMgr::Instance) {
-            ServerMgr::Instance->SaveMission(iStage, iEnergy, std::move(done));
-        } else if (done) {
-            done(-1);
-        }
-    };
-    MissionInfo::addChip = [](int iChip) {
-        if (ServerMgr::Instance) ServerMgr::Instance->GetChip(iChip, 0, nullptr);
-    };
-    m_ownsMissionSlots = true;
+    if (MissionInfo::server == this) MissionInfo::server = nullptr;
 }
 
 void ServerMgr::Poll() {

@@ -20,6 +20,7 @@
 #include "engine/core/event.h"
 #include "engine/core/singleton.h"
 #include "game/core/lobby_names.h"
+#include "game/match/mission_info.h"
 #include "game/server/login_info.h"
 #include "game/server/reply_reader.h"
 #include "game/server/server_form.h"
@@ -29,7 +30,7 @@ class Application;
 class HttpClient;
 }  // namespace engine
 
-class ServerMgr : public engine::PersistentService<ServerMgr> {
+class ServerMgr : public engine::PersistentService<ServerMgr>, public MissionServer {
 public:
     using LoginInfo = ::LoginInfo;
     using Callback = std::function<void(int)>;
@@ -102,9 +103,11 @@ public:
     void SelectPicture(int iPic);
     // One at a time, in the order asked: a stroke's spent try and the clear that follows it are sent
     // within a moment, and the server must not see the older progress last.
-    void SaveMission(int iStage, int iEnergy, Callback cb);
+    void SaveMission(int iStage, int iEnergy, Callback cb) override;
     // Chips and items.
     void GetChip(int iChip, int iInapp, Callback cb);
+    // A mission's reward (or any signed amount) with no one waiting for the answer.
+    void AddChip(int iChip) override { GetChip(iChip, 0, nullptr); }
     void RefreshChip(Callback cb);
     void BuyCue(int iChip, int iIndex, uint32_t cue, Callback cb);
     void BuySkill(int iChip, int iIndex, uint32_t skill, Callback cb);
@@ -175,11 +178,9 @@ private:
     void SignIdentity(const char* path, const char* field, const std::string& id, int64_t stat, Callback cb);
     void LinkIdentity(const char* path, const char* field, const std::string& id, int64_t stat, Callback cb);
     void SendPresence(const char* path, int iIndex, int iRoom, int iCnt);
-    void InstallMissionSlots();
 
     std::unique_ptr<engine::HttpClient> m_http;
     engine::Application* m_app = nullptr;
     engine::Subscription m_poll = 0;
-    bool m_ownsMissionSlots = false;
     int64_t m_retryAfter = 0;
 };
