@@ -206,7 +206,7 @@ engine::Routine MenuMgr::LoadGame() {
             engine::SceneManager::SetActiveScene(game);
         engine::SceneManager::UnloadSceneAsync("Menu");
     };
-    if (onGoGame) onGoGame();
+    onGoGame.Invoke();
     while (!op->isDone) {
         if (op->progress >= 0.9f) op->allowSceneActivation = true;
         co_await engine::NextFrame();

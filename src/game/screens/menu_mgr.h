@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/event.h"
 #include "engine/core/singleton.h"
 #include "engine/ui/button.h"
 #include "game/ads/ads.h"
@@ -52,7 +53,7 @@ public:
     std::vector<RoomInfo*> m_rooms;  // the room cards, in child order
 
     // Raised once the loading screen started the Game scene's load (tools time the load from here).
-    static inline std::function<void()> onGoGame;
+    static inline engine::Event<> onGoGame;
     // When the last GoGame began, for the load-time figure.
     static inline std::optional<std::chrono::steady_clock::time_point> s_goGameStarted;
 

@@ -6,11 +6,6 @@
 
 void AppleLogin::Awake() {
     m_bService = DevSignIn::Enabled();
-    SignInApple = [this](int iType) { SignIn(iType); };
-}
-
-void AppleLogin::OnDestroy() {
-    if (Instance == this) SignInApple = nullptr;
 }
 
 void AppleLogin::SignIn(int) {

@@ -3,18 +3,13 @@
 // and --dev-signin supply a test identity.
 #pragma once
 
-#include <functional>
-
 #include "engine/core/singleton.h"
 
 class AppleLogin : public engine::Single<AppleLogin> {
 public:
-    // Installed while an AppleLogin exists; the chooser passes 0.
-    static inline std::function<void(int)> SignInApple;
-
     bool m_bService = false;  // a sign-in service is present
 
     void Awake() override;
-    void OnDestroy() override;
+    // The chooser passes 0.
     void SignIn(int iType);
 };

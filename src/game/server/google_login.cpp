@@ -6,11 +6,6 @@
 
 void GoogleLogin::Awake() {
     gameObject().SetActive(true);
-    SignInGoogle = [this](int iType) { SignIn(iType); };
-}
-
-void GoogleLogin::OnDestroy() {
-    if (Instance == this) SignInGoogle = nullptr;
 }
 
 void GoogleLogin::SignIn(int) {

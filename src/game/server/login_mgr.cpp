@@ -211,14 +211,14 @@ void LoginMgr::ClickMenuBtn(int iType) {
     engine::Ref<LoginMgr> self(this);
     switch (iType) {
         case kApple:
-            if (AppleLogin::SignInApple)
-                AppleLogin::SignInApple(0);
+            if (AppleLogin::Instance)
+                AppleLogin::Instance->SignIn(0);
             else
                 CheckAppleID("");
             break;
         case kGoogle:
-            if (GoogleLogin::SignInGoogle)
-                GoogleLogin::SignInGoogle(0);
+            if (GoogleLogin::Instance)
+                GoogleLogin::Instance->SignIn(0);
             else
                 CheckGoogleID("0");
             break;
