@@ -22,11 +22,12 @@ void GlobalNotice::ServiceAwake() {
     if (!m_txt) m_txt = GetComponent<Text>();
     if (auto* rt = GetComponent<RectTransform>()) m_y = rt->anchoredPosition.y;
     if (m_txt) m_txt->color.a = 0;
-    ::GlobalNotice::Show = [this](const std::string& key) { SetText(global::GetValue(key), 0); };
+    m_subShow =
+        ::GlobalNotice::Show.Subscribe([this](const std::string& key) { SetText(global::GetValue(key), 0); });
 }
 
 GlobalNotice::~GlobalNotice() {
-    if (Instance == this) ::GlobalNotice::Show = nullptr;
+    ::GlobalNotice::Show.Unsubscribe(m_subShow);
 }
 
 void GlobalNotice::SetText(const std::string& txt, int iType) {

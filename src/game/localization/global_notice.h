@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "engine/core/event.h"
 #include "engine/core/singleton.h"
 #include "engine/ui/text.h"
 #include "game/uimotion/my_action.h"
@@ -37,6 +38,7 @@ protected:
 private:
     engine::Routine Run();
     engine::RoutineId m_run = 0;
+    engine::Subscription m_subShow = 0;
 };
 
 }  // namespace notice

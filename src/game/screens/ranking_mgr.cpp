@@ -64,12 +64,12 @@ void ItemRank::SetRank(int iRank, const std::string& strFlag, const std::string&
 // ---- the recycler
 
 void RankScroll::Awake() {
-    RankInfo::OnRefresh = [this](int) { Refresh(); };
+    m_subRefresh = RankInfo::OnRefresh.Subscribe([this](int) { Refresh(); });
 }
 
 void RankScroll::OnDestroy() {
     if (m_scroll) m_scroll->onValueChanged.Unsubscribe(m_sub);
-    RankInfo::OnRefresh = nullptr;
+    RankInfo::OnRefresh.Unsubscribe(m_subRefresh);
 }
 
 void RankScroll::Start() {

@@ -45,6 +45,7 @@ private:
     void Create(int k);
     void Destroy(int k);
     engine::Subscription m_sub = 0;
+    engine::Subscription m_subRefresh = 0;
 };
 
 class ItemRank : public engine::Component {

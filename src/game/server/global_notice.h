@@ -1,14 +1,15 @@
-// The persistent notice line, as the server client reaches it. The notice component installs Show
-// when it starts (and clears it when it goes); until then a notice only goes to the log.
+// The persistent notice line, as the server client reaches it. The notice component subscribes to Show
+// when it starts (and leaves when it goes); until then a notice only goes to the log.
 #pragma once
 
-#include <functional>
 #include <string>
+
+#include "engine/core/event.h"
 
 class GlobalNotice {
 public:
-    // Shows the localised text of a language key ("NETWORK_ERROR2").
-    static inline std::function<void(const std::string& key)> Show;
+    // Raised with a language key ("NETWORK_ERROR2") whose localised text the line shows.
+    static inline engine::Event<const std::string&> Show;
 
     static void Notify(const std::string& key);
 };

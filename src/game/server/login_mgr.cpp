@@ -48,13 +48,12 @@ std::string Trim(const std::string& s) {
 
 void LoginMgr::Awake() {
     LoginDialogs::flow = this;
-    ServerMgr::OnAccountDeleted = [this] { ClickLogout(); };
+    m_subDeleted = ServerMgr::OnAccountDeleted.Subscribe([this] { ClickLogout(); });
 }
 
 void LoginMgr::OnDestroy() {
-    if (Instance != this) return;
+    ServerMgr::OnAccountDeleted.Unsubscribe(m_subDeleted);
     if (LoginDialogs::flow == this) LoginDialogs::flow = nullptr;
-    ServerMgr::OnAccountDeleted = nullptr;
 }
 
 void LoginMgr::Start() {

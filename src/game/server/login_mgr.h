@@ -111,6 +111,7 @@ private:
     void Confirm(const std::string& text);
     void HandOver();
 
+    engine::Subscription m_subDeleted = 0;
     bool m_bWaiting = false;
     int m_iAnswer = 0;
     Stage m_stage = Stage::Starting;

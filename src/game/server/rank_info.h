@@ -33,8 +33,8 @@ public:
     static Table<RankData, 1> myRank;  // every row starts with iRank -1
     static std::array<std::string, 4> day;
 
-    // The leaderboard list installs this to redraw its rows after a board reply (argument 0).
-    static inline std::function<void(int)> OnRefresh;
+    // Raised after a board reply (argument 0): the leaderboard list redraws its rows.
+    static inline engine::Event<int> OnRefresh;
     // Raised after the period end texts arrived.
     static inline engine::Event<> OnRefreshTabday;
 

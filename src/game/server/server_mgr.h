@@ -48,9 +48,9 @@ public:
     static constexpr const auto& strCField = lobby::kPresenceFields;
     static constexpr const auto& strLeaderMode = lobby::kBoardModes;
 
-    // Runs after "/delete_user" succeeded: the log-in screen installs its log-out (which reloads the
-    // menu scene). Without it only Logout() runs.
-    static inline std::function<void()> OnAccountDeleted;
+    // Raised after "/delete_user" succeeded: the log-in screen subscribes its log-out (which reloads the
+    // menu scene). Without a subscriber only Logout() runs.
+    static inline engine::Event<> OnAccountDeleted;
 
     bool m_bLogout = false;
     bool m_bDataLoad = false;

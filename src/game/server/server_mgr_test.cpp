@@ -273,7 +273,7 @@ TEST_F(ServerMgrTest, AccountDataFailuresChangeNothing) {
 
 TEST_F(ServerMgrTest, DeletingLogsOutOnAnyAnswerThatIsNotAFailure) {
     int loggedOut = 0;
-    ServerMgr::OnAccountDeleted = [&] { ++loggedOut; };
+    const engine::Subscription sub = ServerMgr::OnAccountDeleted.Subscribe([&] { ++loggedOut; });
     const std::tuple<const char*, int, int> cases[] = {
         {R"({"result":1})", 200, 1}, {"deleted", 200, 1}, {"", 200, 1}, {R"({"error":"forbidden"})", 403, 0}};
     for (auto& [body, status, expected] : cases) {
@@ -283,7 +283,7 @@ TEST_F(ServerMgrTest, DeletingLogsOutOnAnyAnswerThatIsNotAFailure) {
         Settle();
         EXPECT_EQ(loggedOut, expected) << status << " " << body;
     }
-    ServerMgr::OnAccountDeleted = nullptr;
+    ServerMgr::OnAccountDeleted.Unsubscribe(sub);
     EXPECT_TRUE(notices.empty());
 }
 
@@ -404,10 +404,10 @@ TEST_F(ServerMgrTest, LeaderboardFillsCompleteRowsOnly) {
         {"idx":"12","nickname":"B","rank":"1","win":"4","inning":"2","jumsu":"3"},
         {"idx":"13","nickname":"C","region":"us","rank":"2","win":3,"inning":"4","jumsu":"2"}])");
     int refreshed = -1;
-    RankInfo::OnRefresh = [&](int a) { refreshed = a; };
+    const engine::Subscription sub = RankInfo::OnRefresh.Subscribe([&](int a) { refreshed = a; });
     mgr->GetLeaderBoard(0, 1);
     Settle();
-    RankInfo::OnRefresh = nullptr;
+    RankInfo::OnRefresh.Unsubscribe(sub);
     EXPECT_EQ(refreshed, 0);
     const auto& rows = RankInfo::rank[0][1];
     EXPECT_EQ(rows[0].idx, 11);

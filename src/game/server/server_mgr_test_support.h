@@ -43,7 +43,8 @@ protected:
         RankInfo::Reset();
         m_savedHost = ServerMgr::m_hostUrl;
         ASSERT_TRUE(ServerMgr::SetHostUrl(hostUrl));
-        GlobalNotice::Show = [this](const std::string& key) { notices.push_back(key); };
+        m_subNotice =
+            GlobalNotice::Show.Subscribe([this](const std::string& key) { notices.push_back(key); });
         for (const char* scene : {"A", "B"})
             engine::SceneManager::Register(
                 scene, [](engine::Scene& s) { s.CreateObject("server")->AddComponent<ServerMgr>(); });
@@ -55,8 +56,8 @@ protected:
     void TearDown() override {
         engine::EngineTest::TearDown();
         CountryPlugin::source = nullptr;
-        GlobalNotice::Show = nullptr;
-        ServerMgr::OnAccountDeleted = nullptr;
+        GlobalNotice::Show.Unsubscribe(m_subNotice);
+        ServerMgr::OnAccountDeleted.Clear();
         if (!m_savedHost.empty()) ServerMgr::m_hostUrl = m_savedHost;
         if (!prefsFile.empty()) std::filesystem::remove(prefsFile);
     }
@@ -87,4 +88,5 @@ protected:
 
 private:
     std::string m_savedHost;
+    engine::Subscription m_subNotice = 0;
 };

@@ -223,10 +223,10 @@ TEST_F(ServerClient, BoardsFillTheRankingTables) {
     EXPECT_FLOAT_EQ(mine.fEver, 2.0f);
 
     int refreshed = 0;
-    RankInfo::OnRefresh = [&](int) { ++refreshed; };
+    const engine::Subscription rows = RankInfo::OnRefresh.Subscribe([&](int) { ++refreshed; });
     mgr->GetLeaderBoard(1, 0);
     Settle();
-    RankInfo::OnRefresh = nullptr;
+    RankInfo::OnRefresh.Unsubscribe(rows);
     EXPECT_EQ(refreshed, 1);
     bool found = false;
     for (int i = 0; i < RankInfo::kRows; ++i) {
@@ -286,10 +286,10 @@ TEST_F(ServerClient, DeletingTheAccountLogsOut) {
     NewGuest();
     const LoginInfo gone = mgr->m_login;
     int deleted = 0;
-    ServerMgr::OnAccountDeleted = [&] {
+    ServerMgr::OnAccountDeleted.Subscribe([&] {
         ++deleted;
         mgr->Logout();
-    };
+    });
     mgr->DeleteUser();
     Settle();
     EXPECT_EQ(deleted, 1);
