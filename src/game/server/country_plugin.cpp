@@ -19,7 +19,7 @@ std::string CountryPlugin::FromLocale(std::string_view locale) {
 
 std::string CountryPlugin::GetcountryCode() {
     if (source) {
-        std::string code = source();
+        std::string code = source->Code();
         return code.empty() ? "us" : code;
     }
     for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {

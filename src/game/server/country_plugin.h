@@ -3,15 +3,34 @@
 // platform (or a test) installs its own source.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+
+// A platform's own country service.
+class CountrySource {
+public:
+    virtual ~CountrySource() = default;
+    // Lower-case two-letter code; "" when it does not know.
+    virtual std::string Code() = 0;
+};
+
+// One country whatever the device says (tests and tools).
+class FixedCountry : public CountrySource {
+public:
+    explicit FixedCountry(std::string code) : m_code(std::move(code)) {}
+    std::string Code() override { return m_code; }
+
+private:
+    std::string m_code;
+};
 
 class CountryPlugin {
 public:
     // Lower-case two-letter code.
     static std::string GetcountryCode();
-    static inline std::function<std::string()> source;
+    // Asked instead of the locale when set.
+    static inline CountrySource* source = nullptr;
 
     // "ko_KR.UTF-8@x" -> "kr"; "" when the locale names no two-letter territory ("C", "POSIX", "en").
     static std::string FromLocale(std::string_view locale);

@@ -25,8 +25,11 @@ TEST(CountryPlugin, FirstSetVariableDecidesAndNoneGivesUs) {
     EXPECT_EQ(CountryPlugin::GetcountryCode(), "us");
     unsetenv("LANG");
     EXPECT_EQ(CountryPlugin::GetcountryCode(), "us");
-    CountryPlugin::source = [] { return std::string("vn"); };
+    FixedCountry vietnam("vn"), unknown("");
+    CountryPlugin::source = &vietnam;
     EXPECT_EQ(CountryPlugin::GetcountryCode(), "vn");
+    CountryPlugin::source = &unknown;
+    EXPECT_EQ(CountryPlugin::GetcountryCode(), "us") << "a service that does not know";
     CountryPlugin::source = nullptr;
 }
 

@@ -215,7 +215,8 @@ TEST_F(ServerMgrTest, SendCodeResults) {
 }
 
 TEST_F(ServerMgrTest, GoogleAndAppleSignUpsCarryTheRegion) {
-    CountryPlugin::source = [] { return std::string("kr"); };
+    FixedCountry korea("kr");
+    CountryPlugin::source = &korea;
     Answer("/signupGoogle", R"({"idx":8,"member_id":"g8"})");
     Answer("/signupApple", R"({"idx":9,"member_id":"a9","nickname":"Lee"})");
     EXPECT_EQ(Call([&](auto cb) { mgr->SignGoogleID("gid", cb); }), 1);

@@ -31,7 +31,8 @@ protected:
     void SetUp() override {
         if (GameServerProcess::Program().empty()) GTEST_SKIP() << "billiards-server is not built";
         ASSERT_NE(s_server, nullptr) << "billiards-server did not start";
-        CountryPlugin::source = [] { return std::string("kr"); };
+        static FixedCountry korea("kr");
+        CountryPlugin::source = &korea;
         settleFrames = 20000;
         StartServerMgr(s_server->Url(), m_clientName);
     }
