@@ -32,7 +32,7 @@ bool Input::GetKeyUp(KeyCode k) {
 }
 
 bool Input::IsPointerOverUI() {
-    return s_overUi ? s_overUi(s.position) : false;
+    return s_overUi ? s_overUi->IsOverUi(s.position) : false;
 }
 
 uint64_t Input::AttachTo(Application& app) {

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,6 +68,13 @@ struct InputState {
 };
 }  // namespace detail
 
+// The UI layer's answer to whether a screen point is over an on-screen control.
+class PointerOverUi {
+public:
+    virtual ~PointerOverUi() = default;
+    virtual bool IsOverUi(Vector2 screen) = 0;
+};
+
 class Input {
 public:
     // The primary pointer (the mouse, or the first finger down).
@@ -98,9 +104,10 @@ public:
     // Mouse wheel steps this frame (y up, away from the user), for scroll views on the desktop.
     static Vector2 mouseScrollDelta() { return s.scroll; }
 
-    // Whether the primary pointer is over an on-screen control; the UI layer installs the answer.
+    // Whether the primary pointer is over an on-screen control; the UI layer registers the answer
+    // (nullptr: no UI, never over it).
     static bool IsPointerOverUI();
-    static void SetPointerOverUIHook(std::function<bool(Vector2)> hook) { s_overUi = std::move(hook); }
+    static void SetPointerOverUi(PointerOverUi* ui) { s_overUi = ui; }
 
     // Feeding.
     static void Push(const InputEvent& e) { s_queue.push_back(e); }
@@ -136,7 +143,7 @@ private:
     static bool Apply(const InputEvent& e);
     static inline detail::InputState s;
     static inline std::vector<InputEvent> s_queue;
-    static inline std::function<bool(Vector2)> s_overUi;
+    static inline PointerOverUi* s_overUi = nullptr;
     static inline int64_t s_attachedFrame = -1;  // the frame the attached hook last began
 };
 

@@ -11,7 +11,7 @@ protected:
     void SetUp() override { Input::Reset(); }
     void TearDown() override {
         Input::Reset();
-        Input::SetPointerOverUIHook(nullptr);
+        Input::SetPointerOverUi(nullptr);
     }
     struct Seen {
         bool down, held, up;
@@ -108,8 +108,12 @@ TEST_F(InputTest, OverUiIsFalseUntilTheUiAnswers) {
     Input::InjectPointerDown({10, 700});
     Input::BeginFrame();
     EXPECT_FALSE(Input::IsPointerOverUI());
-    Input::SetPointerOverUIHook([](Vector2 p) { return p.y > 600; });
+    struct BottomBar : PointerOverUi {
+        bool IsOverUi(Vector2 p) override { return p.y > 600; }
+    } bar;
+    Input::SetPointerOverUi(&bar);
     EXPECT_TRUE(Input::IsPointerOverUI());
+    Input::SetPointerOverUi(nullptr);
 }
 
 TEST_F(InputTest, CancelEndsTheGestureAndResetForgetsEverything) {

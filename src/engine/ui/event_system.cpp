@@ -54,13 +54,13 @@ EventSystem::~EventSystem() {
 }
 
 void EventSystem::Awake() {
-    if (s_current == this) Input::SetPointerOverUIHook([](Vector2 p) { return IsPointerOverUI(p); });
+    if (s_current == this) Input::SetPointerOverUi(this);
 }
 
 void EventSystem::OnDestroy() {
     if (s_current != this) return;
     s_current = nullptr;
-    Input::SetPointerOverUIHook({});
+    Input::SetPointerOverUi(nullptr);
     WatchSdlWheel(false);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/input/input.h"
 #include "engine/ui/pointer_events.h"
 
 namespace engine {
@@ -21,7 +22,7 @@ struct RaycastResult {
     GameObject* gameObject = nullptr;
 };
 
-class EventSystem : public Component {
+class EventSystem : public Component, public PointerOverUi {
 public:
     static EventSystem* current() { return s_current; }
     // The live event system, creating one (it survives scene loads) when there is none.
@@ -41,6 +42,8 @@ public:
     // UI raycast targets under a screen point, topmost first.
     static std::vector<RaycastResult> RaycastAll(Vector2 screen);
     static bool IsPointerOverUI(Vector2 screen);
+    // What Input::IsPointerOverUI asks of the routing event system.
+    bool IsOverUi(Vector2 screen) override { return IsPointerOverUI(screen); }
     // Whether the primary pointer is over a UI raycast target now.
     bool IsPointerOverGameObject() const;
 
