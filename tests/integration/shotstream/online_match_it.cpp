@@ -87,6 +87,7 @@ protected:
             EXPECT_EQ(a["contacts"], b["contacts"]);
             EXPECT_EQ(a["kisses"], b["kisses"]);
             EXPECT_EQ(a["sizes"], b["sizes"]);
+            EXPECT_EQ(a["fx"], b["fx"]);
             auto pa = Numbers(a["balls"]), pb = Numbers(b["balls"]);
             EXPECT_EQ(pa.size(), pb.size());
             for (size_t i = 0; i < std::min(pa.size(), pb.size()); ++i)
@@ -155,6 +156,13 @@ TEST_F(OnlineMatch, SkillsChosenByTheShooterAreArmedOnTheWatcher) {
         ++seen[line];
     }
     for (const auto& [line, count] : seen) EXPECT_EQ(count, 2) << line << ": not the same on both devices";
+
+    // Each skill's effect showed on both tables (compared above): the first ball met broke, the jet
+    // fired, the blade was out; the grow and the plain stroke showed none of them.
+    const char* effects[] = {"3,0,0", "-1,1,0", "-1,0,1", "-1,0,0", "-1,0,0"};
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(Fields(shooter.Lines("end k=" + std::to_string(k)).at(0))["fx"], effects[k])
+            << "shot " << k;
 
     // Grown on both tables while the grown balls ran (and the grown stroke moved them: the grow holds
     // the cue until it is done), and the size given back on both when they stopped.

@@ -7,6 +7,8 @@
 //   turn k=<shots so far> seat=<turn seat> handover=<0|1>
 //   shot k=<n> seat=<s>                            (or: timeout k=<n> seat=<s>)
 //   end k=<n> change=<0|1> contacts=<codes> kisses=<n> balls=<x,z;...> sizes=<s,...> cue=<x,z,yaw,slide>
+//       fx=<broken ball or -1>,<jet fired 0|1>,<blade out 0|1>   (the skills' effects seen while the balls
+//       ran)
 //   verdict k=<n> change=<0|1> success=<n> score=<seat 0>,<seat 1> clock=<s> over=<0|1> sizes=<s,...>
 //   left k=<shots so far> replaying=<0|1>          (the other device left the room)
 //   done clock=<s> refused=<cue>,<manager> dropped=<n> sent=<records> bytes=<n> seconds=<game time>
@@ -35,8 +37,11 @@
 #include "game/core/global.h"
 #include "game/match/game_manager.h"
 #include "game/multiplayer/online_link.h"
+#include "game/physics/ball_crash.h"
 #include "game/physics/cue_controller.h"
 #include "game/physics/cue_data_info.h"
+#include "game/physics/follow_jetpack.h"
+#include "game/physics/move_blade.h"
 #include "game/scenes/match_screen.h"
 
 using Clock = std::chrono::steady_clock;
@@ -186,6 +191,11 @@ int main(int argc, char** argv) {
     cue->MakeCue(0, 1);
     OnlineLink* link = OnlineLink::Attach(*gm, client, seat, {0, 0});
 
+    // The skills' effects seen while this shot's balls ran.
+    struct Effects {
+        int broken = -1;
+        bool jet = false, blade = false;
+    } fx;
     int shotsEnded = 0, turnsSeen = 0;
     bool lineUp = false, finished = false;
     double turnStartedAt = -1;
@@ -195,6 +205,7 @@ int main(int argc, char** argv) {
     });
     link->onTurnStarted.Subscribe([&](int turnSeat, bool handOver) {
         ++turnsSeen;
+        fx = {};  // the last shot's end-of-stroke checks are done by now
         turnStartedAt = engine::Time::timeAsDouble();
         Say("turn k=" + std::to_string(shotsEnded) + " seat=" + std::to_string(turnSeat) +
             " handover=" + std::to_string(handOver));
@@ -204,7 +215,8 @@ int main(int argc, char** argv) {
         for (const auto& c : gm->m_contactLog) codes += (codes.empty() ? "" : ",") + std::to_string(c.code);
         Say("end k=" + std::to_string(shotsEnded) + " change=" + std::to_string(change) +
             " contacts=" + codes + " kisses=" + std::to_string(gm->iHitBallTotal) + " balls=" + Balls(*gm) +
-            " sizes=" + Sizes(*gm) + " cue=" + Cue(*cue));
+            " sizes=" + Sizes(*gm) + " cue=" + Cue(*cue) + " fx=" + std::to_string(fx.broken) + "," +
+            std::to_string(fx.jet) + "," + std::to_string(fx.blade));
     });
     // The watcher arms the shooter's skill from the stream; both devices say what was armed.
     link->onReplaySkill.Subscribe([&](int) {
@@ -273,6 +285,11 @@ int main(int argc, char** argv) {
         const double before = engine::Time::timeAsDouble();
         app.Frame(1.0f / 60.0f);
         ++frames;
+        if (gm->bRunningBall) {
+            if (BallCrash* crash = BallCrash::Instance; crash && crash->m_bRun) fx.broken = crash->m_iType;
+            fx.jet |= FollowJetpack::Instance && FollowJetpack::Instance->Firing();
+            fx.blade |= MoveBlade::Instance && MoveBlade::Instance->m_bRun;
+        }
         if (shooting) {
             streamed[running] += double(link->BytesSent() - sentBefore);
             streamedFor[running] += engine::Time::timeAsDouble() - before;
