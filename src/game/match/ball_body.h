@@ -30,7 +30,8 @@ public:
     virtual engine::physics::Body* Rigid() { return nullptr; }
 
     virtual void SetBallScale() = 0;
-    virtual void SetScaleNormal() {}  // back to the game scale after the grow skill
+    virtual void SetScaleNormal() {}                // back to the game scale after the grow skill
+    virtual bool Growing() const { return false; }  // the grow skill holds the table until it is done
     virtual void InitBall() = 0;
     virtual void StopBall() = 0;
 

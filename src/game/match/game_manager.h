@@ -160,7 +160,10 @@ public:
     void InitializeBalls();
     void SettingGame();
     void ShowBall(bool show);
-    bool IsEnableCue() const { return !bRunningBall && !m_bUserMoveBall; }
+    // No stroke while the balls run, a ball is placed by hand, or the grow skill still holds the table
+    // (a stroke then would be swallowed by the held balls).
+    bool IsEnableCue() const { return !bRunningBall && !m_bUserMoveBall && !BallsGrowing(); }
+    bool BallsGrowing() const;
     bool CheckMulti() const;
     // Balls 0..2, or 0..3 in four-ball.
     int BallsInPlay() const { return m_iBallCount; }

@@ -27,6 +27,12 @@ void GameManager::OnClickSkill(int iSKillIndex) {
     Show().Banner(dec.strName, dec.strDec, 0, 2.5f);
 }
 
+bool GameManager::BallsGrowing() const {
+    for (int i = 0; i < m_iBallCount; ++i)
+        if (BallBody* b = Ball(i); b && b->Growing()) return true;
+    return false;
+}
+
 void GameManager::TimeIntensity(float, int count) {
     if (m_light) StartRoutine(BlinkLight(count));
 }

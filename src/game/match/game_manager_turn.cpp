@@ -84,6 +84,9 @@ engine::Routine GameManager::WatchStroke() {
     if (m_bUserMoveBall || m_iPlacements != placements) co_return;
     if (CheckMulti()) {
         // The shooter's last record carries its decision; both devices end the shot in MultiTurnEnd.
+        // A short stroke rests before the stick is withdrawn: the record waits for it, or the watcher's
+        // stick would stay where the last record left it.
+        co_await engine::WaitUntil([this] { return !Controls().StickMoving(); });
         Link().RecordAction(100, 0, m_bTurnChange);
         co_return;
     }

@@ -98,7 +98,8 @@ public:
     virtual void LoadMenu() = 0;        // leave the Game scene
     // Elevation 0, push 69, spin lever centred: the stroke settings a fresh try starts from.
     virtual void ResetStrokeSettings() {}
-    virtual void HideAimLines() {}  // the guide lines of the cue
+    virtual void HideAimLines() {}                // the guide lines of the cue
+    virtual bool StickMoving() { return false; }  // the stick still striking or withdrawing
 };
 
 // Who the match talks to. Null members keep what the controller had.

@@ -74,6 +74,7 @@ public:
     // Operations.
     void SetBallScale() override;
     void SetScaleNormal() override;
+    bool Growing() const override;
     void InitBall() override;
     void StopBall() override;
     void PushShot();
@@ -133,7 +134,7 @@ private:
     engine::Routine BounceRecovery();
     engine::Routine TrailFade();
     engine::Routine HideAuraLater();
-    engine::Routine GrowRoutine();
+    engine::Routine GrowRoutine(float fScale);
     engine::Routine BoosterLimit();
 
     engine::physics::Rigidbody* m_rigidbody = nullptr;

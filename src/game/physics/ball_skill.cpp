@@ -62,18 +62,27 @@ void BallCollision::SkillBigBall(float fScale) {
     if (m_bCueBall)
         if (GameManager* gm = GameManager::Instance) gm->ShowEff(2, Position());
     StopRoutine(m_growRoutine);
-    m_growRoutine = StartRoutine(GrowRoutine());
+    m_growRoutine = StartRoutine(GrowRoutine(fScale));
 }
 
-engine::Routine BallCollision::GrowRoutine() {
+bool BallCollision::Growing() const {
+    return engine::RoutineScheduler::IsRunning(m_growRoutine);
+}
+
+// The grown cue ball is aimed at the red anew. Online only the shooter's cue moves: the watcher's
+// follows the shooter's records, so a re-aim of its own could land after the last one.
+engine::Routine BallCollision::GrowRoutine(float fScale) {
     co_await engine::WaitSeconds(0.6f);
     m_bOnFreezeTime = false;
     if (m_bCueBall) {
         co_await engine::WaitSeconds(0.1f);
         GameManager* gm = GameManager::Instance;
-        BallBody* red = gm ? gm->Ball(2) : nullptr;
-        if (CueController* cue = CueController::Instance)
-            cue->FindRedBall(&transform(), red ? &red->Object().transform() : nullptr);
+        CueController* cue = CueController::Instance;
+        if (gm && cue) {
+            gm->Controls().AimCue(*gm, gm->CueBallIndex());
+            // The re-aim starts from the plain radius; the guide keeps sweeping with the grown one.
+            if (!gm->CheckMulti() || gm->CheckMultiMyTrun()) cue->SetBallRadius(fScale);
+        }
     }
     m_growRoutine = 0;
 }

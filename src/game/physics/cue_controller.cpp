@@ -214,6 +214,11 @@ void CueController::Shot() {
         spdlog::error("cue: no cue ball to strike");
         return;
     }
+    GameManager* gm = GameManager::Instance;
+    if (gm && gm->BallsGrowing()) {
+        spdlog::warn("cue: no stroke while the balls grow");
+        return;
+    }
     if (engine::physics::Body* body = ball->body()) {
         body->SetVelocity({});
         body->SetAngularVelocity({});
@@ -225,7 +230,6 @@ void CueController::Shot() {
         m_effWind->SetActive(true);
         if (auto* ps = m_effWind->GetComponent<engine::ParticleSystem>()) ps->Play();
     }
-    GameManager* gm = GameManager::Instance;
     if (gm) SetReplay(*gm);
     m_spin = point;
     m_force = force;

@@ -47,7 +47,9 @@ void Arm(GameManager& gm, int skill, int cueBall) {
             for (int i = 0; i < gm.BallsInPlay(); ++i)
                 if (BallCollision* b = BallAt(gm, i); b && b->gameObject().activeSelf())
                     b->SkillBigBall(kGrowScale);
-            if (CueController::Instance) CueController::Instance->SetBallRadius(kGrowScale);
+            // The guide is the shooter's: a watcher's would be drawn from a cue the stream moves.
+            if (CueController::Instance && (!gm.CheckMulti() || gm.CheckMultiMyTrun()))
+                CueController::Instance->SetBallRadius(kGrowScale);
             break;
         default:
             return;

@@ -40,7 +40,9 @@ using engine::Vector2;
 namespace {
 
 const Vector2 kCentre{0.5f, 0.5f};
-const Color kPanel{0.04f, 0.06f, 0.08f, 0.72f};
+// Opaque, in the shade the panels had over the room: the stick reaching past the table passes under them
+// and must not show through.
+const Color kPanel{0.055f, 0.067f, 0.082f, 1};
 const Color kGold{1, 0.82f, 0.35f, 1};
 
 RectTransform* Node(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pivot, Vector2 pos,

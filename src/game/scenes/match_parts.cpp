@@ -74,6 +74,9 @@ public:
         else
             cue->FindRedBall(&mine->Object().transform(), red ? &red->Object().transform() : nullptr);
     }
+    bool StickMoving() override {
+        return CueController::Instance && CueController::Instance->StrokeRunning();
+    }
     void TimeOutCue() override {
         if (CueController::Instance) CueController::Instance->TimeOutCue();
     }

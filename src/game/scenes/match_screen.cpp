@@ -104,7 +104,9 @@ Text* Label(RectTransform* rt, const std::string& s, int size,
 }
 
 const Vector2 kCentre{0.5f, 0.5f}, kBottom{0.5f, 0}, kTop{0.5f, 1};
-const Color kPanel{0.04f, 0.06f, 0.08f, 0.55f};
+// Opaque, in the shade the backings had over the room: the stick reaching past the table passes under them
+// and must not show through.
+const Color kPanel{0.064f, 0.072f, 0.083f, 1};
 
 std::vector<engine::CanvasGroup*> BuildPowerSlider(Transform* canvas) {
     constexpr float L = 760;

@@ -74,11 +74,19 @@ TEST_F(SkillTest, NoSkillIsArmedWhileBallsRollOrTwiceForOneStroke) {
 TEST_F(SkillTest, GrowHoldsEveryBallWhileItGrowsAndGivesTheSizeBackWhenTheyStop) {
     gm->OnClickSkill(3);
     ball[2]->body()->SetVelocity({3, 0, 0});
+    // A stroke now would be swallowed by the held balls: the cue waits for the grow.
+    EXPECT_FALSE(gm->IsEnableCue());
+    cue->CueMove(0.5f);
+    cue->Shot();
+    EXPECT_FALSE(gm->bRunningBall) << "no stroke while the balls grow";
     app.RunSeconds(0.3f);
     EXPECT_EQ(ball[2]->Speed(), 0) << "held still while growing";
     app.RunSeconds(0.5f);
+    EXPECT_TRUE(gm->IsEnableCue());
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(ball[i]->transform().localScale().x, 11, 1e-3f) << "ball " << i;
     EXPECT_NEAR(cue->ballChecker->localScale().x, 0.242f, 1e-4f);
+    // The cue is aimed anew at the grown ball, and its guide sweeps with the grown radius.
+    EXPECT_NEAR(cue->cueBallRadius, ball[0]->sphere()->radius() * 11, 1e-5f);
     EXPECT_FALSE(ball[0]->m_bOnFreezeTime);
 
     StrikeFrom(-6, 2, 0.4f);

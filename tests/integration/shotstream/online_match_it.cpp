@@ -86,6 +86,8 @@ protected:
             EXPECT_EQ(a["change"], b["change"]);
             EXPECT_EQ(a["contacts"], b["contacts"]);
             EXPECT_EQ(a["kisses"], b["kisses"]);
+            EXPECT_EQ(a["sizes"], b["sizes"]);
+            EXPECT_EQ(a["fx"], b["fx"]);
             auto pa = Numbers(a["balls"]), pb = Numbers(b["balls"]);
             EXPECT_EQ(pa.size(), pb.size());
             for (size_t i = 0; i < std::min(pa.size(), pb.size()); ++i)
@@ -105,6 +107,7 @@ protected:
             EXPECT_EQ(va["change"], vb["change"]);
             EXPECT_EQ(va["score"], vb["score"]);
             EXPECT_EQ(va["over"], vb["over"]);
+            EXPECT_EQ(va["sizes"], vb["sizes"]);
             // The watcher's clock is the owner's, as of the last network tick.
             EXPECT_NEAR(std::stoi(va["clock"]), std::stoi(vb["clock"]), 2);
             out.push_back(va);
@@ -137,21 +140,37 @@ TEST_F(OnlineMatch, FourBallStrokesReplayAlikeOnBothDevices) {
     }
 }
 
-// A fight where the shooter arms a skill before each stroke (breaker, booster, blade): the watcher arms the
-// same skill from the stream, and the balls still end where the shooter's did.
+// A fight where the shooter arms a skill before each stroke (breaker, booster, blade, grow): the watcher
+// arms the same skill from the stream, and the balls still end where the shooter's did. The last stroke
+// is so soft that the balls rest before the stick is withdrawn.
 TEST_F(OnlineMatch, SkillsChosenByTheShooterAreArmedOnTheWatcher) {
-    Play("four", "s0:74,0.6;s1:30,0.6;s2:200,0.8");
-    ExpectAgreement(3, 3);
+    Play("four", "s0:74,0.6;s1:30,0.6;s2:200,0.8;s3:120,0.5;200,0.02");
+    auto verdicts = ExpectAgreement(5, 5);
     auto s0 = shooter.Lines("skill "), s1 = watcher.Lines("skill ");
     std::vector<std::string> all = s0;
     all.insert(all.end(), s1.begin(), s1.end());
-    ASSERT_EQ(all.size(), 6u) << "each stroke's skill said once by the shooter and once by the watcher";
+    ASSERT_EQ(all.size(), 8u) << "each stroke's skill said once by the shooter and once by the watcher";
     std::map<std::string, int> seen;
     for (const std::string& line : all) {
         EXPECT_NE(line.find("armed=1"), std::string::npos) << line;
         ++seen[line];
     }
     for (const auto& [line, count] : seen) EXPECT_EQ(count, 2) << line << ": not the same on both devices";
+
+    // Each skill's effect showed on both tables (compared above): the first ball met broke, the jet
+    // fired, the blade was out; the grow and the plain stroke showed none of them.
+    const char* effects[] = {"3,0,0", "-1,1,0", "-1,0,1", "-1,0,0", "-1,0,0"};
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(Fields(shooter.Lines("end k=" + std::to_string(k)).at(0))["fx"], effects[k])
+            << "shot " << k;
+
+    // Grown on both tables while the grown balls ran (and the grown stroke moved them: the grow holds
+    // the cue until it is done), and the size given back on both when they stopped.
+    auto before = Fields(shooter.Lines("end k=2").at(0)), grown = Fields(shooter.Lines("end k=3").at(0));
+    EXPECT_EQ(grown["sizes"], "11.000,11.000,11.000,11.000");
+    EXPECT_NE(Numbers(grown["balls"]), Numbers(before["balls"]));
+    ASSERT_EQ(verdicts.size(), 5u);
+    EXPECT_EQ(verdicts[3]["sizes"], "9.000,9.000,9.000,9.000");
 }
 
 // Three-ball: the opening line-up is drawn by seat 0 and is the same on both tables.

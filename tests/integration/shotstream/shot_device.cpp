@@ -6,8 +6,10 @@
 //   lineup a b c
 //   turn k=<shots so far> seat=<turn seat> handover=<0|1>
 //   shot k=<n> seat=<s>                            (or: timeout k=<n> seat=<s>)
-//   end k=<n> change=<0|1> contacts=<codes> kisses=<n> balls=<x,z;...> cue=<x,z,yaw,slide>
-//   verdict k=<n> change=<0|1> success=<n> score=<seat 0>,<seat 1> clock=<s> over=<0|1>
+//   end k=<n> change=<0|1> contacts=<codes> kisses=<n> balls=<x,z;...> sizes=<s,...> cue=<x,z,yaw,slide>
+//       fx=<broken ball or -1>,<jet fired 0|1>,<blade out 0|1>   (the skills' effects seen while the balls
+//       ran)
+//   verdict k=<n> change=<0|1> success=<n> score=<seat 0>,<seat 1> clock=<s> over=<0|1> sizes=<s,...>
 //   left k=<shots so far> replaying=<0|1>          (the other device left the room)
 //   done clock=<s> refused=<cue>,<manager> dropped=<n> sent=<records> bytes=<n> seconds=<game time>
 //        aiming_bps=<n> running_bps=<n>               (this device's stream while it has the turn)
@@ -35,8 +37,11 @@
 #include "game/core/global.h"
 #include "game/match/game_manager.h"
 #include "game/multiplayer/online_link.h"
+#include "game/physics/ball_crash.h"
 #include "game/physics/cue_controller.h"
 #include "game/physics/cue_data_info.h"
+#include "game/physics/follow_jetpack.h"
+#include "game/physics/move_blade.h"
 #include "game/scenes/match_screen.h"
 
 using Clock = std::chrono::steady_clock;
@@ -85,6 +90,18 @@ std::string Balls(GameManager& gm) {
     for (int i = 0; i < gm.BallsInPlay(); ++i) {
         const engine::Vector3 p = gm.Ball(i)->Position();
         std::snprintf(buf, sizeof buf, "%s%.5f,%.5f", i ? ";" : "", p.x, p.z);
+        s += buf;
+    }
+    return s;
+}
+
+// Each ball's scale (the grow skill changes it).
+std::string Sizes(GameManager& gm) {
+    std::string s;
+    char buf[32];
+    for (int i = 0; i < gm.BallsInPlay(); ++i) {
+        std::snprintf(buf, sizeof buf, "%s%.3f", i ? "," : "",
+                      gm.Ball(i)->Object().transform().localScale().x);
         s += buf;
     }
     return s;
@@ -174,6 +191,11 @@ int main(int argc, char** argv) {
     cue->MakeCue(0, 1);
     OnlineLink* link = OnlineLink::Attach(*gm, client, seat, {0, 0});
 
+    // The skills' effects seen while this shot's balls ran.
+    struct Effects {
+        int broken = -1;
+        bool jet = false, blade = false;
+    } fx;
     int shotsEnded = 0, turnsSeen = 0;
     bool lineUp = false, finished = false;
     double turnStartedAt = -1;
@@ -183,6 +205,7 @@ int main(int argc, char** argv) {
     });
     link->onTurnStarted.Subscribe([&](int turnSeat, bool handOver) {
         ++turnsSeen;
+        fx = {};  // the last shot's end-of-stroke checks are done by now
         turnStartedAt = engine::Time::timeAsDouble();
         Say("turn k=" + std::to_string(shotsEnded) + " seat=" + std::to_string(turnSeat) +
             " handover=" + std::to_string(handOver));
@@ -192,7 +215,8 @@ int main(int argc, char** argv) {
         for (const auto& c : gm->m_contactLog) codes += (codes.empty() ? "" : ",") + std::to_string(c.code);
         Say("end k=" + std::to_string(shotsEnded) + " change=" + std::to_string(change) +
             " contacts=" + codes + " kisses=" + std::to_string(gm->iHitBallTotal) + " balls=" + Balls(*gm) +
-            " cue=" + Cue(*cue));
+            " sizes=" + Sizes(*gm) + " cue=" + Cue(*cue) + " fx=" + std::to_string(fx.broken) + "," +
+            std::to_string(fx.jet) + "," + std::to_string(fx.blade));
     });
     // The watcher arms the shooter's skill from the stream; both devices say what was armed.
     link->onReplaySkill.Subscribe([&](int) {
@@ -206,9 +230,10 @@ int main(int argc, char** argv) {
     });
     gm->OnEndTurn.Subscribe([&] {
         Say("verdict k=" + std::to_string(shotsEnded) + " change=" + std::to_string(gm->m_bTurnChange) +
-            " success=" + std::to_string(gm->m_verdict.success) + " score=" +
-            std::to_string(global::score[0].iScore) + "," + std::to_string(global::score[1].iScore) +
-            " clock=" + std::to_string(gm->m_iTimeCount) + " over=" + std::to_string(gm->m_bGameOver));
+            " success=" + std::to_string(gm->m_verdict.success) +
+            " score=" + std::to_string(global::score[0].iScore) + "," +
+            std::to_string(global::score[1].iScore) + " clock=" + std::to_string(gm->m_iTimeCount) +
+            " over=" + std::to_string(gm->m_bGameOver) + " sizes=" + Sizes(*gm));
         ++shotsEnded;
         if (shotsEnded >= static_cast<int>(strokes.size())) finished = true;
     });
@@ -248,6 +273,7 @@ int main(int argc, char** argv) {
     const double playStart = engine::Time::timeAsDouble();
     double streamed[2] = {}, streamedFor[2] = {};  // bytes and game seconds: [0] aiming, [1] running
     int shotsMade = 0, shotFor = -1;  // strokes this device made; the shot number of the last one
+    int armedFor = -1;                // the shot number whose skill was armed
     const auto start = Clock::now();
     int64_t frames = 0;
     Clock::time_point finishedAt{};
@@ -259,6 +285,11 @@ int main(int argc, char** argv) {
         const double before = engine::Time::timeAsDouble();
         app.Frame(1.0f / 60.0f);
         ++frames;
+        if (gm->bRunningBall) {
+            if (BallCrash* crash = BallCrash::Instance; crash && crash->m_bRun) fx.broken = crash->m_iType;
+            fx.jet |= FollowJetpack::Instance && FollowJetpack::Instance->Firing();
+            fx.blade |= MoveBlade::Instance && MoveBlade::Instance->m_bRun;
+        }
         if (shooting) {
             streamed[running] += double(link->BytesSent() - sentBefore);
             streamedFor[running] += engine::Time::timeAsDouble() - before;
@@ -288,16 +319,20 @@ int main(int argc, char** argv) {
             shotFor = shotsEnded;
             continue;
         }
+        // The skill first, as a player picks it before drawing the stroke; the grow skill holds the cue
+        // until the balls have grown and the cue is aimed anew.
+        if (s.skill >= 0 && armedFor != shotsEnded) {
+            gm->OnClickSkill(s.skill);
+            armedFor = shotsEnded;
+            Say("skill k=" + std::to_string(shotsEnded) + " armed=" + std::to_string(gm->m_bSkill) +
+                " n=" + std::to_string(gm->m_iSKillIndex));
+            continue;
+        }
         const float a = s.aim * engine::Mathf::Deg2Rad;
         cue->CurrentAngle = std::atan2(-std::cos(a), -std::sin(a)) * engine::Mathf::Rad2Deg;
         cue->SensitiveMove(0);
         cue->SetCueSpin(s.spinX, s.spinY);
         cue->CueMove(s.power);
-        if (s.skill >= 0) {
-            gm->OnClickSkill(s.skill);
-            Say("skill k=" + std::to_string(shotsEnded) + " armed=" + std::to_string(gm->m_bSkill) +
-                " n=" + std::to_string(gm->m_iSKillIndex));
-        }
         Say("shot k=" + std::to_string(shotsEnded) + " seat=" + std::to_string(seat));
         cue->Shot();
         shotFor = shotsEnded;

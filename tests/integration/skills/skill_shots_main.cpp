@@ -1,8 +1,9 @@
 // skill_shots OUT_DIR: plays ball placement and each skill on the match screen in a hidden window and
 // saves a picture of each mid-flight: placement.png (the arrows, a ball dragged), selector.png (the
 // selector open on a full power gauge), breaker.png (a broken ball's shards), booster.png (the jet),
-// armed.png (the breaker armed: the aura and the red guide), blade.png and grow.png. Each step checks what it
-// shows before the picture is taken.
+// armed.png (the breaker armed: the aura and the red guide), blade.png and grow.png, and stick_under_hud.png
+// (the stick reaching under a seat panel, which hides it). Each step checks what it shows before the
+// picture is taken.
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -12,8 +13,10 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "engine/render/bitmap.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_host.h"
+#include "engine/ui/rect_transform.h"
 #include "game/core/global.h"
 #include "game/match/game_manager.h"
 #include "game/match/player_info.h"
@@ -171,6 +174,84 @@ int Skills() {
     return 0;
 }
 
+// The frame as it stands, drawn again without advancing the game.
+bool Draw(Bitmap& out) {
+    g_host->renderSystem().RenderFrame(g_host->width(), g_host->height());
+    return g_host->renderSystem().device().ReadPixels(out);
+}
+
+// Pixels inside the rectangle (screen pixels, origin bottom left) that differ between two frames.
+int Differing(const Bitmap& a, const Bitmap& b, float x0, float y0, float x1, float y1) {
+    int n = 0;
+    for (int y = static_cast<int>(y0); y < static_cast<int>(y1); ++y)
+        for (int x = static_cast<int>(x0); x < static_cast<int>(x1); ++x) {
+            const int row = a.height - 1 - y;
+            if (x < 0 || row < 0 || x >= a.width || row >= a.height) continue;
+            const uint8_t *p = a.Row(row) + x * 4, *q = b.Row(row) + x * 4;
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(int(p[c]) - int(q[c])) > 10) {
+                    ++n;
+                    break;
+                }
+        }
+    return n;
+}
+
+// The stick reaches past the table under seat 0's panel: the panel is drawn over it and hides it.
+int StickUnderHud() {
+    GameManager* gm = GameManager::Instance;
+    CueController* cue = CueController::Instance;
+    PlayerInfo* panel = gm ? gm->Panel(0) : nullptr;
+    if (!gm || !cue || !panel || !panel->m_Contents || !cue->CueSlider) return Fail("no fight screen");
+    auto* back = panel->m_Contents->GetComponent<RectTransform>();
+    if (!back) return Fail("the panel has no rectangle");
+    Frames(120);  // the turn banner folds away
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (const Vector3& c : back->GetWorldCorners()) {
+        x0 = std::min(x0, c.x), y0 = std::min(y0, c.y), x1 = std::max(x1, c.x), y1 = std::max(y1, c.y);
+    }
+    // Clear of the rounded corners and the edge's smoothing.
+    x0 += 8, y0 += 8, x1 -= 8, y1 -= 8;
+
+    // The cue ball on the cloth below and right of the panel, aimed straight away from the panel's middle.
+    Camera* cam = Camera::main();
+    BallBody* mine = gm->Ball(gm->CueBallIndex());
+    const float depth = cam->WorldToScreenPoint(mine->Position()).z, ballY = mine->Position().y;
+    auto world = [&](float x, float y) {
+        Vector3 w = cam->ScreenToWorldPoint({x, y, depth});
+        w.y = ballY;
+        return w;
+    };
+    const Vector3 at = world(x1 + 140, y0 - 110), middle = world((x0 + x1) / 2, (y0 + y1) / 2);
+    mine->SetPosition(at);
+    mine->Halt();
+    GameObject* target = GameObject::Create("Away from the panel");
+    target->transform().SetPosition(at + (at - middle));
+    cue->FindRedBall(&mine->Object().transform(), &target->transform());
+    Frames(3);
+
+    Bitmap with, without, bare, bareWithout;
+    const Vector3 rest = cue->CueSlider->localPosition();
+    if (!Draw(with)) return Fail("no pixels");
+    cue->CueSlider->SetLocalPosition({0, 0, CueController::kSliderAway});
+    Draw(without);
+    panel->m_Contents->SetActive(false);
+    Draw(bareWithout);
+    cue->CueSlider->SetLocalPosition(rest);
+    Draw(bare);
+    panel->m_Contents->SetActive(true);
+    engine::Destroy(target);
+
+    const int reaching = Differing(bare, bareWithout, x0, y0, x1, y1);
+    const int showing = Differing(with, without, x0, y0, x1, y1);
+    std::printf("skill_shots: the stick covers %d pixels of the panel's place, %d show through the panel\n",
+                reaching, showing);
+    if (reaching < 200) return Fail("the stick does not reach under the panel: nothing to check");
+    if (showing > 0) return Fail("the stick shows through the seat panel");
+    SavePng(g_dir + "/stick_under_hud.png", with);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -189,6 +270,7 @@ int main(int argc, char** argv) {
     RegisterRefereeMatchScene();
     if (int rc = Placement()) return rc;
     if (int rc = Skills()) return rc;
+    if (int rc = StickUnderHud()) return rc;
     std::printf("skill_shots: all pictures saved\n");
     return 0;
 }
