@@ -15,10 +15,11 @@
 
 using namespace action_code;
 
-MatchTape* MatchTape::Attach(GameManager& gm) {
+MatchTape* MatchTape::Attach(GameManager& gm, bool keepRecent) {
     auto* tape = gm.gameObject().GetComponent<MatchTape>();
     if (!tape) tape = gm.gameObject().AddComponent<MatchTape>();
     gm.UseTap(tape);
+    tape->m_keepRecent = keepRecent;
     tape->m_started =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
             .count();
@@ -60,7 +61,7 @@ void MatchTape::Update() {
 }
 
 void MatchTape::SaveRecent() {
-    if (Strokes() == 0 || Strokes() == m_savedStrokes) return;
+    if (!m_keepRecent || Strokes() == 0 || Strokes() == m_savedStrokes) return;
     std::string error;
     if (m_recentFile.empty()) {
         m_recentFile = replay_store::SaveRecent(Tape(), error);
@@ -103,7 +104,6 @@ void MatchTape::Add(const std::vector<uint8_t>& bytes) {
         }
     }
     if (!m_open) return;  // aiming: not part of a stroke
-    m_open->raw.push_back(probe.raw.front());
     m_open->records.push_back(r);
     if (r.bCompleted) {
         m_replay.strokes.push_back(std::move(*m_open));

@@ -22,7 +22,8 @@ class GameManager;
 class MatchTape : public engine::Single<MatchTape>, public StrokeTap, public ShotHost {
 public:
     // Adds the tape to gm's object (once) and makes it gm's tap.
-    static MatchTape* Attach(GameManager& gm);
+    // keepRecent: the match goes among the recent replays as it ends (the game's; a tool keeps its own).
+    static MatchTape* Attach(GameManager& gm, bool keepRecent = true);
 
     // The strokes so far, with the header as the match stands now.
     const replay_file::Replay& Tape();
@@ -77,4 +78,5 @@ private:
     std::filesystem::path m_recentFile;
     int m_savedStrokes = 0;  // strokes in the recent file
     bool m_sawGameOver = false;
+    bool m_keepRecent = true;
 };

@@ -125,15 +125,36 @@ bool AddRecord(Stroke& s, const Bytes& encoded, std::string* error) {
         if (error) *error = d.error;
         return false;
     }
-    s.raw.push_back(encoded);
     s.records.push_back(*d.data);
     return true;
 }
 
 Bytes Write(const Replay& r) {
+    return Pack(Body(r));
+}
+
+Bytes Pack(const Bytes& body) {
     Writer w;
     w.out.insert(w.out.end(), kMagic, kMagic + 4);
     w.U16(kVersion);
+    w.U32(static_cast<uint32_t>(body.size()));
+    w.U32(Crc(body.data(), body.size()));
+    z_stream z{};
+    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    const size_t at = w.out.size();
+    w.out.resize(at + deflateBound(&z, static_cast<uLong>(body.size())));
+    z.next_in = const_cast<Bytef*>(body.data());
+    z.avail_in = static_cast<uInt>(body.size());
+    z.next_out = w.out.data() + at;
+    z.avail_out = static_cast<uInt>(w.out.size() - at);
+    deflate(&z, Z_FINISH);
+    w.out.resize(w.out.size() - z.avail_out);
+    deflateEnd(&z);
+    return std::move(w.out);
+}
+
+Bytes Body(const Replay& r) {
+    Writer w;
     const Header& h = r.header;
     w.I32(h.menu), w.I32(h.mode), w.I32(h.type), w.I32(h.stage), w.I32(h.recorderSeat);
     w.U64(h.seed);
@@ -148,21 +169,52 @@ Bytes Write(const Replay& r) {
         w.I32(s.push), w.I32(s.skill), w.I32(s.scoreBefore[0]), w.I32(s.scoreBefore[1]);
         w.U8(s.input ? 1 : 0);
         if (s.input) w.V(s.input->force), w.V(s.input->offset), w.F(s.input->cueforce);
-        w.U32(static_cast<uint32_t>(s.raw.size()));
-        for (const Bytes& b : s.raw) w.Blob(b);
+        w.U32(static_cast<uint32_t>(s.records.size()));
+        for (const stActionData& d : s.records) w.Blob(action_codec::Serialise(d));
     }
-    w.U32(Crc(w.out.data(), w.out.size()));
     return std::move(w.out);
 }
 
+namespace {
+
+// The body back from its DEFLATE stream, never more than the size the file gives.
+std::optional<Bytes> InflateBody(const uint8_t* p, size_t n, uint32_t size, std::string& error) {
+    Bytes out(size);
+    z_stream z{};
+    if (inflateInit2(&z, -15) != Z_OK) {
+        error = "cannot inflate";
+        return std::nullopt;
+    }
+    z.next_in = const_cast<Bytef*>(p);
+    z.avail_in = static_cast<uInt>(n);
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    const int rc = inflate(&z, Z_FINISH);
+    const size_t got = z.total_out, leftIn = z.avail_in;
+    inflateEnd(&z);
+    if (rc == Z_STREAM_END && got == size && leftIn == 0) return out;
+    if (rc == Z_BUF_ERROR && leftIn == 0 && got < size)
+        error = "the file is cut short";
+    else
+        error = "the file is damaged (its compressed body does not read back)";
+    return std::nullopt;
+}
+
+}  // namespace
+
 Loaded Read(const uint8_t* p, size_t n) {
     Loaded l;
-    if (n < 6 || std::memcmp(p, kMagic, 4) != 0) {
+    if (n < 4 || std::memcmp(p, kMagic, 4) != 0) {
         l.error = "not a replay file (wrong magic)";
         return l;
     }
-    uint16_t version = 0;
-    std::memcpy(&version, p + 4, 2);
+    Reader head(p + 4, n - 4);
+    const uint16_t version = head.U16();
+    const uint32_t size = head.U32(), crc = head.U32();
+    if (!head.ok()) {
+        l.error = head.error();
+        return l;
+    }
     if (version > kVersion) {
         l.error = "replay version " + std::to_string(version) + " is newer than this game reads (" +
                   std::to_string(kVersion) + ")";
@@ -172,16 +224,18 @@ Loaded Read(const uint8_t* p, size_t n) {
         l.error = "replay version 0 is not a version";
         return l;
     }
-    if (n < 10) {
-        l.error = "the file is cut short";
+    if (size > kMaxBody) {
+        l.error = "the body is said to be " + std::to_string(size) + " bytes, more than a replay can be";
         return l;
     }
-    // The checksum first: a damaged file is named damaged, not whatever its damage happens to look like.
-    uint32_t stored = 0;
-    std::memcpy(&stored, p + n - 4, 4);
-    Reader body(p + 4, n - 8);
-    body.U16();
-    const bool crcOk = Crc(p, n - 4) == stored;
+    constexpr size_t kHead = 14;
+    std::optional<Bytes> bodyBytes = InflateBody(p + kHead, n - kHead, size, l.error);
+    if (!bodyBytes) return l;
+    if (Crc(bodyBytes->data(), bodyBytes->size()) != crc) {
+        l.error = "the file is damaged (checksum does not match)";
+        return l;
+    }
+    Reader body(bodyBytes->data(), bodyBytes->size());
 
     Replay r;
     Header& h = r.header;
@@ -194,9 +248,10 @@ Loaded Read(const uint8_t* p, size_t n) {
     h.ballCount = body.U8();
     if (body.ok() && !InRange(h.ballCount, 3, 4))
         body.Fail("ball count " + std::to_string(h.ballCount) + " is not 3 or 4");
-    if (body.ok() && (!InRange(h.mode, 0, 1) || !InRange(h.menu, -1, 2) || !InRange(h.type, 0, 4)))
+    if (body.ok() && (!InRange(h.mode, 0, 1) || !InRange(h.menu, -1, 2) || !InRange(h.type, 0, 4) ||
+                      !InRange(h.recorderSeat, -1, 1)))
         body.Fail("the rule set (" + std::to_string(h.menu) + ", " + std::to_string(h.mode) + ", " +
-                  std::to_string(h.type) + ") is not one the game plays");
+                  std::to_string(h.type) + ") or the recording seat is not one the game has");
     for (int i = 0; i < h.ballCount && body.ok(); ++i) h.startLayout[static_cast<size_t>(i)] = body.V();
     const uint32_t strokes = body.U32();
     if (body.ok() && strokes > kMaxStrokes)
@@ -226,23 +281,22 @@ Loaded Read(const uint8_t* p, size_t n) {
             break;
         }
         for (uint32_t k = 0; k < records && body.ok(); ++k) {
+            const std::string rec = at + ", record " + std::to_string(k + 1);
             Bytes b;
-            if (!body.Blob(b, at + ", record " + std::to_string(k + 1))) break;
-            if (!crcOk) continue;  // decoding damaged bytes would only name the damage wrongly
-            std::string why;
-            if (!AddRecord(s, b, &why)) body.Fail(at + ", record " + std::to_string(k + 1) + ": " + why);
+            if (!body.Blob(b, rec)) break;
+            action_codec::Decoded d = action_codec::Deserialise(b);
+            if (!d.data) {
+                body.Fail(rec + ": " + d.error);
+                break;
+            }
+            s.records.push_back(*d.data);
         }
         r.strokes.push_back(std::move(s));
     }
     if (body.ok() && body.Left() != 0)
         body.Fail("the file has " + std::to_string(body.Left()) + " bytes after its last stroke");
     if (!body.ok()) {
-        // A cut-off file also fails its checksum; the shortfall is the better reason.
         l.error = body.error();
-        return l;
-    }
-    if (!crcOk) {
-        l.error = "the file is damaged (checksum does not match)";
         return l;
     }
     l.replay = std::move(r);

@@ -7,10 +7,11 @@
 //   replay_file::Loaded l = replay_file::Load(path);
 //   if (!l.replay) show(l.error);                 // every refusal says why; nothing is half read
 //
-// Layout (little endian): "BRPL", u16 version, the header, u32 stroke count, the strokes, then the
-// CRC-32 of everything before it. Each stroke: seat, push, the score before it, its skill, the cue's
-// input when the recording device made the stroke, then u32 record count and each record as u32
-// length + the record's encoded bytes.
+// Layout (little endian): "BRPL", u16 version, u32 body size, u32 CRC-32 of the body, then the body as
+// one raw DEFLATE stream (records of a stroke differ little, so this is about ten times smaller than
+// the stream's own per-record compression). The body: the header, u32 stroke count, the strokes. Each
+// stroke: seat, push, the score before it, its skill, the cue's input when the recording device made
+// the stroke, then u32 record count and each record as u32 length + its object graph.
 #pragma once
 
 #include <array>
@@ -33,6 +34,7 @@ inline constexpr uint32_t kMaxStrokes = 5000;
 inline constexpr uint32_t kMaxRecords = 20000;  // per stroke: 60 s of balls running at one per 11 ms
 inline constexpr uint32_t kMaxRecordBytes = 64 * 1024;
 inline constexpr size_t kMaxName = 64;
+inline constexpr uint32_t kMaxBody = 256u << 20;
 
 // The impulse the recording device gave the cue ball, when it made the stroke itself.
 struct ShotInput {
@@ -74,6 +76,9 @@ struct Replay {
 bool AddRecord(Stroke& s, const Bytes& encoded, std::string* error = nullptr);
 
 Bytes Write(const Replay& r);
+// The two layers of Write, apart: the body, and the file around a body.
+Bytes Body(const Replay& r);
+Bytes Pack(const Bytes& body);
 
 struct Loaded {
     std::optional<Replay> replay;
