@@ -80,7 +80,8 @@ int RunReplayCheck(TableSim& sim, const ReplayCheckOptions& o) {
         float err = 0;
         int far = -1;
         for (int b = 0; b < h.ballCount; ++b) {
-            const Vector3 want = last.ballpos[static_cast<size_t>(b)], got = r.finalPosition[static_cast<size_t>(b)];
+            const Vector3 want = last.ballpos[static_cast<size_t>(b)],
+                          got = r.finalPosition[static_cast<size_t>(b)];
             const float d = Vector2(got.x - want.x, got.z - want.z).Magnitude();
             if (d > err) err = d, far = b;
         }
