@@ -73,6 +73,8 @@ public:
                           engine::Vector3 force);
     // "SendMoveData": the watcher's receiving end. False when the record was dropped.
     bool SendMoveData(const std::vector<uint8_t>& bytes);
+    // A record already decoded (a replay's), queued as SendMoveData queues one.
+    void Receive(const stActionData& record);
     void SetTimeScale(float scale);
     // Once per physics step.
     void FixedUpdate();

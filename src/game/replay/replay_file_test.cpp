@@ -87,7 +87,8 @@ TEST(ReplayFile, RoundTripKeepsEveryField) {
     ASSERT_EQ(out.strokes[0].records.size(), 3u);
     // The records come back as the stream would carry them.
     for (size_t i = 0; i < 3; ++i)
-        EXPECT_EQ(action_codec::Encode(out.strokes[0].records[i]), action_codec::Encode(in.strokes[0].records[i]));
+        EXPECT_EQ(action_codec::Encode(out.strokes[0].records[i]),
+                  action_codec::Encode(in.strokes[0].records[i]));
     // Written again, the same bytes.
     EXPECT_EQ(replay_file::Write(out), replay_file::Write(in));
 }
@@ -132,8 +133,10 @@ TEST(ReplayFile, BadInputIsRefusedWithItsReason) {
          "99999 strokes"},
         {"seat", Repacked([&](Bytes& b) { b[count - 1 - 7 * 4 - 1 - 4 * 4] = 2; }), "stroke 1: seat"},
         {"record count 0", Repacked([&](Bytes& b) { Put32(b, count, 0); }), "stroke 1: 0 records"},
-        {"record count large", Repacked([&](Bytes& b) { Put32(b, count, 1u << 30); }), "records is out of range"},
-        {"record length", Repacked([&](Bytes& b) { Put32(b, count + 4, 1u << 20); }), "stroke 1, record 1 is"},
+        {"record count large", Repacked([&](Bytes& b) { Put32(b, count, 1u << 30); }),
+         "records is out of range"},
+        {"record length", Repacked([&](Bytes& b) { Put32(b, count + 4, 1u << 20); }),
+         "stroke 1, record 1 is"},
         {"corrupt record", Repacked([&](Bytes& b) { b[count + 8] ^= 0xff; }), "stroke 1, record 1:"},
         {"body ends early", Repacked([&](Bytes& b) { b.resize(count + 40); }), "cut short"},
         {"body has more", Repacked([](Bytes& b) { b.push_back(1); }), "1 bytes after its last stroke"},

@@ -8,8 +8,8 @@
 #include "game/replay/match_tape.h"
 #include "game/replay/replay_store.h"
 #include "game/replay/save_replay_button.h"
-#include "game/screens/game_over.h"
 #include "game/scenes/match_hud.h"
+#include "game/screens/game_over.h"
 #include "match_test_support.h"
 
 namespace {
