@@ -41,8 +41,11 @@ void ReplayPlayer::PlaceBalls(const stActionData& r) {
         const bool inPlay = i < m_replay.header.ballCount;
         b->gameObject().SetActive(inPlay);
         if (!inPlay) continue;
-        table_state::WriteBall(gm, i, {r.ballpos[static_cast<size_t>(i)], r.ballrotation[static_cast<size_t>(i)],
-                                       r.ball_tr_ro[static_cast<size_t>(i)], {}});
+        table_state::WriteBall(gm, i,
+                               {r.ballpos[static_cast<size_t>(i)],
+                                r.ballrotation[static_cast<size_t>(i)],
+                                r.ball_tr_ro[static_cast<size_t>(i)],
+                                {}});
         b->Halt();
     }
 }

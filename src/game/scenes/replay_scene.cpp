@@ -36,16 +36,18 @@ const Color kGold{1, 0.82f, 0.35f, 1};
 
 Image* Box(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size, Color c,
            const std::string& sprite = "image/ui/panel") {
-    auto* img = RectTransform::Create(name, parent, pos, size, anchor, kCentre)->gameObject().AddComponent<Image>();
+    auto* img =
+        RectTransform::Create(name, parent, pos, size, anchor, kCentre)->gameObject().AddComponent<Image>();
     img->color = c;
     if (Image::HasSprite(sprite)) img->sprite = sprite;
     img->raycastTarget = false;
     return img;
 }
 
-Text* Label(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size, int fontSize,
-            TextAnchor align = TextAnchor::MiddleCenter, Color c = Color::white()) {
-    auto* t = RectTransform::Create(name, parent, pos, size, anchor, kCentre)->gameObject().AddComponent<Text>();
+Text* Label(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
+            int fontSize, TextAnchor align = TextAnchor::MiddleCenter, Color c = Color::white()) {
+    auto* t =
+        RectTransform::Create(name, parent, pos, size, anchor, kCentre)->gameObject().AddComponent<Text>();
     t->fontSize = fontSize;
     t->alignment = align;
     t->color = c;
@@ -55,7 +57,8 @@ Text* Label(const std::string& name, Transform* parent, Vector2 anchor, Vector2 
     return t;
 }
 
-engine::Button* Button(const std::string& name, Transform* parent, Vector2 pos, Vector2 size, Text** caption) {
+engine::Button* Button(const std::string& name, Transform* parent, Vector2 pos, Vector2 size,
+                       Text** caption) {
     Image* img = Box(name, parent, {0.5f, 0}, pos, size, Color(0.3f, 0.45f, 0.7f, 1), "image/ui/button_blue");
     img->raycastTarget = true;
     auto* b = img->gameObject().AddComponent<engine::Button>();
@@ -113,9 +116,9 @@ public:
         slowerText->text = "-  [\u2193]";
         fasterText->text = "+  [\u2191]";
         speedText->text = global::GetValue("REPLAY_SPEED") + " " + SpeedText(player->Speed());
-        strokeText->text = player->Finished()
-                               ? global::GetValue("REPLAY_END")
-                               : Format(global::GetValue("REPLAY_STROKE"), player->Stroke() + 1, player->StrokeCount());
+        strokeText->text = player->Finished() ? global::GetValue("REPLAY_END")
+                                              : Format(global::GetValue("REPLAY_STROKE"),
+                                                       player->Stroke() + 1, player->StrokeCount());
         const std::array<int, 2> score = player->Score();
         const replay_file::Header& h = player->Replay().header;
         for (size_t s = 0; s < 2; ++s) {
@@ -158,7 +161,8 @@ void BuildHud(engine::Scene& scene, ReplayPlayer& player) {
         const float side = s == 0 ? -1.0f : 1.0f;
         hud->names[s] = Label("Name", top, kCentre, {side * 430, 0}, {360, 80}, 44,
                               s == 0 ? TextAnchor::MiddleRight : TextAnchor::MiddleLeft);
-        hud->scores[s] = Label("Points", top, kCentre, {side * 170, 0}, {120, 80}, 60, TextAnchor::MiddleCenter, kGold);
+        hud->scores[s] =
+            Label("Points", top, kCentre, {side * 170, 0}, {120, 80}, 60, TextAnchor::MiddleCenter, kGold);
     }
     hud->strokeText = Label("Stroke", top, kCentre, {0, 0}, {220, 80}, 32, TextAnchor::MiddleCenter,
                             Color(0.8f, 0.85f, 0.95f, 1));
@@ -179,7 +183,8 @@ void BuildRefusal(engine::Scene& scene, const std::string& error) {
     cam->tag = "MainCamera";
     cam->AddComponent<engine::Camera>();
     Transform* root = HudCanvas(scene);
-    Transform* board = &Box("Refused", root, kCentre, {}, {1500, 420}, Color(0.08f, 0.1f, 0.14f, 0.97f))->transform();
+    Transform* board =
+        &Box("Refused", root, kCentre, {}, {1500, 420}, Color(0.08f, 0.1f, 0.14f, 0.97f))->transform();
     Label("Title", board, kCentre, {0, 90}, {1400, 90}, 56, TextAnchor::MiddleCenter, kGold)->text =
         global::GetValue("REPLAY_BAD_FILE");
     Text* why = Label("Reason", board, kCentre, {0, -60}, {1400, 200}, 34);
