@@ -291,6 +291,9 @@ int main(int argc, char** argv) {
     cli.add_option("--replay", replayFile,
                    "play a replay file back on the table: Space pauses, Right is the next stroke, Up and "
                    "Down change the speed");
+    float replaySpeed = 1;
+    cli.add_option("--speed", replaySpeed, "with --replay: the speed it starts at, 0.5, 1, 2 or 4")
+        ->check(CLI::IsMember({0.5f, 1.0f, 2.0f, 4.0f}));
     float pauseAt = -1;
     cli.add_option("--pause-at", pauseAt, "with --replay: pause once this many seconds have played");
     bool stageEditor = false;
@@ -379,6 +382,12 @@ int main(int argc, char** argv) {
     }
     const bool replaying = !replayFile.empty();
     const int replayRc = replaying && !replay.replay ? 1 : 0;
+    if (replaying && replaySpeed != 1)
+        app.onFrameEnd.Subscribe([replaySpeed, done = false]() mutable {
+            if (done || !ReplayPlayer::Instance) return;
+            ReplayPlayer::Instance->SetSpeed(replaySpeed);
+            done = true;
+        });
     if (replaying && pauseAt >= 0)
         app.onFrameEnd.Subscribe([pauseAt, done = false]() mutable {
             if (done || !ReplayPlayer::Instance || engine::Time::time() < pauseAt) return;
@@ -476,9 +485,10 @@ int main(int argc, char** argv) {
         }
         PrintHeadlessSummary();
         if (replaying && ReplayPlayer::Instance)
-            std::printf("replay: stroke %d of %d%s\n", ReplayPlayer::Instance->Stroke() + 1,
+            std::printf("replay: stroke %d of %d%s, balls %s\n", ReplayPlayer::Instance->Stroke() + 1,
                         ReplayPlayer::Instance->StrokeCount(),
-                        ReplayPlayer::Instance->Finished() ? ", ended" : "");
+                        ReplayPlayer::Instance->Finished() ? ", ended" : "",
+                        ReplayPlayer::Instance->BallsText().c_str());
         if (replayRc != 0) return replayRc;
         if (bot.Searches() > 0)
             std::printf("bot: %d searches, %d strokes, longest frame in the bot %.3f ms\n", bot.Searches(),

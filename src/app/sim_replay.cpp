@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "game/core/game_mode.h"
 #include "game/multiplayer/action_data.h"
@@ -42,7 +43,22 @@ int RunReplayCheck(TableSim& sim, const ReplayCheckOptions& o) {
                 h.mode == GameMode::FourBall ? "four-ball" : "three-ball", h.players[0].c_str(),
                 h.players[1].c_str(), rep.strokes.size(), h.finalScore[0], h.finalScore[1],
                 h.recorderSeat >= 0 ? (", recorded by seat " + std::to_string(h.recorderSeat)).c_str() : "");
-    if (!o.verify) return 0;
+    if (!o.verify) {
+        for (size_t i = 0; i < rep.strokes.size(); ++i) {
+            const replay_file::Stroke& s = rep.strokes[i];
+            std::string rest;
+            char buf[64];
+            for (int b = 0; b < h.ballCount; ++b) {
+                const Vector3 p = s.records.back().ballpos[static_cast<size_t>(b)];
+                std::snprintf(buf, sizeof buf, "%s%.5f,%.5f", b ? ";" : "", static_cast<double>(p.x),
+                              static_cast<double>(p.z));
+                rest += buf;
+            }
+            std::printf("stroke %zu: seat %d, %zu records, %s, rests at %s\n", i + 1, s.seat,
+                        s.records.size(), s.input ? "played here" : "watched", rest.c_str());
+        }
+        return 0;
+    }
 
     int agree = 0, differ = 0, skipped = 0;
     float worst = 0;

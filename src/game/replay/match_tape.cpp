@@ -114,6 +114,11 @@ void MatchTape::Add(const std::vector<uint8_t>& bytes) {
 const replay_file::Replay& MatchTape::Tape() {
     replay_file::Header& h = m_replay.header;
     const GameModeData& mode = global::gameMode;
+    // A point that ends the match ends it at the contact: that stroke's end record never comes.
+    if (GameManager* g = Match(); g && g->m_bGameOver && m_open) {
+        m_replay.strokes.push_back(std::move(*m_open));
+        m_open.reset();
+    }
     h.menu = mode.iMenu, h.mode = mode.iMode, h.type = mode.iType;
     h.stage = mode.iMenu == MenuMode::Mission ? global::iMissionPlay + 1 : 0;
     GameManager* gm = Match();

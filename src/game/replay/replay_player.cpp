@@ -1,6 +1,7 @@
 #include "game/replay/replay_player.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/core/time.h"
 #include "game/match/game_manager.h"
@@ -31,6 +32,20 @@ std::array<int, 2> ReplayPlayer::Score() const {
 
 int ReplayPlayer::Seat() const {
     return m_replay.strokes.empty() ? 0 : m_replay.strokes[static_cast<size_t>(m_stroke)].seat;
+}
+
+std::string ReplayPlayer::BallsText() const {
+    std::string s;
+    GameManager* gm = Match();
+    char buf[64];
+    for (int i = 0; gm && i < m_replay.header.ballCount; ++i)
+        if (BallBody* b = gm->Ball(i)) {
+            const engine::Vector3 p = b->Position();
+            std::snprintf(buf, sizeof buf, "%s%.5f,%.5f", i ? ";" : "", static_cast<double>(p.x),
+                          static_cast<double>(p.z));
+            s += buf;
+        }
+    return s;
 }
 
 void ReplayPlayer::PlaceBalls(const stActionData& r) {
@@ -83,6 +98,16 @@ void ReplayPlayer::FixedUpdate() {
 }
 
 void ReplayPlayer::Update() {
+    if (m_running && !m_paused && m_mad.Queue().empty() &&
+        !m_replay.strokes[static_cast<size_t>(m_stroke)].records.back().bCompleted) {
+        // The match ended during this stroke: its records stop there, and the balls run on to rest.
+        GameManager* gm = Match();
+        bool resting = true;
+        for (int i = 0; gm && i < m_replay.header.ballCount; ++i)
+            if (auto* b = dynamic_cast<BallCollision*>(gm->Ball(i))) resting = resting && b->bSleep;
+        if (resting) MultiTurnEnd(false);
+        return;
+    }
     if (m_running || m_finished || m_paused) return;
     m_rest -= engine::Time::deltaTime();
     if (m_rest > 0) return;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "engine/core/singleton.h"
 #include "game/multiplayer/multi_action_data.h"
@@ -33,6 +34,8 @@ public:
     // The score as the stroke shown began, or the final one once the replay has ended.
     std::array<int, 2> Score() const;
     int Seat() const;  // who plays the stroke shown
+    // Where the balls stand now, "x,z;x,z;..." (for tools and tests).
+    std::string BallsText() const;
 
     void TogglePause();
     void SetPaused(bool paused);

@@ -72,8 +72,8 @@ TEST_F(ReplayVerify, ADamagedFileIsRefusedByBothPrograms) {
     EXPECT_EQ(sim.code, 2) << sim.out;
     EXPECT_NE(sim.out.find("cut.replay: the file is cut short"), std::string::npos) << sim.out;
 
-    const Ran game = Shell("BILLIARDS_DATA_DIR=" + dir.string() + " " + BILLIARDS_GAME + " --headless --replay " +
-                           file + " --frames 5");
+    const Ran game = Shell("BILLIARDS_DATA_DIR=" + dir.string() + " " + BILLIARDS_GAME +
+                           " --headless --replay " + file + " --frames 5");
     EXPECT_EQ(game.code, 1) << game.out;
     EXPECT_NE(game.out.find("cut.replay: the file is cut short"), std::string::npos) << game.out;
 }
