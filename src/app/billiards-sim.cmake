@@ -8,6 +8,8 @@ add_executable(billiards-sim
   ${CMAKE_CURRENT_LIST_DIR}/sim_report.h
   ${CMAKE_CURRENT_LIST_DIR}/sim_record.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sim_record.h
+  ${CMAKE_CURRENT_LIST_DIR}/sim_replay.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sim_replay.h
   ${CMAKE_CURRENT_LIST_DIR}/sim_stages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sim_stages.h
   ${CMAKE_CURRENT_LIST_DIR}/sim_stages_hint.cpp
@@ -18,4 +20,4 @@ add_executable(billiards-sim
   ${CMAKE_CURRENT_LIST_DIR}/sim_stress.h
   ${CMAKE_CURRENT_LIST_DIR}/sim_referee.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sim_referee.h)
-target_link_libraries(billiards-sim PRIVATE game_scenes game_bot game_multiplayer CLI11::CLI11 nlohmann_json::nlohmann_json spdlog::spdlog)
+target_link_libraries(billiards-sim PRIVATE game_scenes game_bot game_multiplayer game_replay CLI11::CLI11 nlohmann_json::nlohmann_json spdlog::spdlog)

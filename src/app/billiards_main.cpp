@@ -38,9 +38,11 @@
 #include "game/physics/ball_collision.h"
 #include "game/physics/cue_controller.h"
 #include "game/player/my_info.h"
+#include "game/replay/replay_player.h"
 #include "game/scenes/match_hud.h"
 #include "game/scenes/match_screen.h"
 #include "game/scenes/menu_scene.h"
+#include "game/scenes/replay_scene.h"
 #include "game/scenes/scripted_stroke.h"
 #include "game/scenes/stage_editor.h"
 #include "game/screens/menu_mgr.h"
@@ -285,6 +287,15 @@ int main(int argc, char** argv) {
            "test identity [NAME] (default \"player\") for the Google and Apple sign-ins; only honoured by a "
            "game server run with --dev, as the local one is")
         ->expected(0, 1);
+    std::string replayFile;
+    cli.add_option("--replay", replayFile,
+                   "play a replay file back on the table: Space pauses, Right is the next stroke, Up and "
+                   "Down change the speed");
+    float replaySpeed = 1;
+    cli.add_option("--speed", replaySpeed, "with --replay: the speed it starts at, 0.5, 1, 2 or 4")
+        ->check(CLI::IsMember({0.5f, 1.0f, 2.0f, 4.0f}));
+    float pauseAt = -1;
+    cli.add_option("--pause-at", pauseAt, "with --replay: pause once this many seconds have played");
     bool stageEditor = false;
     cli.add_flag("--stage-editor", stageEditor,
                  "open the mission stage editor: drag the balls, save stage files, step through them");
@@ -319,6 +330,12 @@ int main(int argc, char** argv) {
     if (stageEditor && (mode || !open.empty())) {
         std::fprintf(stderr,
                      "billiards: --stage-editor opens its own screen; give it without --play or --open\n");
+        return 2;
+    }
+    if (!replayFile.empty() && (mode || !open.empty() || stageEditor)) {
+        std::fprintf(stderr,
+                     "billiards: --replay opens its own screen; give it without --play, --open or "
+                     "--stage-editor\n");
         return 2;
     }
     if (!open.empty() && mode) {
@@ -356,7 +373,28 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "billiards: --stroke plays on a --play table\n");
         return 2;
     }
-    const std::string first = stageEditor ? "StageEditor" : mode ? "Game" : "Menu";
+    // A file that cannot be played is named on screen and in the exit code, never a crash.
+    const replay_file::Loaded replay =
+        replayFile.empty() ? replay_file::Loaded{} : replay_file::Load(replayFile);
+    if (!replayFile.empty()) {
+        if (!replay.replay) std::fprintf(stderr, "billiards: %s\n", replay.error.c_str());
+        RegisterReplayScene(replay);
+    }
+    const bool replaying = !replayFile.empty();
+    const int replayRc = replaying && !replay.replay ? 1 : 0;
+    if (replaying && replaySpeed != 1)
+        app.onFrameEnd.Subscribe([replaySpeed, done = false]() mutable {
+            if (done || !ReplayPlayer::Instance) return;
+            ReplayPlayer::Instance->SetSpeed(replaySpeed);
+            done = true;
+        });
+    if (replaying && pauseAt >= 0)
+        app.onFrameEnd.Subscribe([pauseAt, done = false]() mutable {
+            if (done || !ReplayPlayer::Instance || engine::Time::time() < pauseAt) return;
+            ReplayPlayer::Instance->SetPaused(true);
+            done = true;
+        });
+    const std::string first = replaying ? "Replay" : stageEditor ? "StageEditor" : mode ? "Game" : "Menu";
     if (mode) global::gameMode = *mode;
     StartServices();
     if (mode && mode->iMenu == MenuMode::Mission) {
@@ -374,8 +412,10 @@ int main(int argc, char** argv) {
     BotPlayer bot(app, SimWorkers::Beside(std::filesystem::read_symlink("/proc/self/exe")));
 
     // A practice table needs no back end; the menu's pictures sign in through it.
-    if (!screenshot.empty() && (mode || stageEditor))
-        return engine::RunScreenshot(screenshot, frames, width, height, first, fps);
+    if (!screenshot.empty() && (mode || stageEditor || replaying)) {
+        const int rc = engine::RunScreenshot(screenshot, frames, width, height, first, fps);
+        return rc != 0 ? rc : replayRc;
+    }
 
     // One command gives the whole game: without --server the game server and the realtime service run
     // inside this process on loopback, their data in the user data folder.
@@ -444,6 +484,12 @@ int main(int argc, char** argv) {
             app.RunFrames(frames);
         }
         PrintHeadlessSummary();
+        if (replaying && ReplayPlayer::Instance)
+            std::printf("replay: stroke %d of %d%s, balls %s\n", ReplayPlayer::Instance->Stroke() + 1,
+                        ReplayPlayer::Instance->StrokeCount(),
+                        ReplayPlayer::Instance->Finished() ? ", ended" : "",
+                        ReplayPlayer::Instance->BallsText().c_str());
+        if (replayRc != 0) return replayRc;
         if (bot.Searches() > 0)
             std::printf("bot: %d searches, %d strokes, longest frame in the bot %.3f ms\n", bot.Searches(),
                         bot.Strokes(), bot.LongestFrameMs());

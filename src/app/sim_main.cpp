@@ -27,6 +27,7 @@
 #include "sim_bot.h"
 #include "sim_record.h"
 #include "sim_referee.h"
+#include "sim_replay.h"
 #include "sim_report.h"
 #include "sim_stages.h"
 #include "sim_stress.h"
@@ -208,6 +209,16 @@ int main(int argc, char** argv) {
     bot->add_option("--seed", botOptions.seed, "seed of the positions")->capture_default_str();
     bot->add_flag("--verbose", botOptions.verbose, "print every turn");
 
+    ReplayCheckOptions replayOptions;
+    CLI::App* replay =
+        cli.add_subcommand("replay", "what a replay file holds; --verify plays its strokes again");
+    replay->add_option("file", replayOptions.file, "the replay file")->required();
+    replay->add_flag("--verify", replayOptions.verify,
+                     "play each stroke again from its first record and check where every ball ends");
+    replay->add_option("--tolerance", replayOptions.tolerance, "how far a ball may end from the file's place")
+        ->capture_default_str();
+    replay->add_flag("--quiet", replayOptions.quiet, "only the strokes that differ, and the summary");
+
     std::string tuningText;
     cli.add_option(
         "--tuning", tuningText,
@@ -233,7 +244,9 @@ int main(int argc, char** argv) {
             rc = RunStages(stagesOptions, std::filesystem::read_symlink("/proc/self/exe"));
         } else {
             TableSim sim(ParseTuning(tuningText));
-            if (*record) {
+            if (*replay) {
+                rc = RunReplayCheck(sim, replayOptions);
+            } else if (*record) {
                 spec.balls = balls.empty() ? std::vector<engine::Vector2>{} : ParsePairs(balls, "--balls");
                 spec.spin = ParsePair(spin, "--spin");
                 rc = RecordStroke(sim, spec, outDir);

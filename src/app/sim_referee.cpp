@@ -20,6 +20,7 @@
 #include "game/physics/ball_collision.h"
 #include "game/physics/cue_data_info.h"
 #include "game/physics/stroke.h"
+#include "game/replay/match_tape.h"
 #include "game/scenes/game_table.h"
 
 using nlohmann::json;
@@ -111,6 +112,7 @@ RefereeCommands::RefereeCommands(CLI::App& cli) {
     m_match->add_flag("--json", m_json, "print JSON");
     m_match->add_flag("--quiet", m_quiet, "no line per stroke");
     m_match->add_flag("--again", m_again, "start a new match after each end until the strokes are played");
+    m_match->add_option("--replay-out", m_replayOut, "keep the (first) match as a replay file");
 }
 
 bool RefereeCommands::Chosen() const {
@@ -162,10 +164,11 @@ struct MatchTally {
 // One match to its end or to the stroke budget. The players aim anywhere, at any power and spin, and
 // now and then let the shot clock run out.
 json PlayMatch(engine::Application& app, const Play& play, engine::Random& rnd, int budget, bool verbose,
-               MatchTally& all) {
+               MatchTally& all, const std::string& replayOut) {
     OpenMatch(app, play.mode, play.type);
     GameManager* gm = GameManager::Instance;
     if (!gm) throw std::runtime_error("the game scene did not start");
+    MatchTape* tape = replayOut.empty() ? nullptr : MatchTape::Attach(*gm, false);
     constexpr float kFrame = 1.0f / 60.0f;
     constexpr int kCueRow = 0;
     // Generous bounds: a turn starts within seconds of the last stroke (or of a time-out), a stroke
@@ -251,6 +254,11 @@ json PlayMatch(engine::Application& app, const Play& play, engine::Random& rnd, 
                                 {"bankShots", s.iDoubleScoreCount},
                                 {"target", p ? p->m_iLimitScore : 0}});
     }
+    if (tape) {
+        std::string error;
+        if (!replay_file::Save(replayOut, tape->Tape(), error)) throw std::runtime_error(error);
+        out["replay"] = replayOut;
+    }
     engine::SceneManager::Reset();
     all.strokes += t.strokes;
     all.turns += t.turns;
@@ -290,7 +298,8 @@ int RefereeCommands::RunMatch() {
     MatchTally all;
     json matches = json::array();
     do {
-        matches.push_back(PlayMatch(app, play, rnd, m_strokes - all.strokes, !m_quiet && !m_json, all));
+        matches.push_back(PlayMatch(app, play, rnd, m_strokes - all.strokes, !m_quiet && !m_json, all,
+                                    matches.empty() ? m_replayOut : std::string()));
         if (!m_json) PrintMatch(matches.back());
     } while (m_again && all.failure.empty() && all.strokes < m_strokes);
     const double wallMs =

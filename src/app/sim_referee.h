@@ -31,4 +31,5 @@ private:
     bool m_json = false;
     bool m_quiet = false;
     bool m_again = false;
+    std::string m_replayOut;
 };

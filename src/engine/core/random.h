@@ -9,8 +9,12 @@ namespace engine {
 
 class Random {
 public:
-    explicit Random(uint64_t seed = 0x5eed) : m_engine(seed) {}
-    void Seed(uint64_t seed) { m_engine.seed(seed); }
+    explicit Random(uint64_t seed = 0x5eed) : m_engine(seed), m_seed(seed) {}
+    void Seed(uint64_t seed) {
+        m_engine.seed(seed);
+        m_seed = seed;
+    }
+    uint64_t SeedValue() const { return m_seed; }  // the last seed given (kept in replays)
     // [min, max) for integers, as the engine's integer range is commonly defined.
     int Range(int min, int max);
     // [min, max] for floats.
@@ -24,6 +28,7 @@ public:
 
 private:
     std::mt19937_64 m_engine;
+    uint64_t m_seed;
 };
 
 }  // namespace engine

@@ -49,6 +49,20 @@ bool GameManager::CheckMulti() const {
     return global::gameMode.iMenu == MenuMode::Multi && !global::gameMode.bWaitingPractice;
 }
 
+void GameManager::RecordAction(int iAction, float fValue, bool bChange) {
+    if (CheckMulti())
+        Link().RecordAction(iAction, fValue, bChange);
+    else if (m_tap)
+        m_tap->RecordAction(iAction, fValue, bChange);
+}
+
+void GameManager::RecordHit(int iAct, int type, int otherType, int iCushionType, Vector3 point) {
+    if (CheckMulti())
+        Link().RecordHit(iAct, type, otherType, iCushionType, point, {});
+    else if (m_tap)
+        m_tap->RecordHit(iAct, type, otherType, iCushionType, point);
+}
+
 void GameManager::GameInit() {
     global::bTimeOut = false;
     m_bRoomExitPlayer = false;

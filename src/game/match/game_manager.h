@@ -148,6 +148,11 @@ public:
     MatchControls& Controls() const { return *m_seams.controls; }
     // The controller's own headless parts (what it did while no real part was handed to it).
     MatchRecorder& Recorder() { return m_recorder; }
+    // The stroke's records: the link's online, the tap's (when one is given) in a local match.
+    void UseTap(StrokeTap* tap) { m_tap = tap; }
+    StrokeTap* Tap() const { return m_tap; }
+    void RecordAction(int iAction, float fValue, bool bChange);
+    void RecordHit(int iAct, int type, int otherType, int iCushionType, Vector3 point);
 
     // The referee's verdict of the current stroke.
     StrokeVerdict m_verdict;
@@ -254,4 +259,5 @@ private:
     void Cheer();
     MatchRecorder m_recorder;
     MatchSeams m_seams{&m_recorder, &m_recorder.sound, &m_recorder, &m_recorder};
+    StrokeTap* m_tap = nullptr;
 };

@@ -43,6 +43,8 @@ void GameManager::OnShoot(float fPower) {
         if (global::gameMode.iMenu == MenuMode::Practice) m_rightMenu->OnStaticMove(false);
     }
     m_bFirstShot = true;
+    // Online the cue records the stroke before it calls this; a local game records it here.
+    if (!CheckMulti() && m_tap) m_tap->RecordAction(1, fPower, false);
     Sound().PlaySnd(SNDUI::SHOT, 1);
     if (global::gameMode.iMenu == MenuMode::Mission) {
         m_iSuccessMission = -1;
@@ -90,6 +92,7 @@ engine::Routine GameManager::WatchStroke() {
         Link().RecordAction(100, 0, m_bTurnChange);
         co_return;
     }
+    RecordAction(100, 0, m_bTurnChange);
 
     co_await SkillStrokeEnd();
     const float wait = JudgeStrokeEnd();

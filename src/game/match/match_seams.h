@@ -102,6 +102,17 @@ public:
     virtual bool StickMoving() { return false; }  // the stick still striking or withdrawing
 };
 
+// A local match's shot recorder (the replay's): the strokes recorded from the same places the online
+// shooter records them. Online, the link records instead.
+class StrokeTap {
+public:
+    virtual ~StrokeTap() = default;
+    virtual void RecordAction(int iAction, float fValue, bool bChange) = 0;
+    virtual void RecordHit(int iAct, int type, int otherType, int iCushionType, engine::Vector3 point) = 0;
+    // The impulse given to the cue ball on this device (point from the ball's centre) and the push.
+    virtual void RecordShotInput(engine::Vector3 force, engine::Vector3 offset, float cueforce, int push) = 0;
+};
+
 // Who the match talks to. Null members keep what the controller had.
 struct MatchSeams {
     MatchShow* show = nullptr;

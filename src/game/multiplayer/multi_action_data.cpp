@@ -55,7 +55,9 @@ void MultiActionData::AddAction(int iAction, float fValue, bool bChange) {
         data.ball_velocity[i] = b.velocity;
         data.ball_tr_ro[i] = b.euler;
     }
-    m_host.SendMoveData(action_codec::Encode(data));
+    const std::vector<uint8_t> bytes = action_codec::Encode(data);
+    m_host.SendMoveData(bytes);
+    onRecord.Invoke(bytes);
     if (data.bCompleted) {
         SetTimeScale(1);
         m_bStartSave = false;
@@ -84,13 +86,18 @@ bool MultiActionData::SendMoveData(const std::vector<uint8_t>& bytes) {
         spdlog::warn("shot stream: record dropped: {}", d.error);
         return false;
     }
-    m_list.push_back(*d.data);
+    onRecord.Invoke(bytes);
+    Receive(*d.data);
+    return true;
+}
+
+void MultiActionData::Receive(const stActionData& record) {
+    m_list.push_back(record);
     if (m_list.size() >= kFullFrom) SetTimeScale(1);
-    if (d.data->bCompleted) {
+    if (record.bCompleted) {
         SetTimeScale(1);
         m_bEndData = true;
     }
-    return true;
 }
 
 void MultiActionData::SetTimeScale(float scale) {

@@ -7,6 +7,7 @@
 #include <deque>
 #include <vector>
 
+#include "engine/core/event.h"
 #include "game/multiplayer/action_data.h"
 
 struct CueState {
@@ -72,9 +73,14 @@ public:
                           engine::Vector3 force);
     // "SendMoveData": the watcher's receiving end. False when the record was dropped.
     bool SendMoveData(const std::vector<uint8_t>& bytes);
+    // A record already decoded (a replay's), queued as SendMoveData queues one.
+    void Receive(const stActionData& record);
     void SetTimeScale(float scale);
     // Once per physics step.
     void FixedUpdate();
+
+    // Every record this device sent or accepted, as its encoded bytes: what a replay keeps.
+    engine::Event<const std::vector<uint8_t>&> onRecord;
 
     // State, for the match and for tests.
     const std::deque<stActionData>& Queue() const { return m_list; }

@@ -10,6 +10,7 @@
 #include "game/multiplayer/ball_line_up.h"
 #include "game/multiplayer/match_clock.h"
 #include "game/multiplayer/net_ids.h"
+#include "game/multiplayer/table_state.h"
 #include "game/physics/ball_collision.h"
 #include "game/physics/cue_controller.h"
 
@@ -22,16 +23,6 @@ namespace {
 
 bool Finite(Vector3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-// A rotation from the other device: finite and not the zero quaternion.
-bool Usable(Quaternion q) {
-    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w) &&
-           q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w > 1e-6f;
-}
-
-BallCollision* BallOf(GameManager* gm, int i) {
-    return gm ? dynamic_cast<BallCollision*>(gm->Ball(i)) : nullptr;
 }
 
 }  // namespace
@@ -241,54 +232,19 @@ bool OnlineLink::OwnsCue() {
 }
 
 CueState OnlineLink::ReadCue() {
-    CueState c;
-    CueController* cue = CueController::Instance;
-    if (!cue) return c;
-    c.pos = cue->transform().localPosition();
-    c.rotation = cue->transform().localRotation();
-    if (cue->CueAngle) c.angle = cue->CueAngle->localRotation();
-    if (cue->CueSpin) c.spin = cue->CueSpin->localPosition();
-    if (cue->CueSlider) c.slider = cue->CueSlider->localPosition();
-    return c;
+    return table_state::ReadCue();
 }
 
 void OnlineLink::WriteCue(const CueState& c) {
-    CueController* cue = CueController::Instance;
-    if (!cue) return;
-    if (Finite(c.pos)) cue->transform().SetLocalPosition(c.pos);
-    if (Usable(c.rotation)) cue->transform().SetLocalRotation(c.rotation.Normalized());
-    if (cue->CueAngle && Usable(c.angle)) cue->CueAngle->SetLocalRotation(c.angle.Normalized());
-    if (cue->CueSpin && Finite(c.spin)) cue->CueSpin->SetLocalPosition(c.spin);
-    if (cue->CueSlider && Finite(c.slider)) cue->CueSlider->SetLocalPosition(c.slider);
+    table_state::WriteCue(c);
 }
 
 BallState OnlineLink::ReadBall(int i) {
-    BallState s;
-    BallCollision* b = BallOf(Match(), i);
-    if (!b) return s;
-    s.euler = b->transform().localEulerAngles();
-    if (const engine::physics::Body* body = b->body()) {
-        s.pos = body->Position();
-        s.rotation = body->Rotation();
-        s.velocity = body->Velocity();
-    } else {
-        s.pos = b->Position();
-        s.rotation = b->transform().rotation();
-    }
-    return s;
+    return table_state::ReadBall(Match(), i);
 }
 
-// The watcher's balls go where the record says, at its speed; its own physics carries them on until
-// the next record. Values that are not numbers are left out rather than thrown at the world.
 void OnlineLink::WriteBall(int i, const BallState& s) {
-    BallCollision* b = BallOf(Match(), i);
-    if (!b || !Finite(s.pos) || !Finite(s.velocity)) return;
-    b->SetPosition(s.pos);
-    if (engine::physics::Body* body = b->body()) {
-        if (Usable(s.rotation)) body->SetRotation(s.rotation);
-        body->SetVelocity(s.velocity);
-    }
-    if (Usable(s.rotation)) b->transform().SetRotation(s.rotation.Normalized());
+    table_state::WriteBall(Match(), i, s);
 }
 
 void OnlineLink::SendMoveData(const std::vector<uint8_t>& bytes) {

@@ -183,10 +183,8 @@ void BallCollision::OnCollisionEnter(const engine::physics::Collision& c) {
     if (tag == "Cushion" || tag == "Cushion2") {
         if (!m_bCueBall) return;  // object balls' cushions mean nothing to the referee
         const int kind = tag == "Cushion" ? 1 : 2;
-        if (RecordingOnline()) {
-            if (WatchingOnline()) return;
-            if (GameManager* gm = Manager()) gm->Link().RecordHit(30, type, 0, kind, c.point, {});
-        }
+        if (RecordingOnline() && WatchingOnline()) return;
+        if (GameManager* gm = Manager()) gm->RecordHit(30, type, 0, kind, c.point);
         CushionContact(kind, c.point);
         return;
     }
@@ -194,7 +192,7 @@ void BallCollision::OnCollisionEnter(const engine::physics::Collision& c) {
     auto* other = c.gameObject->GetComponent<BallCollision>();
     if (!other) return;
     if (RecordingOnline() && WatchingOnline()) return;
-    BallContact(*other, c.point, RecordingOnline());
+    BallContact(*other, c.point, true);
 }
 
 void BallCollision::CushionContact(int kind, Vector3 point) {
@@ -208,7 +206,7 @@ void BallCollision::BallContact(BallCollision& other, Vector3 point, bool record
     const Vector3 rel = Velocity() - other.Velocity();
     const float volume = std::min(rel.Magnitude() / 25.0f, 1.0f);
     GameManager* gm = Manager();
-    if (record && gm) gm->Link().RecordHit(20, type, other.type, 0, point, {});
+    if (record && gm) gm->RecordHit(20, type, other.type, 0, point);
     if (m_bCueBall) {
         if (gm) {
             gm->ShowEff(other.bHit ? 0 : 1, point);
@@ -261,6 +259,7 @@ void BallCollision::PushShot() {
 
 void BallCollision::PushShot(int p) {
     p = std::clamp(p, 0, 100);
+    m_iLastPush = p;
     if (m_bounceRoutine) StopRoutine(m_bounceRoutine), m_bounceRoutine = 0;
     if (p < 50) {
         m_physicMaterial.bounciness = kBounciness;
@@ -305,6 +304,8 @@ void BallCollision::Shot(Vector3 force, Vector3 point, float fPower) {
     }
     if (m_rigidbody)
         m_rigidbody->body().AddForceAtPosition(force, point, engine::physics::ForceMode::Impulse);
+    if (GameManager* gm = Manager(); gm && gm->Tap())
+        gm->Tap()->RecordShotInput(force, point - Position(), fPower, m_iLastPush);
 }
 
 // ---------------------------------------------------------------------------------------------------------

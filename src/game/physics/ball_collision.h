@@ -62,6 +62,7 @@ public:
     float m_InitDynamicFriction = 0.05f;
     int m_iSkillType = -1;
     float m_fSkillPower = 0;
+    int m_iLastPush = 50;  // the push of the latest stroke, for the replay
     bool m_bOnFreezeTime = false;
     float m_fBallScale = 8;
     int m_iColorBall = 0;

@@ -19,6 +19,7 @@
 #include "game/physics/set_table.h"
 #include "game/physics/shadow_follow.h"
 #include "game/physics/table_refs.h"
+#include "game/replay/match_tape.h"
 #include "game/scenes/match_parts.h"
 #include "game/scenes/skill_scene.h"
 #include "game/scenes/table_builder.h"
@@ -202,6 +203,7 @@ GameManager* BuildGameTable(Scene& scene, const GameTableOptions& options) {
     gm->m_table = &table->transform();
     for (BallCollision* b : balls) gm->balls.push_back(b);
     if (!options.cosmetics) return gm;
+    MatchTape::Attach(*gm);  // every match can be saved as a replay from its results
     for (int i = 0; i < 5; ++i) {
         GameObject* e = scene.CreateObject("Eff" + std::to_string(i), &gmGo->transform());
         e->SetActive(false);

@@ -18,6 +18,7 @@
 #include "game/match/table_captions.h"
 #include "game/match/time_limit.h"
 #include "game/physics/cue_controller.h"
+#include "game/replay/save_replay_button.h"
 #include "game/scenes/match_parts.h"
 #include "game/scenes/match_screen.h"
 #include "game/scenes/mission_hud.h"
@@ -272,6 +273,11 @@ GameOver* BuildResults(Transform* canvas) {
     auto* link = share->gameObject().AddComponent<ShareLink>();
     link->m_btn = share;
     link->m_txt = share->transform().Find("Caption")->gameObject().GetComponent<engine::Text>();
+    engine::Button* keep = Button("SaveReplay", b, {0.5f, 0}, {-600, 90}, {220, 90},
+                                  global::GetValue("SAVE_REPLAY"), 30, Color(0.4f, 0.5f, 0.6f, 1));
+    auto* saver = keep->gameObject().AddComponent<SaveReplayButton>();
+    saver->m_btn = keep;
+    saver->m_txt = keep->transform().Find("Caption")->gameObject().GetComponent<engine::Text>();
     h->SetActive(true);
     return screen;
 }

@@ -9,6 +9,7 @@
 #include "game/core/global.h"
 #include "game/match/game_manager.h"
 #include "game/match/mission_ui.h"
+#include "game/replay/save_replay_button.h"
 #include "game/screens/result_mission.h"
 
 using engine::Color;
@@ -127,6 +128,11 @@ void BuildResult(Transform* canvas) {
     engine::Button* close = Button("Close", b, {150, 90}, {270, 110}, global::GetValue("LEAVE"), red);
     engine::Button* prev = Button("Prev", b, {-470, 90}, {270, 110}, global::GetValue("MISSION_PREV"), blue);
     engine::Button* next = Button("Next", b, {470, 90}, {270, 110}, global::GetValue("MISSION_NEXT"), blue);
+    engine::Button* keep = Button("SaveReplay", b, {480, 690}, {280, 80}, global::GetValue("SAVE_REPLAY"),
+                                  Color(0.4f, 0.5f, 0.6f, 1));
+    auto* saver = keep->gameObject().AddComponent<SaveReplayButton>();
+    saver->m_btn = keep;
+    saver->m_txt = keep->transform().Find("Caption")->gameObject().GetComponent<engine::Text>();
     auto* screen = h->AddComponent<ResultMission>();
     screen->m_screen = &shade->gameObject();
     screen->m_bg = &board->gameObject();

@@ -201,11 +201,13 @@ ShotResult TableSim::Play(const ShotSpec& spec) {
                })};
 
     // The stroke, as the cue makes it: surface shaping, then one impulse on the cue ball.
-    gm->evOnChangeCueBall.Invoke(0);
-    BallCollision* cue = balls[0];
+    const int cueIndex = spec.cueBall >= 0 && spec.cueBall < count ? spec.cueBall : 0;
+    gm->evOnChangeCueBall.Invoke(cueIndex);
+    BallCollision* cue = balls[static_cast<size_t>(cueIndex)];
     cue->Halt();
     const CueData& row = CueDataInfo::cues[spec.cue];
-    const float cueforce = static_cast<float>(row.iPower + 4) * spec.power;
+    const float cueforce =
+        spec.impulse ? spec.impulseCueforce : static_cast<float>(row.iPower + 4) * spec.power;
     StrokeImpulse impulse = StrokeFromPose({.ballCentre = cue->Position(),
                                             .aimDeg = spec.aimDeg,
                                             .elevationDeg = spec.elevationDeg,
@@ -226,6 +228,8 @@ ShotResult TableSim::Play(const ShotSpec& spec) {
         cue->body()->SetVelocity(v);
         cue->body()->SetAngularVelocity(Vector3::Cross(Vector3::up(), v) / radius +
                                         Vector3{0, spec.sideSpin, 0});
+    } else if (spec.impulse) {
+        cue->Shot(*spec.impulse, cue->Position() + spec.impulseOffset, cueforce);
     } else {
         cue->Shot(impulse.force, impulse.point, cueforce);
     }

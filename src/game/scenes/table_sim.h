@@ -37,6 +37,12 @@ struct ShotSpec {
     // vertical axis, in radians per second; positive turns it anticlockwise seen from above).
     std::optional<engine::Vector3> rolling;
     float sideSpin = 0;
+    // Instead of aim and power: this impulse, applied this far from the cue ball's centre, with this
+    // cue force (a replay's stroke as the device that played it gave it).
+    std::optional<engine::Vector3> impulse;
+    engine::Vector3 impulseOffset{};
+    float impulseCueforce = 0;
+    int cueBall = 0;      // the ball struck
     bool measure = true;  // path lengths and stop times (a little work every step)
 };
 

@@ -12,6 +12,7 @@
 //   gameover L        the match ends with seat L the loser (as the referee ends it on both devices)
 //   exit              the waiting panel's exit button;  leave   the table's exit (back to the menu)
 //   practice | cancel | emoticon N | rematch | chips | refresh (the server's balance) | screenshot FILE
+//   replay FILE       the match so far as this device kept it, written as a replay file
 //   quit
 //
 //   account idx=.. chips=..   status TEXT   waiting   practising type=T   seat N   panel S NAME
@@ -64,6 +65,7 @@
 #include "game/online/multi_popup.h"
 #include "game/physics/cue_controller.h"
 #include "game/player/my_info.h"
+#include "game/replay/match_tape.h"
 #include "game/scenes/match_hud.h"
 #include "game/scenes/menu_scene.h"
 #include "game/screens/game_over.h"
@@ -321,6 +323,15 @@ int main(int argc, char** argv) {
             in >> n;
             for (auto& row : global::roomdata)
                 for (RoomData& r : row) r.iLimitScore = n;
+        } else if (cmd == "replay") {
+            std::string path, error;
+            in >> path;
+            MatchTape* tape = MatchTape::Instance;
+            if (!tape || !replay_file::Save(path, tape->Tape(), error)) {
+                Say("error replay " + (tape ? error : std::string("no match")));
+                continue;
+            }
+            Say("replay strokes=" + std::to_string(tape->Strokes()));
         } else if (cmd == "stroke") {
             std::string spec;
             in >> spec;

@@ -639,4 +639,90 @@ TEST_F(OnlineMatch, WaitingPanelAndMatchScreens) {
     ASSERT_NO_FATAL_FAILURE(a.Do("screenshot " + out + "/online_results_winner.png"));
 }
 
+// What a command prints, standard error left out.
+std::string Output(const std::string& cmd) {
+    std::string out;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        while (size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+// The lines of text that start with `prefix`.
+std::vector<std::string> LinesOf(const std::string& text, const std::string& prefix) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(prefix, 0) == 0) out.push_back(line);
+    return out;
+}
+
+// Each device keeps the match as a replay: the shooter from what it sent, the watcher from what it
+// accepted, each device both in turn. Both files hold the same strokes resting in the same places, the
+// game plays each back to the same end, and this build plays every stroke of both again to it (the
+// watched strokes from the cue's pose in their first record).
+TEST_F(OnlineMatch, ReplaysKeptByBothDevicesPlayBackTheSame) {
+    realtime = std::make_unique<ServerProcess>(4000, 1);
+    Player a = Start(), b = Start();
+    const DumpOnFailure dump{a, b};
+    for (Player* p : {&a, &b}) ASSERT_NO_FATAL_FAILURE(p->Do("target 1"));
+    ASSERT_NO_FATAL_FAILURE(Meet(a, b));
+    const int loser = PlayToTheEnd(a, b, [](int seat, int k, const std::string& balls) {
+        if (k == 0) return std::string("90,0.15");
+        if (k == 1) return std::string("200,0.35,0.3,0.2");
+        const std::string s = FindStroke("practice3", seat, balls);
+        return s.empty() ? std::string("45,0.7") : s;
+    });
+    ASSERT_TRUE(loser == 0 || loser == 1);
+    const std::string dir = ::testing::TempDir();
+    const std::string fa = dir + "online-seat0-" + std::to_string(getpid()) + ".replay";
+    const std::string fb = dir + "online-seat1-" + std::to_string(getpid()) + ".replay";
+    ASSERT_NO_FATAL_FAILURE(a.Do("replay " + fa));
+    ASSERT_NO_FATAL_FAILURE(b.Do("replay " + fb));
+
+    const std::string sim = BILLIARDS_SIM_PATH;
+    const std::string la = Output(sim + " replay " + fa), lb = Output(sim + " replay " + fb);
+    EXPECT_NE(la.find("recorded by seat 0"), std::string::npos) << la;
+    EXPECT_NE(lb.find("recorded by seat 1"), std::string::npos) << lb;
+    // Each stroke: its seat, its records and its resting places, the same in both files.
+    auto strokes = [](const std::string& text) {
+        std::vector<std::string> out;
+        for (std::string line : LinesOf(text, "stroke ")) {
+            const size_t cut = line.find(", played here"), cut2 = line.find(", watched");
+            const size_t at = cut != std::string::npos ? cut : cut2;
+            const size_t rest = line.find(", rests at");
+            out.push_back(line.substr(0, at) + line.substr(rest));
+        }
+        return out;
+    };
+    const std::vector<std::string> sa = strokes(la), sb = strokes(lb);
+    EXPECT_GE(sa.size(), 3u) << la;
+    EXPECT_EQ(sa, sb) << la << lb;
+    // Every shot that ended is kept, and the one whose point ended the match at its contact.
+    EXPECT_EQ(sa.size(), a.proc->Matching("end ").size() + 1) << la;
+
+    // The game plays both files to the same end.
+    const std::string game = std::string(BILLIARDS_GAME_PATH) + " --headless --no-local-backend --speed 4 " +
+                             "--frames 6000 --replay ";
+    const std::string env = "BILLIARDS_DATA_DIR=" + dir + "replay-play-" + std::to_string(getpid()) + " ";
+    const auto ea = LinesOf(Output(env + game + fa + " 2>/dev/null"), "replay: ");
+    const auto eb = LinesOf(Output(env + game + fb + " 2>/dev/null"), "replay: ");
+    ASSERT_EQ(ea.size(), 1u);
+    ASSERT_EQ(eb.size(), 1u);
+    EXPECT_NE(ea[0].find(", ended"), std::string::npos) << ea[0];
+    const auto lastA = Numbers(ea[0].substr(ea[0].find("balls ") + 6));
+    const auto lastB = Numbers(eb[0].substr(eb[0].find("balls ") + 6));
+    ASSERT_EQ(lastA.size(), 6u) << ea[0];
+    ASSERT_EQ(lastB.size(), 6u) << eb[0];
+    for (size_t i = 0; i < lastA.size(); ++i) EXPECT_NEAR(lastA[i], lastB[i], 1e-3) << ea[0] << "\n" << eb[0];
+
+    for (const std::string& f : {fa, fb}) {
+        const std::string v = Output(sim + " replay " + f + " --verify --quiet");
+        EXPECT_NE(v.find(" 0 differ, 1 skipped"), std::string::npos) << v;  // the unfinished last one
+        std::remove(f.c_str());
+    }
+}
+
 }  // namespace
