@@ -31,6 +31,14 @@ stop() {
 }
 trap stop EXIT
 
+# The machine may be busy with other work: the servers under test get ahead of it and of the players'
+# simulator, as they would have a machine to themselves (SOAK_NICE=0 leaves them as they are).
+favour() {
+  local n=${SOAK_NICE:--10}
+  [ "$n" = 0 ] && return 0
+  renice -n "$n" -p "$@" >/dev/null 2>&1 || echo "run.sh: cannot raise the priority of $* (not root?)" >&2
+}
+
 free_port() {
   local p
   for _ in $(seq 1 50); do
@@ -53,11 +61,13 @@ wait_for() {
 }
 
 db=$("$pg" start "$dir/pg")
+favour "$(head -1 "$dir/pg/data/postmaster.pid")"
 redis_port=$(free_port)
 redis-server --port "$redis_port" --bind 127.0.0.1 --save "" --appendonly no --dir "$dir" \
   >"$dir/redis.log" 2>&1 &
 pids+=($!)
 redis_pid=$!
+favour "$redis_pid"
 wait_for "$dir/redis.log" "Ready to accept connections"
 
 servers=() watch=()
@@ -68,6 +78,7 @@ for n in 1 2; do
     >"$dir/server$n.log" 2>&1 &
   pids+=($!)
   watch+=("server$n=$!")
+  favour "$!"
   for _ in $(seq 1 300); do [ -s "$dir/server$n.port" ] && break; sleep 0.1; done
   [ -s "$dir/server$n.port" ] || { echo "run.sh: game server $n did not start" >&2; tail -20 "$dir/server$n.log" >&2; exit 1; }
   servers+=("http://127.0.0.1:$(cat "$dir/server$n.port")")
@@ -79,6 +90,7 @@ for n in 1 2; do
     --max-per-address 4000 --status-interval 60 >"$dir/node$n.log" 2>&1 &
   pids+=($!)
   watch+=("node$n=$!")
+  favour "$!"
   wait_for "$dir/node$n.log" "listed in"
   nodes+=("127.0.0.1:$(grep -o 'listening on UDP port [0-9]*' "$dir/node$n.log" | grep -o '[0-9]*$')")
 done

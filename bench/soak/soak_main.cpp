@@ -72,8 +72,9 @@ bool DatabaseResults(const std::string& url, std::map<int64_t, uint64_t>* out) {
 }
 
 void PrintLatency(const char* name, const soak::Histogram& h) {
-    std::printf("| %-28s | %9llu | %9.2f | %9.2f | %9.2f |\n", name, static_cast<unsigned long long>(h.Count()),
-                h.PercentileMs(0.5), h.PercentileMs(0.99), h.MaxMs());
+    std::printf("| %-28s | %9llu | %9.2f | %9.2f | %9.2f |\n", name,
+                static_cast<unsigned long long>(h.Count()), h.PercentileMs(0.5), h.PercentileMs(0.99),
+                h.MaxMs());
 }
 
 }  // namespace
@@ -88,7 +89,9 @@ int main(int argc, char** argv) {
     soak::Pace pace;
     bool allowErrors = false;
     CLI::App app{"billiards-soak: simulated players against game servers and realtime nodes"};
-    app.add_option("--clients", clients, "simulated players")->capture_default_str()->check(CLI::Range(2, 20000));
+    app.add_option("--clients", clients, "simulated players")
+        ->capture_default_str()
+        ->check(CLI::Range(2, 20000));
     app.add_option("--minutes", minutes, "how long they play")->capture_default_str();
     app.add_option("--seconds", seconds, "how long they play, instead of --minutes");
     app.add_option("--threads", threads, "worker threads the players share")
@@ -99,8 +102,9 @@ int main(int argc, char** argv) {
     app.add_option("--nodes", nodes, "realtime nodes: HOST:PORT,...")->required();
     app.add_option("--db", db, "the game servers' PostgreSQL URL: results are checked against it");
     app.add_option("--watch", watch, "processes whose memory is sampled: NAME=PID,...");
-    app.add_option("--points", pace.points, "points a match is played to")->capture_default_str()->check(
-        CLI::Range(1, 10));
+    app.add_option("--points", pace.points, "points a match is played to")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 10));
     app.add_flag("--allow-errors", allowErrors, "exit 0 even when players met errors");
     CLI11_PARSE(app, argc, argv);
     spdlog::set_level(spdlog::level::warn);
@@ -113,7 +117,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "--nodes: HOST:PORT, not %s\n", n.c_str());
             return 2;
         }
-        endpoints.nodes.push_back({n.substr(0, colon), static_cast<uint16_t>(std::stoi(n.substr(colon + 1)))});
+        endpoints.nodes.push_back(
+            {n.substr(0, colon), static_cast<uint16_t>(std::stoi(n.substr(colon + 1)))});
     }
     std::vector<Watched> watched;
     for (const std::string& w : Split(watch, ',')) {
@@ -134,10 +139,13 @@ int main(int argc, char** argv) {
     std::mutex resultsMutex;
     std::map<int64_t, uint64_t> accepted;  // per account, as the players counted
     std::atomic<int> unfinished{0};
+    // Set by the main thread: every player sees the same end, before it reads the network.
+    std::atomic<bool> stop{false};
 
-    std::printf("soak: %d clients for %.1f min on %d threads; %zu game servers, %zu realtime nodes; load %s\n",
-                clients, runSeconds / 60, threads, endpoints.servers.size(), endpoints.nodes.size(),
-                LoadAverage().c_str());
+    std::printf(
+        "soak: %d clients for %.1f min on %d threads; %zu game servers, %zu realtime nodes; load %s\n",
+        clients, runSeconds / 60, threads, endpoints.servers.size(), endpoints.nodes.size(),
+        LoadAverage().c_str());
     std::fflush(stdout);
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; ++t) {
@@ -151,13 +159,14 @@ int main(int argc, char** argv) {
                 const Clock::time_point now = Clock::now();
                 // Players start spread over the ramp, not all in one instant.
                 while (started < ids.size() &&
-                       now >= epoch + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
-                                          rampSeconds * ids[started] / clients))) {
-                    players.push_back(std::make_unique<soak::Player>(ids[started], endpoints, pace, figures, http,
-                                                                     epoch));
+                       now >=
+                           epoch + std::chrono::duration_cast<Clock::duration>(
+                                       std::chrono::duration<double>(rampSeconds * ids[started] / clients))) {
+                    players.push_back(
+                        std::make_unique<soak::Player>(ids[started], endpoints, pace, figures, http, epoch));
                     ++started;
                 }
-                const bool stopping = now >= end;
+                const bool stopping = stop.load();
                 http.Poll();
                 bool allDone = started == ids.size();
                 for (auto& p : players) {
@@ -169,6 +178,7 @@ int main(int argc, char** argv) {
                     for (auto& p : players) unfinished += !p->Done();
                     break;
                 }
+                figures.loopLag.Add(std::chrono::duration<double>(Clock::now() - now).count());
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
             std::lock_guard lock(resultsMutex);
@@ -199,6 +209,7 @@ int main(int argc, char** argv) {
         while (Clock::now() < std::min(at, end)) std::this_thread::sleep_for(std::chrono::milliseconds(100));
         sample();
     }
+    stop = true;
     for (auto& w : workers) w.join();
     sample();
 
@@ -234,16 +245,18 @@ int main(int argc, char** argv) {
                     static_cast<unsigned long long>(inDatabase), static_cast<unsigned long long>(lost),
                     static_cast<unsigned long long>(doubled));
     else
-        std::printf("| Results in the database | not checked%s |\n", db.empty() ? " (no --db)" : ": query failed");
+        std::printf("| Results in the database | not checked%s |\n",
+                    db.empty() ? " (no --db)" : ": query failed");
     std::printf("| Shot records sent / received | %llu / %llu |\n", u(figures.recordsSent),
                 u(figures.recordsReceived));
     std::printf("| Players still busy 30 s after the end | %d |\n", unfinished.load());
     const auto errors = figures.errors.Snapshot();
     uint64_t errorTotal = 0;
-    for (const auto& [kind, n] : errors) errorTotal += n;
+    for (const auto& [kind, e] : errors) errorTotal += e.count;
     std::printf("| Errors | %llu |\n", static_cast<unsigned long long>(errorTotal));
-    for (const auto& [kind, n] : errors)
-        std::printf("| - %s | %llu |\n", kind.c_str(), static_cast<unsigned long long>(n));
+    for (const auto& [kind, e] : errors)
+        std::printf("| - %s | %llu (from %.0f s to %.0f s) |\n", kind.c_str(),
+                    static_cast<unsigned long long>(e.count), e.first, e.last);
 
     std::printf("\n| Latency | Samples | p50 ms | p99 ms | Max ms |\n|---|---|---|---|---|\n");
     PrintLatency("Sign-in (checkid + data)", figures.signIn);
@@ -251,6 +264,7 @@ int main(int argc, char** argv) {
     PrintLatency("Shot record relay", figures.recordRelay);
     PrintLatency("Stake (chip_update)", figures.stake);
     PrintLatency("Result report", figures.resultReport);
+    PrintLatency("Soak's own loop (all players once)", figures.loopLag);
 
     if (!watched.empty()) {
         std::printf("\n| Time s |");

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <unordered_map>
 
 #include "engine/http/url_encode.h"
 #include "game/multiplayer/action_codec.h"
@@ -51,8 +52,8 @@ std::string Why(const engine::HttpResponse& r, const std::optional<nlohmann::jso
 
 }  // namespace
 
-Player::Player(int id, const Endpoints& endpoints, const Pace& pace, Figures& figures, engine::HttpClient& http,
-               Clock::time_point epoch)
+Player::Player(int id, const Endpoints& endpoints, const Pace& pace, Figures& figures,
+               engine::HttpClient& http, Clock::time_point epoch)
     : m_id(id),
       m_endpoints(endpoints),
       m_pace(pace),
@@ -85,6 +86,10 @@ void Player::Post(const std::string& path, const std::string& form,
         m_now = Clock::now();
         done(r, Seconds(m_now - sent));
     });
+}
+
+void Player::Fail(const std::string& kind) {
+    m_figures.errors.Add(kind, Seconds(m_now - m_epoch));
 }
 
 std::string Player::Auth() const {
@@ -182,7 +187,8 @@ void Player::OnDisconnected(engine::net::DisconnectCause cause) {
 }
 
 void Player::OnLeftRoom() {
-    if (m_phase != Phase::Asking && m_phase != Phase::Waiting && m_phase != Phase::Playing) m_client.Disconnect();
+    if (m_phase != Phase::Asking && m_phase != Phase::Waiting && m_phase != Phase::Playing)
+        m_client.Disconnect();
 }
 
 void Player::OnCreateRoomFailed(engine::net::FailReason r) {
@@ -205,7 +211,11 @@ void Player::OnPlayerEntered(int) {
 }
 
 void Player::OnPlayerLeft(int) {
-    if (m_phase == Phase::Playing && !m_stopping) Abandon("opponent left mid-match", m_now);
+    if (m_phase == Phase::Playing && !m_stopping) {
+        static const char* kTurns[] = {"before the break", "aiming", "rolling", "awaiting the answer",
+                                       "watching"};
+        Abandon(std::string("opponent left mid-match, ") + kTurns[static_cast<int>(m_turn)], m_now);
+    }
 }
 
 void Player::OnOperationRefused(engine::net::proto::MsgType op, engine::net::RefuseReason why) {
@@ -220,7 +230,12 @@ void Player::Matched(Clock::time_point now) {
     m_opponent = players[0] == m_client.LocalActor() ? players[1] : players[0];
     // The room's maker breaks.
     m_seat0 = players[0] == m_client.LocalActor();
-    if (m_seat0) ++m_figures.matchesStarted;
+    if (m_seat0) {
+        ++m_figures.matchesStarted;
+        // As the game's master does once the room is full: nobody else is sent to it, not even after
+        // one of the two has left at the end.
+        m_client.SetRoomOpen(false);
+    }
     m_phase = Phase::Playing;
     m_staked = false;
     m_myPoints = m_theirPoints = m_innings = m_misses = m_run = m_highRun = 0;
@@ -243,9 +258,10 @@ void Player::StartTurn(Clock::time_point now) {
     std::uniform_real_distribution<double> roll(m_pace.rollSeconds[0], m_pace.rollSeconds[1]);
     m_turn = Turn::Aiming;
     m_turnStart = now;
-    m_strokeAt = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(aim(m_random)));
-    m_stopAt =
-        m_strokeAt + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(roll(m_random)));
+    m_strokeAt =
+        now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(aim(m_random)));
+    m_stopAt = m_strokeAt +
+               std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(roll(m_random)));
     m_nextRecord = now;
     m_scores = std::bernoulli_distribution(m_pace.scoreChance)(m_random);
     m_hitSent = false;
@@ -258,13 +274,25 @@ float Player::StreamTime(Clock::time_point t) const {
 }
 
 void Player::SendRecord(Clock::time_point t, int16_t action, bool completed, bool turnChange) {
-    // What the shooter's table looks like: the cue swings while aiming, the balls run after the stroke.
-    const float s = static_cast<float>(Seconds(t - m_turnStart));
     const bool running = m_turn == Turn::Rolling;
-    const float k = running ? static_cast<float>(Seconds(t - m_strokeAt)) : 0;
+    const auto tick = [&](Clock::time_point from) { return static_cast<int>((t - from) / kRecordEvery); };
+    // A thousand players would spend cores on deflate alone: a plain state record, the same for every
+    // turn at the same tick, is encoded once per thread. Every tenth record and every action is
+    // encoded afresh and stamped (iNum 1) with the stream clock, which the watcher measures the relay by.
+    const bool stamped = action != code::kState || m_recordNo++ % 10 == 0;
+    const int index = running ? tick(m_strokeAt) : tick(m_turnStart);
+    thread_local std::unordered_map<int, std::vector<uint8_t>> cache;
+    const int key = (running ? 1 << 20 : 0) + index;
+    if (!stamped) {
+        if (auto it = cache.find(key); it != cache.end()) return Send(it->second);
+    }
+    // What the shooter's table looks like: the cue swings while aiming and holds its stroke pose after;
+    // the balls run after the stroke.
+    const float s = running ? 1.0f : static_cast<float>(index) * 0.011f;
+    const float k = running ? static_cast<float>(index) * 0.011f : 0;
     stActionData d;
-    d.fTime = StreamTime(t);
-    d.iNum = m_recordNo++;
+    d.fTime = stamped ? StreamTime(t) : s + k;
+    d.iNum = stamped ? 1 : 0;
     d.CuePos = {std::sin(s) * 3, 1.1f, std::cos(s) * 3};
     d.Cue_rotation = engine::Quaternion::Euler(4, s * 57.3f, 0);
     d.Cue_angle = engine::Quaternion::Euler(3.5f, 0, 0);
@@ -275,7 +303,8 @@ void Player::SendRecord(Clock::time_point t, int16_t action, bool completed, boo
         d.ballpos[i] = {-5.0f + 3.3f * static_cast<float>(i) + 0.71f * f, 0.7572526f, -1.25f + 0.43f * f};
         d.ballrotation[i] = engine::Quaternion::Euler(f * 40, f * 13, 0);
         d.ball_tr_ro[i] = {std::fmod(f * 40, 360.0f), std::fmod(f * 13, 360.0f), 0};
-        if (running) d.ball_velocity[i] = {0.71f * static_cast<float>(i + 1), 0, 0.43f * static_cast<float>(i + 1)};
+        if (running)
+            d.ball_velocity[i] = {0.71f * static_cast<float>(i + 1), 0, 0.43f * static_cast<float>(i + 1)};
     }
     d.iAction = action;
     if (action == code::kShoot) d.CueForce = 0.7f;
@@ -285,7 +314,12 @@ void Player::SendRecord(Clock::time_point t, int16_t action, bool completed, boo
     }
     d.bCompleted = completed;
     d.bTurnChange = turnChange;
-    const auto bytes = action_codec::Encode(d);
+    auto bytes = action_codec::Encode(d);
+    if (stamped) return Send(bytes);
+    Send(cache.emplace(key, std::move(bytes)).first->second);
+}
+
+void Player::Send(const std::vector<uint8_t>& bytes) {
     if (!m_client.Rpc(net_ids::kCue, "SendMoveData", RpcTarget::Others, {bytes})) {
         Fail("record not sent");
         return;
@@ -313,7 +347,8 @@ void Player::Shoot(Clock::time_point now) {
             }
             m_turn = Turn::AwaitAnswer;
             return;
-        } else if (m_turn == Turn::Rolling && !m_hitSent && t >= m_strokeAt + std::chrono::milliseconds(300)) {
+        } else if (m_turn == Turn::Rolling && !m_hitSent &&
+                   t >= m_strokeAt + std::chrono::milliseconds(300)) {
             SendRecord(t, code::kHitBall, false, false);
             m_hitSent = true;
         } else {
@@ -332,13 +367,16 @@ void Player::OnRpc(const engine::net::RpcCall& call) {
         if (!bytes) return Fail("record without data");
         auto d = action_codec::Decode(*bytes);
         if (!d.data) return Fail("record undecodable");
-        double late = std::fmod(Seconds(Clock::now() - m_epoch), kStreamWrap) - d.data->fTime;
-        if (late < -1) late += kStreamWrap;
-        m_figures.recordRelay.Add(late);
+        if (d.data->iNum == 1) {
+            double late = std::fmod(Seconds(Clock::now() - m_epoch), kStreamWrap) - d.data->fTime;
+            if (late < -1) late += kStreamWrap;
+            m_figures.recordRelay.Add(late);
+        }
         if (d.data->iAction != code::kCompleted) return;
         if (!d.data->bTurnChange && ++m_theirPoints >= m_pace.points) return EndMatch(false);
         // The watcher answers every shot's end; the shooter then hands over the cue or goes on.
-        m_client.Rpc(net_ids::kCue, "RpcChangeTurn", RpcTarget::Others, {static_cast<bool>(d.data->bTurnChange)});
+        m_client.Rpc(net_ids::kCue, "RpcChangeTurn", RpcTarget::Others,
+                     {static_cast<bool>(d.data->bTurnChange)});
     } else if (call.method == "RpcChangeTurn" && m_turn == Turn::AwaitAnswer) {
         const bool* change = call.args.empty() ? nullptr : std::get_if<bool>(&call.args[0]);
         if (!change) return Fail("turn answer without data");
@@ -360,11 +398,11 @@ void Player::EndMatch(bool won) {
     m_turn = Turn::None;
     if (won) ++m_figures.matchesFinished;
     const int chip = won ? (m_theirPoints == 0 ? 2 * kReward : kReward) : 0;
-    const std::string form = Auth() + fmt::format(
-                                          "&mode=0&chip={}&win={}&miss={}&highrun={}&bankshot=0&ever=0.5"
-                                          "&exp={}&level=1&score={}&inning={}",
-                                          chip, won ? 1 : 0, m_misses, m_highRun, won ? 25 : 5, m_myPoints,
-                                          m_innings);
+    const std::string form =
+        Auth() + fmt::format(
+                     "&mode=0&chip={}&win={}&miss={}&highrun={}&bankshot=0&ever=0.5"
+                     "&exp={}&level=1&score={}&inning={}",
+                     chip, won ? 1 : 0, m_misses, m_highRun, won ? 25 : 5, m_myPoints, m_innings);
     // Leaving goes out behind the last record; the connection closes once the node confirms it.
     m_client.LeaveRoom();
     m_phase = Phase::Reporting;
@@ -415,7 +453,7 @@ void Player::PauseThenSignIn(double seconds) {
 
 void Player::Step(Clock::time_point now, bool stopping) {
     m_now = now;
-    m_client.Service();
+    // Stopping is seen before the network: an opponent that already stopped and left is no error.
     if (stopping && !m_stopping) {
         m_stopping = true;
         switch (m_phase) {
@@ -436,6 +474,7 @@ void Player::Step(Clock::time_point now, bool stopping) {
         }
         m_turn = Turn::None;
     }
+    m_client.Service();
     switch (m_phase) {
         case Phase::Pause:
             if (now >= m_wakeAt) {

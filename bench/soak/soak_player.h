@@ -89,6 +89,7 @@ private:
     void StartTurn(Clock::time_point now);
     void Shoot(Clock::time_point now);
     void SendRecord(Clock::time_point now, int16_t action, bool completed, bool turnChange);
+    void Send(const std::vector<uint8_t>& record);
     void EndMatch(bool won);
     void Report(const std::string& form, const std::string& requestId, bool retry);
     // Out of the room and off the node; then a pause before signing in again.
@@ -96,7 +97,7 @@ private:
     void PauseThenSignIn(double seconds);
     std::string RequestId();
     float StreamTime(Clock::time_point t) const;
-    void Fail(const std::string& kind) { m_figures.errors.Add(kind); }
+    void Fail(const std::string& kind);
 
     const int m_id;
     const Endpoints& m_endpoints;

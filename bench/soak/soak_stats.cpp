@@ -27,7 +27,8 @@ void Histogram::Add(double seconds) {
 double Histogram::PercentileMs(double share) const {
     const uint64_t total = m_count.load();
     if (total == 0) return 0;
-    const uint64_t want = std::max<uint64_t>(1, static_cast<uint64_t>(share * static_cast<double>(total) + 0.5));
+    const uint64_t want =
+        std::max<uint64_t>(1, static_cast<uint64_t>(share * static_cast<double>(total) + 0.5));
     uint64_t seen = 0;
     for (size_t i = 0; i < m_buckets.size(); ++i) {
         seen += m_buckets[i].load(std::memory_order_relaxed);
@@ -36,20 +37,22 @@ double Histogram::PercentileMs(double share) const {
     return MaxMs();
 }
 
-void Errors::Add(const std::string& kind) {
+void Errors::Add(const std::string& kind, double at) {
     std::lock_guard lock(m_mutex);
-    ++m_counts[kind];
+    Seen& s = m_seen[kind];
+    if (s.count++ == 0) s.first = at;
+    s.last = at;
 }
 
-std::map<std::string, uint64_t> Errors::Snapshot() const {
+std::map<std::string, Errors::Seen> Errors::Snapshot() const {
     std::lock_guard lock(m_mutex);
-    return m_counts;
+    return m_seen;
 }
 
 uint64_t Errors::Total() const {
     std::lock_guard lock(m_mutex);
     uint64_t n = 0;
-    for (const auto& [kind, count] : m_counts) n += count;
+    for (const auto& [kind, s] : m_seen) n += s.count;
     return n;
 }
 

@@ -33,21 +33,26 @@ private:
 
 class Errors {
 public:
-    void Add(const std::string& kind);
-    std::map<std::string, uint64_t> Snapshot() const;
+    struct Seen {
+        uint64_t count = 0;
+        double first = 0, last = 0;  // seconds into the run
+    };
+    void Add(const std::string& kind, double at);
+    std::map<std::string, Seen> Snapshot() const;
     uint64_t Total() const;
 
 private:
     mutable std::mutex m_mutex;
-    std::map<std::string, uint64_t> m_counts;
+    std::map<std::string, Seen> m_seen;
 };
 
 struct Figures {
     Histogram signIn;        // /checkid and /getalldata, both answered
     Histogram matchmaking;   // join-or-create asked until the opponent is in the room
-    Histogram recordRelay;   // a shot record sent until the opponent decoded it
+    Histogram recordRelay;   // a stamped shot record sent until the opponent decoded it
     Histogram resultReport;  // /update_result sent until answered
     Histogram stake;         // /chip_update of the room's stake
+    Histogram loopLag;       // one pass of a worker thread over its players: the soak's own delay
     Errors errors;
     std::atomic<uint64_t> signUps{0};
     std::atomic<uint64_t> matchesStarted{0};
