@@ -11,9 +11,18 @@ namespace backend::realtime {
 
 namespace {
 
-// KEYS[1] the version's waiting list; ARGV[1] this node, ARGV[2] the room it offers. Entries of
+// KEYS[1] the version's waiting list, KEYS[2] its seats held for players sent to another node;
+// ARGV[1] this node, ARGV[2] the room it offers, ARGV[3] how long a seat is held in ms. A player sent
+// on may never arrive (gone, or cut off on the way): its seat goes back to the front of the waiting
+// list when the hold runs out, and the node drops it from both lists once the room fills. Entries of
 // nodes whose heartbeat expired are dropped on the way.
 const char* kTakeOrOffer = R"(
+local t = redis.call('TIME')
+local now = tonumber(t[1]) * 1000 + math.floor(tonumber(t[2]) / 1000)
+for _, entry in ipairs(redis.call('ZRANGEBYSCORE', KEYS[2], '-inf', now)) do
+  redis.call('ZREM', KEYS[2], entry)
+  redis.call('ZADD', KEYS[1], 0, entry)
+end
 while true do
   local first = redis.call('ZRANGE', KEYS[1], 0, 0)
   if #first == 0 then break end
@@ -21,7 +30,11 @@ while true do
   redis.call('ZREM', KEYS[1], entry)
   local node = string.sub(entry, 1, string.find(entry, ' ', 1, true) - 1)
   local address = redis.call('GET', 'rt:node:' .. node)
-  if address then return {entry, address} end
+  if address then
+    if node ~= ARGV[1] then redis.call('ZADD', KEYS[2], now + tonumber(ARGV[3]), entry) end
+    return {entry, address}
+  end
+  redis.call('ZREM', KEYS[2], entry)
 end
 redis.call('ZADD', KEYS[1], redis.call('INCR', 'rt:order'), ARGV[1] .. ' ' .. ARGV[2])
 return false
@@ -131,6 +144,7 @@ void RedisDirectory::Unlist(const std::string& name, Listed& l) {
     l.waiting = false;
     const std::string member = Member(name);
     Command("ZREM rt:wait:%s %s", l.version.c_str(), member.c_str());
+    Command("ZREM rt:held:%s %s", l.version.c_str(), member.c_str());
 }
 
 void RedisDirectory::Publish(const RoomListing& room) {
@@ -171,9 +185,10 @@ std::optional<std::string> RedisDirectory::FindOpenRoom(const std::string& versi
 
 std::optional<MatchmakingDirectory::Waiting> RedisDirectory::TakeOrOffer(const std::string& version,
                                                                          const std::string& offered) {
-    const std::string key = "rt:wait:" + version;
-    auto r =
-        Command("EVAL %s 1 %s %s %s", kTakeOrOffer, key.c_str(), m_settings.node.c_str(), offered.c_str());
+    const std::string wait = "rt:wait:" + version, held = "rt:held:" + version;
+    const std::string hold = std::to_string(m_settings.seatHoldMs);
+    auto r = Command("EVAL %s 2 %s %s %s %s %s", kTakeOrOffer, wait.c_str(), held.c_str(),
+                     m_settings.node.c_str(), offered.c_str(), hold.c_str());
     if (!r) return TakeLocal(version, offered);
     if (r->r->type != REDIS_REPLY_ARRAY || r->r->elements != 2) {
         m_rooms[offered] = Listed{version, 0, true, true};

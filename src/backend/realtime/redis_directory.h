@@ -23,6 +23,9 @@ struct RedisSettings {
     std::string address;     // where clients reach this node, "host:port"
     int heartbeatMs = 1000;  // how often Heartbeat is called
     int expiryMs = 3000;     // a node silent this long is dead
+    // A room taken for a player sent on to its node waits for that player this long, then is listed
+    // as waiting again.
+    int seatHoldMs = 5000;
 };
 
 // "redis://HOST:PORT" → host and port; false when it is not of that form.

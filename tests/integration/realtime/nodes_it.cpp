@@ -1,5 +1,6 @@
 // Two billiards-realtime nodes sharing one Redis directory: players connecting to either node meet,
 // and a node that dies drops out of the directory within seconds.
+#include <enet/enet.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -15,6 +16,7 @@
 #include "backend/realtime/redis_directory.h"
 #include "engine/net/net_client.h"
 #include "engine/net/net_listener.h"
+#include "engine/net/protocol.h"
 #include "realtime_fixture.h"
 
 namespace {
@@ -90,6 +92,40 @@ struct Player : engine::net::NetListener {
 };
 
 using Players = std::vector<std::unique_ptr<Player>>;
+
+// A client that asks a node to join or create and, told to go to another node, never goes: the
+// GoToNode it was sent, or nullopt.
+std::optional<engine::net::proto::GoToNode> AskAndVanish(uint16_t port, const std::string& version) {
+    namespace proto = engine::net::proto;
+    ENetHost* host = enet_host_create(nullptr, 1, proto::kChannelCount, 0, 0);
+    ENetAddress to{};
+    enet_address_set_host_ip(&to, "127.0.0.1");
+    to.port = port;
+    ENetPeer* peer = enet_host_connect(host, &to, proto::kChannelCount, 0);
+    auto send = [&](const proto::ClientMessage& m) {
+        const auto bytes = proto::Encode(m);
+        enet_peer_send(peer, proto::kChannelReliable,
+                       enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+    };
+    std::optional<proto::GoToNode> sent;
+    const auto end = std::chrono::steady_clock::now() + kWait;
+    ENetEvent ev;
+    while (!sent && std::chrono::steady_clock::now() < end) {
+        if (enet_host_service(host, &ev, 10) <= 0) continue;
+        if (ev.type == ENET_EVENT_TYPE_CONNECT) {
+            send(proto::Hello{proto::kProtocolVersion, version});
+            send(proto::JoinRandomOrCreate{});
+        } else if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
+            auto d = proto::DecodeServer(std::span<const uint8_t>(ev.packet->data, ev.packet->dataLength));
+            if (d.ok)
+                if (auto* go = std::get_if<proto::GoToNode>(&d.message)) sent = *go;
+            enet_packet_destroy(ev.packet);
+        }
+    }
+    enet_peer_disconnect_now(peer, 0);
+    enet_host_destroy(host);
+    return sent;
+}
 
 // Serves every client until done() or the time is up.
 bool ServeUntil(Players& players, const std::function<bool()>& done, std::chrono::milliseconds limit) {
@@ -193,6 +229,33 @@ TEST(RealtimeNodes, PairsOnRandomNodesMeetAndADeadNodeDropsOut) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms) << "no time-out on the way";
 }
 
+TEST(RealtimeNodes, ASeatHeldForAPlayerWhoNeverArrivesGoesBackToTheDirectory) {
+    if (RedisBinary().empty()) GTEST_SKIP() << "redis-server is not installed (Debian package redis-server)";
+    RedisProcess redis;
+    auto a = Node(redis.Url());
+    auto b = Node(redis.Url());
+    Players players;
+    players.push_back(std::make_unique<Player>(a->Port()));
+    ASSERT_TRUE(ServeUntil(
+        players, [&] { return players[0]->client.InRoom(); }, kWait));
+    const std::string room = players[0]->client.Room().name;
+
+    // Someone on b is sent to the waiting room on a and is never heard of again.
+    auto go = AskAndVanish(b->Port(), "nodes-test");
+    ASSERT_TRUE(go);
+    EXPECT_EQ(go->room, room);
+    EXPECT_EQ(go->address, "127.0.0.1:" + std::to_string(a->Port()));
+
+    // Once the hold runs out the next player asking on b is sent there and meets the one waiting.
+    ServeUntil(
+        players, [] { return false; }, 5500ms);
+    players.push_back(std::make_unique<Player>(b->Port()));
+    ASSERT_TRUE(ServeUntil(
+        players, [&] { return players[0]->Met() && players[1]->Met(); }, kWait))
+        << Census(players);
+    EXPECT_EQ(players[1]->client.Room().name, room);
+}
+
 TEST(RealtimeNodes, RandomJoinsAndCreatedRoomsWorkOnANodeOfSeveral) {
     if (RedisBinary().empty()) GTEST_SKIP() << "redis-server is not installed (Debian package redis-server)";
     RedisProcess redis;
@@ -277,6 +340,51 @@ TEST(RealtimeNodes, JoinOrCreateIsOneStepAcrossDirectoriesAndADeadNodeIsSkipped)
     ASSERT_TRUE(w);
     EXPECT_EQ(w->room, "live-room");
     EXPECT_EQ(w->node, "live");
+}
+
+TEST(RealtimeNodes, AHeldSeatIsOfferedAgainOnlyWhenItsPlayerNeverArrives) {
+    if (RedisBinary().empty()) GTEST_SKIP() << "redis-server is not installed (Debian package redis-server)";
+    RedisProcess redis;
+    using backend::realtime::RedisDirectory;
+    auto directory = [&](const std::string& node) {
+        backend::realtime::RedisSettings s;
+        s.port = redis.Port();
+        s.seatHoldMs = 300;
+        auto d = std::make_unique<RedisDirectory>(s);
+        EXPECT_TRUE(d->Start(node, "127.0.0.1:1"));
+        return d;
+    };
+    auto holder = directory("holder"), asker = directory("asker"), later = directory("later");
+    auto publish = [&](const std::string& room, int players) {
+        holder->Publish({room, "v", players, 2, true, true});
+    };
+
+    // Two rooms wait on one node; a player elsewhere is sent to each.
+    publish("stood-up", 1);
+    publish("met", 1);
+    ASSERT_EQ(asker->TakeOrOffer("v", "x").value_or(RedisDirectory::Waiting{}).room, "stood-up");
+    ASSERT_EQ(asker->TakeOrOffer("v", "y").value_or(RedisDirectory::Waiting{}).room, "met");
+    // Only the second player arrives.
+    publish("met", 2);
+
+    // While held, neither is offered to anyone else.
+    EXPECT_FALSE(later->TakeOrOffer("v", "early"));
+    std::this_thread::sleep_for(400ms);
+    // After the hold the room whose player never came is offered first, ahead of the newer one; the
+    // full room never again.
+    auto w = later->TakeOrOffer("v", "z");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->room, "stood-up");
+    EXPECT_EQ(w->node, "holder");
+    auto next = asker->TakeOrOffer("v", "z2");
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->room, "early");
+    // Both of these players arrive: with every room full, nothing comes back.
+    publish("stood-up", 2);
+    later->Publish({"early", "v", 2, 2, true, true});
+    std::this_thread::sleep_for(400ms);
+    auto last = asker->TakeOrOffer("v", "last");
+    EXPECT_FALSE(last) << last->room << " came back full";
 }
 
 }  // namespace
