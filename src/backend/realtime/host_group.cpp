@@ -41,8 +41,7 @@ std::vector<ENetHost*> BindShared(const ENetAddress& address, size_t count, size
     for (size_t i = 0; i < count; ++i) {
         ENetHost* host = enet_host_create(nullptr, peerSlots, channels, 0, 0);  // not bound yet
         int one = 1;
-        if (!host ||
-            ::setsockopt(host->socket, SOL_SOCKET, SO_REUSEPORT, &one, sizeof one) != 0 ||
+        if (!host || ::setsockopt(host->socket, SOL_SOCKET, SO_REUSEPORT, &one, sizeof one) != 0 ||
             enet_socket_bind(host->socket, &address) != 0) {
             if (host) enet_host_destroy(host);
             DestroyAll(hosts);

@@ -40,8 +40,8 @@ private:
     std::mutex m_lock;
     std::vector<Item> m_items;
     std::atomic<bool> m_pending{false};
-    bool m_sleeping = false;    // the owner is in Wait (guarded by m_lock)
-    bool m_wakeSent = false;    // the wake descriptor holds a count to read (guarded by m_lock)
+    bool m_sleeping = false;  // the owner is in Wait (guarded by m_lock)
+    bool m_wakeSent = false;  // the wake descriptor holds a count to read (guarded by m_lock)
     int m_wakeFd = -1;
 };
 
