@@ -1,0 +1,62 @@
+#include "backend/realtime/worker_inbox.h"
+
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+namespace backend::realtime {
+namespace {
+
+// A UDP socket that nobody writes to: only the inbox can end the wait.
+struct QuietSocket {
+    int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    ~QuietSocket() { ::close(fd); }
+};
+
+TEST(WorkerInbox, AnotherThreadsPushEndsTheWaitAndKeepsItsOrder) {
+    WorkerInbox inbox;
+    ASSERT_TRUE(inbox.Ok());
+    QuietSocket socket;
+    std::thread pusher([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the owner is asleep by now
+        for (SessionId id = 1; id <= 3; ++id) inbox.Push({id, nullptr, 0});
+    });
+    auto start = std::chrono::steady_clock::now();
+    inbox.Wait(socket.fd, 60000);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << "woken, not timed out";
+    pusher.join();
+    ASSERT_TRUE(inbox.Pending());
+    auto items = inbox.Take();
+    ASSERT_EQ(items.size(), 3u);
+    for (size_t i = 0; i < items.size(); ++i) EXPECT_EQ(items[i].to, i + 1);
+    EXPECT_FALSE(inbox.Pending());
+    EXPECT_TRUE(inbox.Take().empty());
+}
+
+TEST(WorkerInbox, AWaitWithItemsQueuedReturnsAtOnceAndAReadWakeDoesNotLinger) {
+    WorkerInbox inbox;
+    QuietSocket socket;
+    inbox.Push({7, nullptr, 1});
+    auto start = std::chrono::steady_clock::now();
+    inbox.Wait(socket.fd, 60000);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    EXPECT_EQ(inbox.Take().size(), 1u);
+    // A wake consumed by one wait does not end the next one early.
+    std::thread pusher([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        inbox.Push({8, nullptr, 1});
+    });
+    inbox.Wait(socket.fd, 60000);
+    pusher.join();
+    EXPECT_EQ(inbox.Take().size(), 1u);
+    start = std::chrono::steady_clock::now();
+    inbox.Wait(socket.fd, 100);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(90));
+}
+
+}  // namespace
+}  // namespace backend::realtime
