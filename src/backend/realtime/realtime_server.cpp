@@ -166,11 +166,15 @@ bool RealtimeServer::ServeOnce(Worker& w) {
 
 void RealtimeServer::DeliverInbox(Worker& w) {
     if (!w.inbox.Pending()) return;
-    for (const WorkerInbox::Item& item : w.inbox.Take()) {
+    w.inbox.Take(w.taken, w.takenBytes);
+    for (const WorkerInbox::Item& item : w.taken) {
         auto it = w.sessions.find(item.to);
-        bool sent = it != w.sessions.end() && !it->second.kicked &&
-                    enet_peer_send(it->second.peer, item.channel, item.packet) == 0;
-        if (!sent) enet_packet_destroy(item.packet);
+        if (it == w.sessions.end() || it->second.kicked) continue;
+        const bool stream = item.delivery == Delivery::Stream;
+        ENetPacket* packet = enet_packet_create(w.takenBytes.data() + item.offset, item.size,
+                                                stream ? 0 : ENET_PACKET_FLAG_RELIABLE);
+        if (enet_peer_send(it->second.peer, stream ? kChannelStream : kChannelReliable, packet) != 0)
+            enet_packet_destroy(packet);
     }
 }
 
@@ -252,12 +256,12 @@ void RealtimeServer::Send(std::span<const SessionId> to, std::span<const uint8_t
     const enet_uint32 flags = stream ? 0 : ENET_PACKET_FLAG_RELIABLE;
     const void* here = t_worker;
     // One packet shared by the receivers on this thread; ENet frees it after the last one has sent it.
-    // A packet's count is not atomic, so every receiver on another thread gets a copy of its own.
+    // Receivers on other threads get the bytes, and their thread makes the packet.
     ENetPacket* local = nullptr;
     for (SessionId id : to) {
         Worker& w = WorkerOf(id);
         if (&w != here) {
-            w.inbox.Push({id, enet_packet_create(bytes.data(), bytes.size(), flags), channel});
+            w.inbox.Push(id, bytes, delivery);
             continue;
         }
         auto it = w.sessions.find(id);

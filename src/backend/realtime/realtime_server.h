@@ -87,6 +87,8 @@ private:
         std::map<SessionId, Session> sessions;
         SessionId nextSerial = 1;
         WorkerInbox inbox;
+        std::vector<WorkerInbox::Item> taken;  // the inbox's last contents, kept for their memory
+        std::vector<uint8_t> takenBytes;
         std::thread thread;
         std::chrono::steady_clock::time_point lastSilenceCheck;
         // For the status line, read by the first thread.

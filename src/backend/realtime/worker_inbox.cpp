@@ -1,6 +1,5 @@
 #include "backend/realtime/worker_inbox.h"
 
-#include <enet/enet.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -10,16 +9,15 @@ namespace backend::realtime {
 WorkerInbox::WorkerInbox() : m_wakeFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
 
 WorkerInbox::~WorkerInbox() {
-    for (const Item& item : m_items)
-        if (item.packet && item.packet->referenceCount == 0) enet_packet_destroy(item.packet);
     if (m_wakeFd >= 0) ::close(m_wakeFd);
 }
 
-void WorkerInbox::Push(const Item& item) {
+void WorkerInbox::Push(SessionId to, std::span<const uint8_t> bytes, Delivery delivery) {
     bool wake = false;
     {
         std::lock_guard lock(m_lock);
-        m_items.push_back(item);
+        m_items.push_back(Item{to, delivery, m_bytes.size(), bytes.size()});
+        m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
         m_pending.store(true, std::memory_order_release);
         // A busy owner takes the item on its next turn; only a sleeping one costs a system call.
         if (m_sleeping && !m_wakeSent) wake = m_wakeSent = true;
@@ -30,12 +28,13 @@ void WorkerInbox::Push(const Item& item) {
     }
 }
 
-std::vector<WorkerInbox::Item> WorkerInbox::Take() {
-    std::vector<Item> out;
+void WorkerInbox::Take(std::vector<Item>& items, std::vector<uint8_t>& bytes) {
+    items.clear();
+    bytes.clear();
     std::lock_guard lock(m_lock);
-    out.swap(m_items);
+    items.swap(m_items);
+    bytes.swap(m_bytes);
     m_pending.store(false, std::memory_order_release);
-    return out;
 }
 
 void WorkerInbox::Wait(int socketFd, int waitMs) {
