@@ -3,15 +3,18 @@
 // p99 and the server's CPU by N, then the same for a bare ENet relay, the transport's own limit.
 //   bench_realtime_load [--rooms 10,50,100] [--seconds 5] [--threads 4] [--max-clients 4000]
 //                       [--record-bytes 1024]   (a played match's records average about 550 bytes)
+//                       [--server-threads N]    (billiards-realtime's --threads; default its own)
 #include <enet/enet.h>
 #include <signal.h>
 #include <spdlog/spdlog.h>
+#include <sys/epoll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -76,7 +79,7 @@ struct Result {
     bool ok = false;
     size_t records = 0;
     double seconds = 0;
-    double p50 = 0, p99 = 0, cpuPercent = 0;
+    double p50 = 0, p99 = 0, cpuPercent = 0, clientCpuPercent = 0;
 };
 
 // One room's two ends; Pump services both and sends when the shooter is due.
@@ -84,6 +87,7 @@ class Pair {
 public:
     virtual ~Pair() = default;
     virtual void Pump(bool send, std::vector<double>* latencies) = 0;
+    virtual std::vector<int> Sockets() const = 0;
     Clock::time_point nextSend = Clock::now();
 };
 
@@ -96,6 +100,7 @@ public:
         if (auto* b = std::get_if<std::vector<uint8_t>>(&c.args[0]))
             sink->push_back(LatencyMs(b->data(), b->size()));
     }
+    std::vector<int> Sockets() const override { return {shooter.SocketFd(), watcher.SocketFd()}; }
     void Pump(bool send, std::vector<double>* latencies) override {
         sink = latencies;
         if (send) shooter.Rpc(7, "SendMoveData", RpcTarget::Others, {Record()});
@@ -112,6 +117,7 @@ public:
         for (auto* h : hosts)
             if (h) enet_host_destroy(h);
     }
+    std::vector<int> Sockets() const override { return {hosts[0]->socket, hosts[1]->socket}; }
     void Pump(bool send, std::vector<double>* latencies) override {
         if (send) {
             auto r = Record();
@@ -199,7 +205,8 @@ bool SetUpEcho(std::vector<std::unique_ptr<Pair>>& pairs, int rooms, uint16_t po
     return true;
 }
 
-Result Run(bool realtime, int rooms, double seconds, int threads, const std::string& maxClients) {
+Result Run(bool realtime, int rooms, double seconds, int threads, const std::string& maxClients,
+           const std::string& serverThreads) {
     Result r;
     std::vector<std::string> argv =
         realtime ? std::vector<std::string>{REALTIME_SERVER_PATH, "--port", "0", "--bind", "127.0.0.1",
@@ -207,6 +214,10 @@ Result Run(bool realtime, int rooms, double seconds, int threads, const std::str
                                             // every bench client comes from loopback
                                             "--max-per-address", maxClients}
                  : std::vector<std::string>{REALTIME_ECHO_PATH, "--port", "0"};
+    if (realtime && !serverThreads.empty()) {
+        argv.push_back("--threads");
+        argv.push_back(serverThreads);
+    }
     ChildProcess server(argv);
     uint16_t port = StartedPort(server);
     if (port == 0) return r;
@@ -216,35 +227,63 @@ Result Run(bool realtime, int rooms, double seconds, int threads, const std::str
         return r;
     }
 
-    // Each worker owns every threads-th pair: NetClient and ENet hosts are single-threaded objects.
+    // Each worker owns every threads-th pair: NetClient and ENet hosts are single-threaded objects. A
+    // worker sleeps on its clients' sockets until one has something or a shooter is due, as a client
+    // on its own machine would, so the clients leave the cores to the server; every end is serviced
+    // now and then for ENet's own timers.
     std::atomic<int> phase{0};  // 0 warm-up, 1 measuring, 2 done
     std::vector<std::vector<double>> latencies(threads);
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; ++t) {
         workers.emplace_back([&, t] {
-            while (phase != 2) {
-                auto now = Clock::now();
-                for (size_t i = t; i < pairs.size(); i += threads) {
-                    Pair& p = *pairs[i];
-                    bool send = now >= p.nextSend;
-                    if (send)
-                        p.nextSend = now - p.nextSend > std::chrono::milliseconds(100)
-                                         ? now + kSendPeriod
-                                         : p.nextSend + kSendPeriod;
-                    p.Pump(send, phase == 1 ? &latencies[t] : nullptr);
+            std::vector<Pair*> mine;
+            for (size_t i = t; i < pairs.size(); i += threads) mine.push_back(pairs[i].get());
+            int ep = epoll_create1(EPOLL_CLOEXEC);
+            for (size_t k = 0; k < mine.size(); ++k)
+                for (int fd : mine[k]->Sockets()) {
+                    epoll_event e{};
+                    e.events = EPOLLIN;
+                    e.data.u64 = k;
+                    epoll_ctl(ep, EPOLL_CTL_ADD, fd, &e);
                 }
-                std::this_thread::yield();
+            constexpr auto kTimerService = std::chrono::milliseconds(10);
+            auto nextAll = Clock::now();
+            std::vector<epoll_event> ready(256);
+            while (phase != 2) {
+                auto* sink = phase == 1 ? &latencies[t] : nullptr;
+                auto now = Clock::now();
+                auto wake = now + kTimerService;
+                for (Pair* p : mine) {
+                    if (now >= p->nextSend) {
+                        p->nextSend = now - p->nextSend > std::chrono::milliseconds(100)
+                                          ? now + kSendPeriod
+                                          : p->nextSend + kSendPeriod;
+                        p->Pump(true, sink);
+                    }
+                    wake = std::min(wake, p->nextSend);
+                }
+                if (now >= nextAll) {
+                    for (Pair* p : mine) p->Pump(false, sink);
+                    nextAll = now + kTimerService;
+                }
+                wake = std::min(wake, nextAll);
+                auto waitUs =
+                    std::chrono::duration_cast<std::chrono::microseconds>(wake - Clock::now()).count();
+                int n = epoll_wait(ep, ready.data(), static_cast<int>(ready.size()),
+                                   waitUs <= 0 ? 0 : static_cast<int>((waitUs + 999) / 1000));
+                for (int i = 0; i < n; ++i) mine[ready[i].data.u64]->Pump(false, sink);
             }
+            close(ep);
         });
     }
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    double cpu0 = CpuSeconds(server.Pid());
+    double cpu0 = CpuSeconds(server.Pid()), ownCpu0 = CpuSeconds(getpid());
     auto t0 = Clock::now();
     phase = 1;
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     phase = 2;
     double wall = std::chrono::duration<double>(Clock::now() - t0).count();
-    double cpu1 = CpuSeconds(server.Pid());
+    double cpu1 = CpuSeconds(server.Pid()), ownCpu1 = CpuSeconds(getpid());
     for (auto& w : workers) w.join();
     pairs.clear();
     server.Kill(SIGTERM);
@@ -259,6 +298,7 @@ Result Run(bool realtime, int rooms, double seconds, int threads, const std::str
     r.p50 = all[all.size() / 2];
     r.p99 = all[std::min(all.size() - 1, all.size() * 99 / 100)];
     r.cpuPercent = 100.0 * (cpu1 - cpu0) / wall;
+    r.clientCpuPercent = 100.0 * (ownCpu1 - ownCpu0) / wall;
     return r;
 }
 
@@ -278,6 +318,7 @@ int main(int argc, char** argv) {
     double seconds = 5;
     int threads = 4;
     std::string maxClients = "4000";
+    std::string serverThreads;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string a = argv[i];
         if (a == "--rooms") rooms = ParseList(argv[i + 1]);
@@ -285,26 +326,33 @@ int main(int argc, char** argv) {
         if (a == "--record-bytes") g_recordBytes = std::stoul(argv[i + 1]);
         if (a == "--threads") threads = std::max(1, std::stoi(argv[i + 1]));
         if (a == "--max-clients") maxClients = argv[i + 1];  // billiards-realtime's peer slots
+        if (a == "--server-threads") serverThreads = argv[i + 1];
     }
     spdlog::set_level(spdlog::level::warn);
     enet_initialize();
-    std::printf("%6s  %-18s %10s %8s %8s %12s\n", "rooms", "server", "records/s", "p50 ms", "p99 ms",
-                "server CPU %");
+    // Other work on the machine moves these figures: the load average goes with them.
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) == 3)
+        std::printf("load average at the start: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
+    std::printf("%6s  %-18s %10s %8s %8s %12s %12s\n", "rooms", "server", "records/s", "p50 ms", "p99 ms",
+                "server CPU %", "client CPU %");
     int best[2] = {0, 0};
     for (int n : rooms) {
         for (int kind = 0; kind < 2; ++kind) {
-            Result r = Run(kind == 0, n, seconds, threads, maxClients);
+            Result r = Run(kind == 0, n, seconds, threads, maxClients, serverThreads);
             const char* name = kind == 0 ? "billiards-realtime" : "bare ENet relay";
             if (!r.ok) {
                 std::printf("%6d  %-18s %10s\n", n, name, "failed");
                 continue;
             }
-            std::printf("%6d  %-18s %10.0f %8.2f %8.2f %12.1f\n", n, name, r.records / r.seconds, r.p50,
-                        r.p99, r.cpuPercent);
+            std::printf("%6d  %-18s %10.0f %8.2f %8.2f %12.1f %12.1f\n", n, name, r.records / r.seconds,
+                        r.p50, r.p99, r.cpuPercent, r.clientCpuPercent);
             std::fflush(stdout);
             if (r.p99 < 10.0) best[kind] = std::max(best[kind], n);
         }
     }
+    if (getloadavg(load, 3) == 3)
+        std::printf("load average at the end: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
     std::printf(
         "largest N with p99 under 10 ms: billiards-realtime %d, bare ENet relay %d (of those tried)\n",
         best[0], best[1]);

@@ -2,11 +2,13 @@
 #include <spdlog/spdlog.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <memory>
 #include <random>
+#include <thread>
 
 #include "backend/realtime/memory_directory.h"
 #include "backend/realtime/realtime_server.h"
@@ -27,6 +29,10 @@ int main(int argc, char** argv) {
     std::string logLevel = "info";
     std::string directoryUrl = "memory";
     std::string publicAddress;
+    // One per core up to a cap: past that the clients' own sockets are the limit.
+    constexpr int kMaxDefaultThreads = 8;
+    options.threads = static_cast<int>(
+        std::clamp<unsigned>(std::thread::hardware_concurrency(), 1u, unsigned(kMaxDefaultThreads)));
     CLI::App app{"billiards-realtime: rooms of two, remote calls and networked objects for online matches"};
     app.add_option("--port", options.port, "UDP port to listen on (0 picks a free one)")
         ->capture_default_str();
@@ -66,6 +72,10 @@ int main(int argc, char** argv) {
     app.add_option("--public-address", publicAddress,
                    "host:port clients of other nodes are sent to (default: the bind address, or 127.0.0.1, "
                    "and the port)");
+    app.add_option("--threads", options.threads,
+                   "service threads, each with its own socket on the port (default: the cores, at most 8)")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 64));
     app.add_option("--log-level", logLevel, "trace, debug, info, warn or error")->capture_default_str();
     CLI11_PARSE(app, argc, argv);
 

@@ -247,6 +247,10 @@ void NetClient::Pump(std::unique_lock<std::mutex>&, int waitMs) {
     }
 }
 
+int NetClient::SocketFd() const {
+    return m_host ? static_cast<int>(m_host->socket) : -1;
+}
+
 void NetClient::Service() {
     // Events this client raised itself come first: they happened before anything still unread.
     while (!m_local.empty()) {

@@ -46,6 +46,9 @@ public:
     bool Connect(const ConnectSettings& settings);
     void Disconnect();
     void Service();
+    // The UDP socket, for callers that wait on many clients at once (-1 when there is none); Service()
+    // when it becomes readable.
+    int SocketFd() const;
     // While the application is in the background a helper thread keeps the connection alive for the
     // keep-alive time; events that arrive meanwhile are delivered at the next Service().
     void SetApplicationBackground(bool background);
