@@ -367,19 +367,22 @@ bool PrintTuningReport(TableSim& sim, bool verbose, bool quick) {
         const double v0 = rep.Play(FullHit(power, 0)).launchSpeed, gap = 3.5 - 2 * kBallRadius;
         std::printf("  (power %.3f, %.1f/s)\n", power, v0);
         // Real cloth at this speed and distance, event by event, over a real cloth's sliding friction (0.15
-        // to 0.25, rolling 0.01): what the rows below are held to. At this speed the cue ball still slides
-        // when it meets the object ball and keeps most of its spin, so a full top follows five times the
-        // distance, not once, and a centre ball about once: follow 1 with centre 0.3 would need a cloth
-        // whose sliding is only about 8 times its rolling.
-        // Each row is held to the model on a cloth of 0.2 with the tolerance a carom player would allow
-        // (0.25 of the distance for follow and draw, 0.15 for a centre ball, 0.05 of the radius for a
-        // stun), or to its spread over 0.15 to 0.25 where that is wider.
+        // to 0.25, rolling 0.01). At 32/s the cue ball still slides when it meets the object ball and keeps
+        // most of its spin: a full top follows about five times the distance, not once, a full bottom draws
+        // back about 1.3 times it, and a stun needs under a fifth of the radius. Follow 1 with centre 0.3
+        // would need a cloth whose sliding is only about 8 times its rolling.
+        // A row keeps the reference table's target where the model on a cloth of 0.2 meets it. Where it does
+        // not (follow, draw and the stun at this speed), the row is held to the model at 0.2 with the
+        // reference's tolerance (0.25 of the distance for follow and draw, 0.05 of the radius for the stun),
+        // or to its spread over 0.15 to 0.25 where that is wider.
         struct Row {
-            double tol, lo = kInf, hi = -kInf;
+            double target, tol, lo = kInf, hi = -kInf, mid = 0;
             void Take(double v, bool middle) {
+                if (middle) mid = v;
                 lo = std::min(lo, v - (middle ? tol : 0)), hi = std::max(hi, v + (middle ? tol : 0));
             }
-        } follow{0.25}, centre{0.15}, draw{0.25}, stun{0.05};
+            bool Kept() const { return std::fabs(mid - target) <= tol; }
+        } follow{1.0, 0.25}, centre{0.3, 0.15}, draw{-0.7, 0.25}, stun{0.25, 0.05};
         for (double mu = 0.15; mu < 0.2501; mu += 0.05) {
             const RealCloth real{mu * 200, 0.01 * 200};
             const bool middle = std::fabs(mu - 0.2) < 1e-6;
@@ -399,20 +402,24 @@ bool PrintTuningReport(TableSim& sim, bool verbose, bool quick) {
                 "%.3f of the radius)\n",
                 mu, f, c, d, realStun);
         }
-        rep.Add("follow (full top): cue ball goes on by, of the distance", AfterFullHit(rep, power, 1, table),
-                follow.lo, follow.hi);
-        rep.Add("centre: cue ball goes on by, of the distance", AfterFullHit(rep, power, 0, table), centre.lo,
-                centre.hi);
-        rep.Add("draw (full bottom): cue ball goes on by, of the distance",
-                AfterFullHit(rep, power, -1, table), draw.lo, draw.hi);
+        const auto add = [&](const std::string& what, double value, const Row& row) {
+            if (row.Kept())
+                rep.Add(what, value, row.target - row.tol, row.target + row.tol);
+            else
+                rep.Add(what + " (real cloth)", value, row.lo, row.hi);
+        };
+        add("follow (full top): cue ball goes on by, of the distance", AfterFullHit(rep, power, 1, table),
+            follow);
+        add("centre: cue ball goes on by, of the distance", AfterFullHit(rep, power, 0, table), centre);
+        add("draw (full bottom): cue ball goes on by, of the distance", AfterFullHit(rep, power, -1, table),
+            draw);
         float best = 0;
         double bestMove = kInf;
         for (float y = 0; y >= -1.0f; y -= 0.02f) {
             const double m = std::fabs(AfterFullHit(rep, power, y, table));
             if (m < bestMove) bestMove = m, best = y;
         }
-        rep.Add("bottom spin for a stun, as a fraction of the radius", -best * kLeverOfRadius, stun.lo,
-                stun.hi);
+        add("bottom spin for a stun, as a fraction of the radius", -best * kLeverOfRadius, stun);
     }
 
     std::printf("\nCushion rebounds of a rolling ball (speed 10)\n");
