@@ -72,6 +72,12 @@ TableTuning ParseTuning(const std::string& text) {
             t.cloth.spinningFriction = v;
         else if (key == "cushionFalloff")
             t.cushion.bounceFalloff = v;
+        else if (key == "slowBounce")
+            t.cushion.slowBounce = v;
+        else if (key == "bounceKnee" && v > 0)
+            t.cushion.bounceKnee = v;
+        else if (key == "grip")
+            t.cushion.gripSpeed = v;
 
         else
             throw std::invalid_argument("--tuning: unknown or out-of-range \"" + item + "\"");

@@ -19,7 +19,8 @@ class PhysicsWorld;
 // A piece of scenery near a ball, with what the pair needs on every step worked out once.
 struct NearbyScenery {
     Collider* collider;
-    float friction, restitution, rollingFriction, spinningFriction, bounceFalloff;
+    float friction, restitution, rollingFriction, spinningFriction;
+    ImpactResponse impact;
     float touch;     // both contact offsets
     Vector3 lo, hi;  // the scenery's bounds, widened by the ball's radius and both offsets; planes: unused
     bool plane;

@@ -102,7 +102,7 @@ void PhysicsWorld::TryScenery(const Probe& a, const NearbyScenery& s, float dt) 
     c.restitution = s.restitution;
     c.rollingFriction = s.rollingFriction;
     c.spinningFriction = s.spinningFriction;
-    c.bounceFalloff = s.bounceFalloff;
+    c.impact = s.impact;
 }
 
 // a moves; b may not.
@@ -121,7 +121,7 @@ void PhysicsWorld::TryPair(const Probe& a, const Probe& b, float dt) {
     c.restitution = CombinedBounciness(a.collider->m_material, cb->m_material);
     c.rollingFriction = 0;
     c.spinningFriction = 0;
-    c.bounceFalloff = CombinedBounceFalloff(a.collider->m_material, cb->m_material);
+    c.impact = CombinedImpact(a.collider->m_material, cb->m_material);
     if (!b.body->m_kinematic)
         c.maxDepenetration = Min(c.maxDepenetration, b.body->m_maxDepenetrationVelocity);
 }
@@ -139,7 +139,7 @@ void PhysicsWorld::FindNearbyScenery(Collider* a) {
                         CombinedBounciness(a->m_material, s->m_material),
                         CombinedRollingFriction(a->m_material, s->m_material),
                         CombinedSpinningFriction(a->m_material, s->m_material),
-                        CombinedBounceFalloff(a->m_material, s->m_material),
+                        CombinedImpact(a->m_material, s->m_material),
                         a->m_contactOffset + s->m_contactOffset,
                         {},
                         {},

@@ -106,10 +106,11 @@ void TangentBasis(Vector3 n, Vector3& t1, Vector3& t2) {
     c.closingSpeed = Vector3::Dot(n, c.bodyB ? a.v0 - b.v0 : a.v0);
     c.velocityTarget = -Max(c.separation, 0.0f) * invDt;
     c.bounce = (c.touching || c.toi >= 0) && -c.closingSpeed >= s.bounceThreshold && c.restitution > 0;
-    if (c.bounce)
+    if (c.bounce) {
         c.velocityTarget =
-            Max(c.velocityTarget,
-                -BounceAtSpeed(c.restitution, c.bounceFalloff, -c.closingSpeed) * c.closingSpeed);
+            Max(c.velocityTarget, -BounceAtSpeed(c.restitution, c.impact, -c.closingSpeed) * c.closingSpeed);
+        c.friction *= GripAtSpeed(c.impact, -c.closingSpeed);
+    }
 
     c.tangentImpulse1 = Vector3::Dot(c.frictionImpulse, t1);
     c.tangentImpulse2 = Vector3::Dot(c.frictionImpulse, t2);
@@ -165,8 +166,10 @@ std::size_t SolveLoneContacts(std::span<Contact> contacts, std::span<SolverBody>
         const float closing = Vector3::Dot(n, a.v0);
         float target = -Max(c.separation, 0.0f) * invDt;
         c.bounce = c.touching && -closing >= s.bounceThreshold && c.restitution > 0;
-        if (c.bounce)
-            target = Max(target, -BounceAtSpeed(c.restitution, c.bounceFalloff, -closing) * closing);
+        if (c.bounce) {
+            target = Max(target, -BounceAtSpeed(c.restitution, c.impact, -closing) * closing);
+            c.friction *= GripAtSpeed(c.impact, -closing);
+        }
 
         // Alone, the contact needs no iterations and no warm start: the normal impulse goes through the
         // centre and friction acts across the normal, so neither disturbs the other, and the friction the

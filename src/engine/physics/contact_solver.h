@@ -14,6 +14,7 @@
 #include <span>
 
 #include "engine/core/math.h"
+#include "engine/physics/material.h"
 
 namespace engine::physics {
 
@@ -43,7 +44,7 @@ struct Contact {
     float friction = 0, restitution = 0;
     float rollingFriction = 0;   // against scenery only
     float spinningFriction = 0;  // against scenery only
-    float bounceFalloff = 0;     // see PhysicsMaterial::bounceFalloff
+    ImpactResponse impact;       // how the bounce and the grip follow the blow's speed
     float touchDistance = 0;     // the pair's contact offsets
     float maxDepenetration = 1e32f;
 

@@ -1,5 +1,6 @@
 // What the cloth and the cushions add to a plain contact: spin about the vertical wearing off, a bounce that
-// keeps less of a hard hit, and walls that a ball cannot ride up onto.
+// keeps less of a hard hit and more of a gentle one, a grip that builds with the blow, and walls that a ball
+// cannot ride up onto.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -52,16 +53,24 @@ INSTANTIATE_TEST_SUITE_P(
                       SpinCase{"resting, 1 s, other way", 0.005f, {0, 0, 0}, -40, 1, 0.70f, 0.73f},
                       SpinCase{"worn off, not reversed", 0.005f, {3, 0, 2}, 10, 2, 0, 0}));
 
-// A ball thrown straight at a wall of the given bounce and fall-off: the speed it keeps at each speed.
-float KeptHeadOn(float bounce, float falloff, float speed) {
+// A ball thrown at a wall (straight at it, or along z as well) in the middle of its face, without gravity:
+// its velocity after the bounce.
+Vector3 AfterWall(const PhysicsMaterial& cushion, float speed, float along = 0) {
+    Table t(Weightless(), {0.2f, 0}, cushion);
+    Body* ball =
+        t.AddBall(9, 0, 1, {.dynamicFriction = cushion.dynamicFriction, .bounciness = cushion.bounciness});
+    ball->SetPosition({9, kClothY + kNoseHeight + 0.5f, 0});  // the box's middle: a flat face
+    ball->SetVelocity({speed, 0, along});
+    t.Run(0.8f / speed + 0.01f);
+    return ball->Velocity();
+}
+// The speed a ball thrown straight at a wall of the given bounce and fall-off keeps.
+float KeptHeadOn(float bounce, float falloff, float speed, float slowBounce = 0, float knee = 1) {
     PhysicsMaterial cushion{0, bounce};
     cushion.bounceFalloff = falloff;
-    Table t(Weightless(), {0.2f, 0}, cushion);
-    Body* ball = t.AddBall(9, 0, 1, {.dynamicFriction = 0, .bounciness = bounce});
-    ball->SetPosition({9, kClothY + kNoseHeight + 0.5f, 0});  // the box's middle: a flat face
-    ball->SetVelocity({speed, 0, 0});
-    t.Run(0.8f / speed + 0.01f);
-    return -ball->Velocity().x / speed;
+    cushion.slowBounce = slowBounce;
+    cushion.bounceKnee = knee;
+    return -AfterWall(cushion, speed).x / speed;
 }
 
 TEST(BounceFalloff, KeepsLessOfAHarderHitSmoothly) {
@@ -81,6 +90,46 @@ TEST(BounceFalloff, KeepsLessOfAHarderHitSmoothly) {
         EXPECT_LT(kept, last) << "falls all along, at " << v;
         EXPECT_GT(kept, 0) << v;
         last = kept;
+    }
+}
+
+// A gentle hit bounces livelier: the extra bounce is whole at a touch, never past 1, and gone by twice the
+// knee, and the speed kept still falls all along.
+TEST(SlowBounce, AGentleHitKeepsMore) {
+    struct Case {
+        float speed, kept;
+    } cases[] = {
+        {0.5f, 1.0f},                                // 0.8 + 0.3 x 0.94, held at 1
+        {2, 0.8f / 1.02f + 0.3f * std::exp(-1.0f)},  // at the knee
+        {4, 0.8f / 1.04f + 0.3f * std::exp(-4.0f)},  // twice it: almost the plain curve
+        {20, 0.8f / 1.2f},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(KeptHeadOn(0.8f, 0.01f, c.speed, 0.3f, 2), c.kept, 3e-3f) << "at " << c.speed;
+    float last = 1.01f;
+    for (float v = 1; v <= 40; v += 1) {
+        const float kept = KeptHeadOn(0.8f, 0.01f, v, 0.3f, 2);
+        EXPECT_LE(kept, last) << "falls all along, at " << v;
+        last = kept;
+    }
+}
+
+// The grip builds with the blow: a ball meeting a rough wall slowly and at a slant keeps more of its speed
+// along it than with full grip; a hard one loses the same share either way.
+TEST(GripSpeed, ASlowSlantingHitSlipsAlongTheWall) {
+    PhysicsMaterial full{0.3f, 0.8f};
+    PhysicsMaterial building = full;
+    building.gripSpeed = 3;
+    for (float speed : {1.5f, 30.0f}) {
+        const float keptFull = AfterWall(full, speed, speed).z / speed;
+        const float keptBuilding = AfterWall(building, speed, speed).z / speed;
+        EXPECT_LT(keptFull, 0.95f) << "the wall's friction takes some at " << speed;
+        if (speed < 3)
+            EXPECT_GT(keptBuilding, keptFull + 0.05f) << "a slow hit slips";
+        else
+            EXPECT_NEAR(keptBuilding, keptFull, 1e-3f) << "a hard hit is held fully";
+        EXPECT_NEAR(-AfterWall(building, speed, speed).x, -AfterWall(full, speed, speed).x, 1e-3f)
+            << "the bounce is the same";
     }
 }
 

@@ -1,6 +1,8 @@
 // Surface of a collider: how it rubs and how it bounces against another surface.
 #pragma once
 
+#include <cmath>
+
 namespace engine::physics {
 
 // Ordered by precedence: when two surfaces name different modes, the higher one is used.
@@ -20,6 +22,15 @@ struct PhysicsMaterial {
     // How a hard hit keeps less of its speed: at a closing speed v the pair bounces with its bounciness /
     // (1 + bounceFalloff x v), falling smoothly from the bounciness at a touch.
     float bounceFalloff = 0.0f;
+    // A slow hit bounces livelier than that curve: slowBounce more at a touch, fading out as the closing
+    // speed passes bounceKnee (gone by twice it), as rubber keeps most of a gentle push and loses more of a
+    // hard one to its own damping.
+    float slowBounce = 0.0f;
+    float bounceKnee = 1.0f;
+    // How the grip builds with the blow: a ball meeting the surface at a closing speed v is held by
+    // dynamicFriction x (1 - exp(-(v / gripSpeed)^2)). A slow ball barely dents the rubber and slips along
+    // its nose; a hard one beds in and is held fully. Zero: full grip at every speed.
+    float gripSpeed = 0.0f;
     // A wall (a cushion): it pushes a ball back or down, never up, so that a ball meeting its top edge
     // cannot ride up onto it. For scenery.
     bool wall = false;
@@ -56,13 +67,32 @@ inline float CombinedSpinningFriction(const PhysicsMaterial& a, const PhysicsMat
     float s = a.spinningFriction > b.spinningFriction ? a.spinningFriction : b.spinningFriction;
     return s > 0 ? s : 0;
 }
-inline float CombinedBounceFalloff(const PhysicsMaterial& a, const PhysicsMaterial& b) {
-    float k = a.bounceFalloff > b.bounceFalloff ? a.bounceFalloff : b.bounceFalloff;
-    return k > 0 ? k : 0;
+// How a pair answers a blow by its speed: the surface that has the figures (the cushion's rubber) sets them.
+struct ImpactResponse {
+    float falloff = 0;     // see PhysicsMaterial::bounceFalloff
+    float slowBounce = 0;  // see PhysicsMaterial::slowBounce
+    float knee2 = 1;       // bounceKnee squared
+    float grip2 = 0;       // gripSpeed squared
+};
+inline ImpactResponse CombinedImpact(const PhysicsMaterial& a, const PhysicsMaterial& b) {
+    const PhysicsMaterial& m =
+        a.bounceFalloff + a.slowBounce + a.gripSpeed >= b.bounceFalloff + b.slowBounce + b.gripSpeed ? a : b;
+    ImpactResponse r;
+    r.falloff = m.bounceFalloff > 0 ? m.bounceFalloff : 0;
+    r.slowBounce = m.slowBounce > 0 ? m.slowBounce : 0;
+    r.knee2 = m.bounceKnee > 0 ? m.bounceKnee * m.bounceKnee : 1;
+    r.grip2 = m.gripSpeed > 0 ? m.gripSpeed * m.gripSpeed : 0;
+    return r;
 }
-// The bounce of a pair closing at `speed` (>= 0).
-inline float BounceAtSpeed(float restitution, float falloff, float speed) {
-    return falloff > 0 ? restitution / (1 + falloff * speed) : restitution;
+// The bounce of a pair closing at `speed` (>= 0), within [0, 1].
+inline float BounceAtSpeed(float restitution, const ImpactResponse& r, float speed) {
+    float e = r.falloff > 0 ? restitution / (1 + r.falloff * speed) : restitution;
+    if (r.slowBounce > 0) e += r.slowBounce * std::exp(-speed * speed / r.knee2);
+    return e < 1 ? e : 1;
+}
+// The share of its friction a pair grips with when it meets at `speed` (>= 0).
+inline float GripAtSpeed(const ImpactResponse& r, float speed) {
+    return r.grip2 > 0 ? 1 - std::exp(-speed * speed / r.grip2) : 1;
 }
 inline float CombinedBounciness(const PhysicsMaterial& a, const PhysicsMaterial& b) {
     float e = Combine(a.bounciness, a.bounceCombine, b.bounciness, b.bounceCombine);

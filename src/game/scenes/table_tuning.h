@@ -13,21 +13,29 @@ struct TableTuning {
     // No air drag: on cloth a ball slows by friction, not in proportion to its speed.
     float drag = 0.0f;
     float angularDrag = 0.01f;
-    // Sliding friction with the ball's resting 0.05 averages to 0.155 (a sliding ball slows at 31/s^2); the
-    // nap slows a rolling ball evenly at 1.46/s^2, a twentieth of that, as on real cloth (about 0.2 and
-    // 0.01 of g), so a centre ball rolls after a few percent of its path. The cloth's spinning friction wears
-    // side spin off in a few seconds (about half of it in 2 s of rolling). The cloth takes the bounce out of
-    // a ball driven into it: a steep stroke stays on the table.
-    engine::physics::PhysicsMaterial cloth{.dynamicFriction = 0.26f,
+    // Sliding friction with the ball's resting 0.05 averages to 0.2 (a sliding ball slows at 40/s^2); the
+    // nap slows a rolling ball evenly at about 2/s^2, a twentieth of that: a real cloth's 0.2 and 0.01 of g,
+    // so a centre ball rolls after a few percent of its path and follow and draw run as far, in balls, as on
+    // a real table. The cloth's spinning friction wears side spin off in a few seconds (about half of it in
+    // 2 s of rolling). The cloth takes the bounce out of a ball driven into it: a steep stroke stays on the
+    // table.
+    engine::physics::PhysicsMaterial cloth{.dynamicFriction = 0.35f,
                                            .bounciness = 0.0f,
                                            .bounceCombine = engine::physics::CombineMode::Minimum,
-                                           .rollingFriction = 0.0102f,
+                                           .rollingFriction = 0.0135f,
                                            .spinningFriction = 0.005f};
-    // The rubber keeps less of a hard hit: with the ball's 0.95 it bounces 0.83 / (1 + 0.004 v), so a
-    // rolling ball in at 45 degrees keeps about 0.8 of its speed at 5/s and 0.78 at 40/s, head-on 0.8 at
-    // once and half once it rolls again. A wall: a ball meeting its top edge is sent back, never lifted.
-    engine::physics::PhysicsMaterial cushion{
-        .dynamicFriction = 0.265f, .bounciness = 0.711f, .bounceFalloff = 0.004f, .wall = true};
+    // The rubber keeps less of a hard hit: with the ball's 0.95 it bounces 0.815 / (1 + 0.0018 v), and a
+    // gentle hit (under about 3/s into it) nearly all, while its grip builds with the blow; so a rolling
+    // ball in at 45 degrees keeps 0.88 of its speed at 5/s, 0.8 at 10/s and 0.78 at 40/s, as a real
+    // cushion does, head-on 0.8 at once and half once it rolls again. A wall: a ball meeting its top edge
+    // is sent back, never lifted.
+    engine::physics::PhysicsMaterial cushion{.dynamicFriction = 0.26f,
+                                             .bounciness = 0.68f,
+                                             .bounceFalloff = 0.0018f,
+                                             .slowBounce = 0.92f,
+                                             .bounceKnee = 2.25f,
+                                             .gripSpeed = 3.5f,
+                                             .wall = true};
     engine::physics::PhysicsMaterial rail{.dynamicFriction = 0.3f, .bounciness = 0.3f};
-    float noseHeight = 0.59f;  // cushion nose above the cloth, in ball diameters (of the three-ball ball)
+    float noseHeight = 0.582f;  // cushion nose above the cloth, in ball diameters (of the three-ball ball)
 };
