@@ -118,8 +118,12 @@ void RealtimeServer::Poll(int waitMs) {
 
 void RealtimeServer::Serve(Worker& w, int waitMs) {
     t_worker = &w;
+    std::unique_lock lock(w.lock);
     if (!ServeOnce(w)) {
+        // Asleep, the thread leaves its host to other threads that send to its peers.
+        lock.unlock();
         w.inbox.Wait(w.host->socket, waitMs);
+        lock.lock();
         ServeOnce(w);
     }
     DropSilentPeers(w);
@@ -261,7 +265,20 @@ void RealtimeServer::Send(std::span<const SessionId> to, std::span<const uint8_t
     for (SessionId id : to) {
         Worker& w = WorkerOf(id);
         if (&w != here) {
-            w.inbox.Push(id, bytes, delivery);
+            // A thread asleep on its socket lends its host, so the message goes out now instead of
+            // after a wake-up; a busy one finds it in its inbox. Never waiting for a host while a room
+            // is held keeps the locks free of cycles.
+            std::unique_lock hostLock(w.lock, std::try_to_lock);
+            if (!hostLock.owns_lock()) {
+                w.inbox.Push(id, bytes, delivery);
+                continue;
+            }
+            DeliverInbox(w);
+            auto it = w.sessions.find(id);
+            if (it == w.sessions.end() || it->second.kicked) continue;
+            ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), flags);
+            if (enet_peer_send(it->second.peer, channel, packet) != 0) enet_packet_destroy(packet);
+            enet_host_flush(w.host);
             continue;
         }
         auto it = w.sessions.find(id);
