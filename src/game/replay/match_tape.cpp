@@ -136,6 +136,8 @@ const replay_file::Replay& MatchTape::Tape() {
 
 // A local stroke starts the recorder and the end record stops it, as a turn does online.
 void MatchTape::RecordAction(int iAction, float fValue, bool bChange) {
+    // Practice while waiting in an online room is not part of the match that follows.
+    if (global::gameMode.bWaitingPractice) return;
     if (iAction == kShoot && !m_mad.StartSaveOn()) {
         m_mad.Setup();
         m_mad.StartSave(true);
