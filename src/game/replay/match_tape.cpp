@@ -15,14 +15,22 @@
 
 using namespace action_code;
 
+namespace {
+
+int64_t Seconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
 MatchTape* MatchTape::Attach(GameManager& gm, bool keepRecent) {
     auto* tape = gm.gameObject().GetComponent<MatchTape>();
     if (!tape) tape = gm.gameObject().AddComponent<MatchTape>();
     gm.UseTap(tape);
     tape->m_keepRecent = keepRecent;
-    tape->m_started =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count();
+    tape->m_started = Seconds();
     return tape;
 }
 
@@ -55,6 +63,15 @@ void MatchTape::FixedUpdate() {
 // The match is kept among the recent ones as it ends.
 void MatchTape::Update() {
     GameManager* gm = Match();
+    if (gm && m_sawGameOver && !gm->m_bGameOver) {
+        // A rematch on the same table: a match of its own, in a file of its own.
+        m_replay = {};
+        m_open.reset();
+        m_recentFile.clear();
+        m_savedStrokes = 0;
+        m_sawGameOver = false;
+        m_started = Seconds();
+    }
     if (!gm || m_sawGameOver || !gm->m_bGameOver) return;
     m_sawGameOver = true;
     SaveRecent();

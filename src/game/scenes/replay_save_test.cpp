@@ -76,3 +76,31 @@ TEST_F(ReplaySaveTest, StrokesAreRecordedAndTheResultsButtonKeepsThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// The match goes among the recent replays as it ends; a rematch on the same table is a file of its own.
+TEST_F(ReplaySaveTest, EachEndedMatchIsKeptAmongTheRecentOnes) {
+    Stroke(0.5f);
+    Stroke(0.3f);
+    MatchTape* tape = MatchTape::Instance;
+    gm->m_bGameOver = true;  // as the referee ends it
+    app.RunFrames(2);
+    std::vector<std::filesystem::path> recent = replay_store::List(replay_store::RecentFolder());
+    ASSERT_EQ(recent.size(), 1u);
+    EXPECT_EQ(replay_file::Load(recent[0].string()).replay->strokes.size(), 2u);
+
+    gm->m_bGameOver = false;  // the rematch
+    app.RunFrames(2);
+    EXPECT_EQ(tape->Strokes(), 0);
+    Stroke(0.4f);
+    gm->m_bGameOver = true;
+    app.RunFrames(2);
+    recent = replay_store::List(replay_store::RecentFolder());
+    ASSERT_EQ(recent.size(), 2u);
+    EXPECT_EQ(replay_file::Load(recent[1].string()).replay->strokes.size(), 1u);
+    EXPECT_EQ(replay_file::Load(recent[0].string()).replay->strokes.size(), 2u)
+        << "the first match stays as it was";
+}
+
+}  // namespace
