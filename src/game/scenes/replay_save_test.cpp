@@ -104,3 +104,20 @@ TEST_F(ReplaySaveTest, EachEndedMatchIsKeptAmongTheRecentOnes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A skill armed before a local stroke is kept with it, as the online stream carries it.
+TEST_F(ReplaySaveTest, TheArmedSkillIsKeptWithItsStroke) {
+    global::gameMode.iType = GameType::FightMode;  // the skills' game, both seats on this device
+    gm->OnClickSkill(1);
+    ASSERT_TRUE(gm->m_bSkill);
+    Stroke(0.5f);
+    Stroke(0.3f);
+    const replay_file::Replay& r = MatchTape::Instance->Tape();
+    ASSERT_EQ(r.strokes.size(), 2u);
+    EXPECT_EQ(r.strokes[0].skill, 1);
+    EXPECT_EQ(r.strokes[1].skill, -1);
+}
+
+}  // namespace
