@@ -41,18 +41,27 @@ GameManager* MatchTape::Match() const {
 void MatchTape::OnDestroy() {
     SaveRecent();
     if (GameManager* gm = Match(); gm && gm->Tap() == this) gm->UseTap(nullptr);
-    if (m_stream && m_sub) m_stream->onRecord.Unsubscribe(m_sub);
-    m_stream = nullptr;
+    Unlisten();
 }
 
-// The online link comes onto the object once the room is full; its stream is heard from then on.
+void MatchTape::Unlisten() {
+    // A link already gone took its stream and our subscription with it.
+    if (m_link && m_stream && m_sub) m_stream->onRecord.Unsubscribe(m_sub);
+    m_link = nullptr;
+    m_stream = nullptr;
+    m_sub = 0;
+}
+
+// The online link may come onto the object after the tape; its stream is heard from then on.
 void MatchTape::Listen() {
     auto* link = gameObject().GetComponent<OnlineLink>();
-    MultiActionData* stream = link ? &link->Recorder() : nullptr;
-    if (stream == m_stream) return;
-    if (m_stream && m_sub) m_stream->onRecord.Unsubscribe(m_sub);
-    m_stream = stream;
-    m_sub = stream ? stream->onRecord.Subscribe([this](const std::vector<uint8_t>& b) { Add(b); }) : 0;
+    if (link && m_link == link) return;
+    if (!link && !m_stream) return;
+    Unlisten();
+    if (!link) return;
+    m_link = link;
+    m_stream = &link->Recorder();
+    m_sub = m_stream->onRecord.Subscribe([this](const std::vector<uint8_t>& b) { Add(b); });
 }
 
 void MatchTape::FixedUpdate() {
