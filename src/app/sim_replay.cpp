@@ -105,8 +105,9 @@ int RunReplayCheck(TableSim& sim, const ReplayCheckOptions& o) {
         const bool ok = err <= o.tolerance && r.settled;
         ok ? ++agree : ++differ;
         if (!o.quiet || !ok)
-            std::printf("stroke %d (seat %d%s): %s, farthest ball %d off by %.5f\n", n, s.seat,
-                        s.input ? "" : ", from the cue's pose", ok ? "agrees" : "DIFFERS", far, err);
+            std::printf("stroke %d (seat %d, push %d%s): %s, farthest ball %d off by %.5f\n", n, s.seat,
+                        spec.push, s.input ? "" : ", from the cue's pose", ok ? "agrees" : "DIFFERS", far,
+                        err);
     }
     std::printf("%d strokes agree, %d differ, %d skipped; largest difference %.5f (tolerance %.4f)\n", agree,
                 differ, skipped, worst, o.tolerance);

@@ -14,6 +14,8 @@ void GameManager::OnClickSkill(int iSKillIndex) {
     // Online, the shooter's choice goes into the shot stream; the watcher arms the same skill from it.
     if (CheckMulti() && m_iTurnIndex == global::iMyIndex)
         Link().RecordAction(10, static_cast<float>(iSKillIndex), m_bTurnChange);
+    else if (!CheckMulti() && m_tap)
+        m_tap->RecordAction(10, static_cast<float>(iSKillIndex), m_bTurnChange);
     const int cueBall = CueBallIndex();
     if (global::gameMode.iType == GameType::FightMode)
         if (PlayerInfo* p = Panel(m_iTurnIndex)) p->ResetPower();

@@ -15,14 +15,22 @@
 
 using namespace action_code;
 
+namespace {
+
+int64_t Seconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
 MatchTape* MatchTape::Attach(GameManager& gm, bool keepRecent) {
     auto* tape = gm.gameObject().GetComponent<MatchTape>();
     if (!tape) tape = gm.gameObject().AddComponent<MatchTape>();
     gm.UseTap(tape);
     tape->m_keepRecent = keepRecent;
-    tape->m_started =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count();
+    tape->m_started = Seconds();
     return tape;
 }
 
@@ -33,18 +41,27 @@ GameManager* MatchTape::Match() const {
 void MatchTape::OnDestroy() {
     SaveRecent();
     if (GameManager* gm = Match(); gm && gm->Tap() == this) gm->UseTap(nullptr);
-    if (m_stream && m_sub) m_stream->onRecord.Unsubscribe(m_sub);
-    m_stream = nullptr;
+    Unlisten();
 }
 
-// The online link comes onto the object once the room is full; its stream is heard from then on.
+void MatchTape::Unlisten() {
+    // A link already gone took its stream and our subscription with it.
+    if (m_link && m_stream && m_sub) m_stream->onRecord.Unsubscribe(m_sub);
+    m_link = nullptr;
+    m_stream = nullptr;
+    m_sub = 0;
+}
+
+// The online link may come onto the object after the tape; its stream is heard from then on.
 void MatchTape::Listen() {
     auto* link = gameObject().GetComponent<OnlineLink>();
-    MultiActionData* stream = link ? &link->Recorder() : nullptr;
-    if (stream == m_stream) return;
-    if (m_stream && m_sub) m_stream->onRecord.Unsubscribe(m_sub);
-    m_stream = stream;
-    m_sub = stream ? stream->onRecord.Subscribe([this](const std::vector<uint8_t>& b) { Add(b); }) : 0;
+    if (link && m_link == link) return;
+    if (!link && !m_stream) return;
+    Unlisten();
+    if (!link) return;
+    m_link = link;
+    m_stream = &link->Recorder();
+    m_sub = m_stream->onRecord.Subscribe([this](const std::vector<uint8_t>& b) { Add(b); });
 }
 
 void MatchTape::FixedUpdate() {
@@ -55,6 +72,15 @@ void MatchTape::FixedUpdate() {
 // The match is kept among the recent ones as it ends.
 void MatchTape::Update() {
     GameManager* gm = Match();
+    if (gm && m_sawGameOver && !gm->m_bGameOver) {
+        // A rematch on the same table: a match of its own, in a file of its own.
+        m_replay = {};
+        m_open.reset();
+        m_recentFile.clear();
+        m_savedStrokes = 0;
+        m_sawGameOver = false;
+        m_started = Seconds();
+    }
     if (!gm || m_sawGameOver || !gm->m_bGameOver) return;
     m_sawGameOver = true;
     SaveRecent();
@@ -136,6 +162,8 @@ const replay_file::Replay& MatchTape::Tape() {
 
 // A local stroke starts the recorder and the end record stops it, as a turn does online.
 void MatchTape::RecordAction(int iAction, float fValue, bool bChange) {
+    // Practice while waiting in an online room is not part of the match that follows.
+    if (global::gameMode.bWaitingPractice) return;
     if (iAction == kShoot && !m_mad.StartSaveOn()) {
         m_mad.Setup();
         m_mad.StartSave(true);

@@ -67,13 +67,16 @@ public:
 private:
     GameManager* Match() const;
     void Listen();
+    void Unlisten();
 
     MultiActionData m_mad{*this};
     replay_file::Replay m_replay;
     std::optional<replay_file::Stroke> m_open;  // the stroke whose end record has not come yet
     int m_skill = -1;                           // armed for the coming stroke
     int64_t m_started = 0;
-    MultiActionData* m_stream = nullptr;  // the online link's, once there is one
+    // The online link whose stream is heard, once there is one; it may go before the tape does.
+    engine::Ref<engine::Component> m_link;
+    MultiActionData* m_stream = nullptr;
     engine::Subscription m_sub = 0;
     std::filesystem::path m_recentFile;
     int m_savedStrokes = 0;  // strokes in the recent file

@@ -76,3 +76,48 @@ TEST_F(ReplaySaveTest, StrokesAreRecordedAndTheResultsButtonKeepsThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// The match goes among the recent replays as it ends; a rematch on the same table is a file of its own.
+TEST_F(ReplaySaveTest, EachEndedMatchIsKeptAmongTheRecentOnes) {
+    Stroke(0.5f);
+    Stroke(0.3f);
+    MatchTape* tape = MatchTape::Instance;
+    gm->m_bGameOver = true;  // as the referee ends it
+    app.RunFrames(2);
+    std::vector<std::filesystem::path> recent = replay_store::List(replay_store::RecentFolder());
+    ASSERT_EQ(recent.size(), 1u);
+    EXPECT_EQ(replay_file::Load(recent[0].string()).replay->strokes.size(), 2u);
+
+    gm->m_bGameOver = false;  // the rematch
+    app.RunFrames(2);
+    EXPECT_EQ(tape->Strokes(), 0);
+    Stroke(0.4f);
+    gm->m_bGameOver = true;
+    app.RunFrames(2);
+    recent = replay_store::List(replay_store::RecentFolder());
+    ASSERT_EQ(recent.size(), 2u);
+    EXPECT_EQ(replay_file::Load(recent[1].string()).replay->strokes.size(), 1u);
+    EXPECT_EQ(replay_file::Load(recent[0].string()).replay->strokes.size(), 2u)
+        << "the first match stays as it was";
+}
+
+}  // namespace
+
+namespace {
+
+// A skill armed before a local stroke is kept with it, as the online stream carries it.
+TEST_F(ReplaySaveTest, TheArmedSkillIsKeptWithItsStroke) {
+    global::gameMode.iType = GameType::FightMode;  // the skills' game, both seats on this device
+    gm->OnClickSkill(1);
+    ASSERT_TRUE(gm->m_bSkill);
+    Stroke(0.5f);
+    Stroke(0.3f);
+    const replay_file::Replay& r = MatchTape::Instance->Tape();
+    ASSERT_EQ(r.strokes.size(), 2u);
+    EXPECT_EQ(r.strokes[0].skill, 1);
+    EXPECT_EQ(r.strokes[1].skill, -1);
+}
+
+}  // namespace

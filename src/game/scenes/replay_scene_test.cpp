@@ -1,5 +1,7 @@
 // A kept match played back in the Replay scene: to the file's resting places, paused mid-stroke with
 // the keys, stepped to the next stroke; and a file that cannot be played shows why.
+#include "game/scenes/replay_scene.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/input/input.h"
@@ -7,7 +9,6 @@
 #include "game/replay/match_tape.h"
 #include "game/replay/replay_player.h"
 #include "game/scenes/match_hud.h"
-#include "game/scenes/replay_scene.h"
 #include "match_test_support.h"
 
 namespace {
@@ -72,7 +73,8 @@ TEST_F(ReplaySceneTest, PauseHoldsTheBallsMidStrokeAndNextStrokeStartsTheNext) {
     OpenReplay({replay, ""});
     ReplayPlayer* p = ReplayPlayer::Instance;
     // Into the first stroke, with a ball running.
-    ASSERT_TRUE(app.RunUntil([&] { return static_cast<BallCollision*>(GameManager::Instance->Ball(0))->Speed() > 1; }, 600));
+    ASSERT_TRUE(app.RunUntil(
+        [&] { return static_cast<BallCollision*>(GameManager::Instance->Ball(0))->Speed() > 1; }, 600));
     Key(engine::KeyCode::Space);
     ASSERT_TRUE(p->Paused());
     const std::vector<engine::Vector3> held = Balls();

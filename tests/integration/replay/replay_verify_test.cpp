@@ -61,7 +61,8 @@ TEST_F(ReplayVerify, AMatchPlaysAgainToItsRestingPlacesAndAMovedBallIsFound) {
     ASSERT_TRUE(replay_file::Save(moved, *l.replay, error)) << error;
     const Ran bad = Shell(std::string(BILLIARDS_SIM) + " replay " + moved + " --verify --quiet");
     EXPECT_EQ(bad.code, 1) << bad.out;
-    EXPECT_NE(bad.out.find("stroke 4 (seat 1): DIFFERS, farthest ball 2"), std::string::npos) << bad.out;
+    EXPECT_NE(bad.out.find("stroke 4 (seat 1, push "), std::string::npos) << bad.out;
+    EXPECT_NE(bad.out.find("DIFFERS, farthest ball 2 off by 0.05000"), std::string::npos) << bad.out;
     EXPECT_NE(bad.out.find("9 strokes agree, 1 differ"), std::string::npos) << bad.out;
 }
 
