@@ -77,6 +77,16 @@ bool GameApi::Knows(std::string_view path) const {
     return m_routes.count(path) > 0;
 }
 
+bool GameApi::QuickToAnswer(std::string_view path) const {
+    // Reads only: a write may wait for a group commit's flush, and a mail for the mail server.
+    static constexpr std::string_view kQuick[] = {
+        "/check_server", "/check_version", "/check_dev",  "/checkid",     "/getalldata",
+        "/refresh_chip", "/leaderboard",   "/my_ranking", "/get_rankday", "/get_user_gamemode"};
+    for (std::string_view q : kQuick)
+        if (q == path) return Knows(path);
+    return false;
+}
+
 std::vector<std::pair<std::string_view, Access>> GameApi::Operations() const {
     std::vector<std::pair<std::string_view, Access>> out;
     for (const auto& [path, route] : kRoutes) out.emplace_back(path, route.access);

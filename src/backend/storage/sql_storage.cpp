@@ -119,6 +119,13 @@ std::string NewPublicId() {
 constexpr const char* kRankColumns =
     "s.idx, a.nickname, a.region, 0, s.win, s.inning, s.score, a.level, a.flag, COALESCE(a.public_id, '')";
 
+// The transaction InOneTransaction opened on this thread: the storage calls made inside it join it.
+struct Ambient {
+    const void* owner = nullptr;
+    SqlSession* session = nullptr;
+};
+thread_local Ambient t_ambient;
+
 // Every write that moves a board, in its own transaction, so that kept boards are known stale.
 void BumpBoardVersion(SqlSession& s) {
     s.Exec("UPDATE board_version SET version = version + 1", {});
@@ -190,6 +197,7 @@ void SqlStorage::ExecuteBatch(const std::vector<WriteTask*>& batch) {
 template <class Fn>
 auto SqlStorage::InTx(bool write, Fn&& fn) -> decltype(fn(std::declval<SqlSession&>())) {
     using Result = decltype(fn(std::declval<SqlSession&>()));
+    if (t_ambient.owner == this) return fn(*t_ambient.session);
     if (write && m_serializeWrites) {
         WriteTask task;
         if constexpr (std::is_void_v<Result>) {
@@ -235,6 +243,7 @@ auto SqlStorage::InTx(bool write, Fn&& fn) -> decltype(fn(std::declval<SqlSessio
 
 template <class Fn>
 auto SqlStorage::Run(Fn&& fn) -> decltype(fn(std::declval<SqlSession&>())) {
+    if (t_ambient.owner == this) return fn(*t_ambient.session);  // reads see the transaction's writes
     auto s = m_pool.Acquire();
     try {
         return fn(*s);
@@ -642,6 +651,20 @@ void SqlStorage::FinishRequest(int64_t idx, const std::string& requestId, int st
     InTx(true, [&](SqlSession& s) {
         s.Exec("UPDATE request_replies SET status = $1, body = $2 WHERE idx = $3 AND request_id = $4",
                {int64_t{status}, body, idx, requestId});
+    });
+}
+
+void SqlStorage::InOneTransaction(const std::function<void()>& fn) {
+    if (t_ambient.owner == this) return fn();
+    // With group commit the transaction runs on whichever thread leads the batch: the scope is set
+    // there, around this task alone.
+    InTx(true, [&](SqlSession& s) {
+        struct Scope {
+            Ambient saved = t_ambient;
+            ~Scope() { t_ambient = saved; }
+        } scope;
+        t_ambient = Ambient{this, &s};
+        fn();
     });
 }
 

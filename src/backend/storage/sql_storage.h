@@ -61,6 +61,7 @@ public:
     void FinishRequest(int64_t idx, const std::string& requestId, int status,
                        const std::string& body) override;
     void ForgetRequests(int64_t before) override;
+    void InOneTransaction(const std::function<void()>& fn) override;
 
     void AddPresence(const std::string& mode, const std::string& field, int64_t delta) override;
     void SetPresence(const std::string& mode, const std::string& field, int64_t count) override;
