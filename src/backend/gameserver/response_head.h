@@ -17,7 +17,8 @@ public:
         m_out += version == 10 ? "HTTP/1.0 " : "HTTP/1.1 ";
         Number(static_cast<size_t>(status));
         m_out += ' ';
-        const auto reason = boost::beast::http::obsolete_reason(static_cast<boost::beast::http::status>(status));
+        const auto reason =
+            boost::beast::http::obsolete_reason(static_cast<boost::beast::http::status>(status));
         m_out.append(reason.data(), reason.size());
         m_out += "\r\n";
     }
