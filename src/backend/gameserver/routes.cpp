@@ -99,6 +99,18 @@ Reply GameApi::Handle(std::string_view path, const Form& form, const std::string
     const Route& route = *it->second;
     Caller caller;
     caller.peer = peer;
+    if (QuickToAnswer(path)) {
+        // The credential check and the handler's reads share one read transaction.
+        Reply reply;
+        m_storage.InOneRead([&] {
+            if (auto refused = Admit(route, form, &caller)) {
+                reply = std::move(*refused);
+            } else {
+                reply = (this->*route.handler)(form, caller);
+            }
+        });
+        return reply;
+    }
     if (auto refused = Admit(route, form, &caller)) return *refused;
     if (const std::string* requestId = form.Find("request_id"); requestId && ChangesOnce(path))
         return Once(route, path, form, caller, *requestId);

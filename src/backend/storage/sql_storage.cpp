@@ -119,10 +119,12 @@ std::string NewPublicId() {
 constexpr const char* kRankColumns =
     "s.idx, a.nickname, a.region, 0, s.win, s.inning, s.score, a.level, a.flag, COALESCE(a.public_id, '')";
 
-// The transaction InOneTransaction opened on this thread: the storage calls made inside it join it.
+// The transaction InOneTransaction or InOneRead opened on this thread: the storage calls made inside
+// it join it (a write joins only a write transaction).
 struct Ambient {
     const void* owner = nullptr;
     SqlSession* session = nullptr;
+    bool write = false;
 };
 thread_local Ambient t_ambient;
 
@@ -138,23 +140,58 @@ SqlStorage::SqlStorage(SessionPool::Factory factory, int poolSize, bool serializ
 
 void SqlStorage::RunBatched(WriteTask& task) {
     constexpr size_t kMaxBatch = 128;
+    // Often enough that the log stays a few megabytes; seldom enough that the flushes of the copy
+    // do not crowd the commits'.
+    constexpr int kBatchesPerCheckpoint = 64;
     std::unique_lock lock(m_queueMutex);
     m_queue.push_back(&task);
+    // Each waiting task is woken once: when its batch is done, or when it is handed the lead.
+    if (m_batchRunning) task.wake.wait(lock, [&] { return task.done || task.lead; });
+    bool checkpoint = false;
     while (!task.done) {
-        if (m_batchRunning) {
-            m_queueCv.wait(lock);
-            continue;
-        }
         m_batchRunning = true;
         const size_t n = std::min(m_queue.size(), kMaxBatch);
         std::vector<WriteTask*> batch(m_queue.begin(), m_queue.begin() + static_cast<std::ptrdiff_t>(n));
         m_queue.erase(m_queue.begin(), m_queue.begin() + static_cast<std::ptrdiff_t>(n));
         lock.unlock();
-        ExecuteBatch(batch);
+        try {
+            ExecuteBatch(batch);
+        } catch (...) {
+            for (WriteTask* t : batch) t->error = std::current_exception();  // no connection at all
+        }
         lock.lock();
-        for (WriteTask* t : batch) t->done = true;
-        m_batchRunning = false;
-        m_queueCv.notify_all();
+        for (WriteTask* t : batch) {
+            t->done = true;
+            if (t != &task) t->wake.notify_one();
+        }
+        if (++m_batchesSinceCheckpoint >= kBatchesPerCheckpoint && !m_checkpointing) {
+            m_batchesSinceCheckpoint = 0;
+            m_checkpointing = checkpoint = true;
+        }
+        if (!task.done) continue;
+        if (m_queue.empty()) {
+            m_batchRunning = false;
+        } else {
+            // The first one waiting leads the next batch.
+            m_queue.front()->lead = true;
+            m_queue.front()->wake.notify_one();
+        }
+    }
+    if (checkpoint) {
+        // The leader, already answered, copies the log into the database while the next batch runs.
+        lock.unlock();
+        Checkpoint();
+        lock.lock();
+        m_checkpointing = false;
+    }
+}
+
+void SqlStorage::Checkpoint() {
+    try {
+        auto s = m_pool.Acquire();
+        s->Exec("PRAGMA wal_checkpoint(PASSIVE)", {});
+    } catch (const SqlError&) {
+        // Another checkpoint or a reader in the way: the next one copies what this one left.
     }
 }
 
@@ -197,7 +234,7 @@ void SqlStorage::ExecuteBatch(const std::vector<WriteTask*>& batch) {
 template <class Fn>
 auto SqlStorage::InTx(bool write, Fn&& fn) -> decltype(fn(std::declval<SqlSession&>())) {
     using Result = decltype(fn(std::declval<SqlSession&>()));
-    if (t_ambient.owner == this) return fn(*t_ambient.session);
+    if (t_ambient.owner == this && (t_ambient.write || !write)) return fn(*t_ambient.session);
     if (write && m_serializeWrites) {
         WriteTask task;
         if constexpr (std::is_void_v<Result>) {
@@ -654,16 +691,31 @@ void SqlStorage::FinishRequest(int64_t idx, const std::string& requestId, int st
     });
 }
 
+namespace {
+
+// Sets the thread's ambient transaction for one scope, and puts back the one before.
+struct AmbientScope {
+    explicit AmbientScope(Ambient a) : saved(t_ambient) { t_ambient = a; }
+    ~AmbientScope() { t_ambient = saved; }
+    Ambient saved;
+};
+
+}  // namespace
+
 void SqlStorage::InOneTransaction(const std::function<void()>& fn) {
-    if (t_ambient.owner == this) return fn();
+    if (t_ambient.owner == this && t_ambient.write) return fn();
     // With group commit the transaction runs on whichever thread leads the batch: the scope is set
     // there, around this task alone.
     InTx(true, [&](SqlSession& s) {
-        struct Scope {
-            Ambient saved = t_ambient;
-            ~Scope() { t_ambient = saved; }
-        } scope;
-        t_ambient = Ambient{this, &s};
+        AmbientScope scope(Ambient{this, &s, true});
+        fn();
+    });
+}
+
+void SqlStorage::InOneRead(const std::function<void()>& fn) {
+    if (t_ambient.owner == this) return fn();
+    InTx(false, [&](SqlSession& s) {
+        AmbientScope scope(Ambient{this, &s, false});
         fn();
     });
 }

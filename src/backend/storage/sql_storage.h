@@ -62,6 +62,7 @@ public:
                        const std::string& body) override;
     void ForgetRequests(int64_t before) override;
     void InOneTransaction(const std::function<void()>& fn) override;
+    void InOneRead(const std::function<void()>& fn) override;
 
     void AddPresence(const std::string& mode, const std::string& field, int64_t delta) override;
     void SetPresence(const std::string& mode, const std::string& field, int64_t count) override;
@@ -92,8 +93,12 @@ private:
         std::function<void(SqlSession&)> run;
         std::exception_ptr error;
         bool done = false;
+        bool lead = false;  // handed the next batch by the one before
+        std::condition_variable wake;
     };
     void RunBatched(WriteTask& task);
+    // Copies the log's committed pages into the database file, while writers go on.
+    void Checkpoint();
     void ExecuteBatch(const std::vector<WriteTask*>& batch);
     static int64_t BoardVersion(SqlSession& s);
 
@@ -103,6 +108,8 @@ private:
     std::condition_variable m_queueCv;
     std::deque<WriteTask*> m_queue;
     bool m_batchRunning = false;
+    int m_batchesSinceCheckpoint = 0;
+    bool m_checkpointing = false;
     BoardCache m_boards;
 };
 
