@@ -136,11 +136,14 @@ void SqliteSession::ExecScript(const std::string& sql) {
     }
 }
 
+// Through the statement cache: a script would be parsed again for every transaction.
 void SqliteSession::Begin(bool write) {
-    ExecScript(write ? "BEGIN IMMEDIATE" : "BEGIN");
+    static const std::string kWrite = "BEGIN IMMEDIATE", kRead = "BEGIN";
+    Exec(write ? kWrite : kRead, {});
 }
 void SqliteSession::Commit() {
-    ExecScript("COMMIT");
+    static const std::string kCommit = "COMMIT";
+    Exec(kCommit, {});
 }
 void SqliteSession::Rollback() {
     if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
