@@ -18,7 +18,8 @@ TEST(JsonMembers, WritesWhatTheLibraryWrites) {
                                  "\xed\x95\x9c\xea\xb8\x80 name",  // Korean
                                  "broken \xff\xfe utf-8",
                                  "del\x7f"};
-    const int64_t numbers[] = {0, -1, 42, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()};
+    const int64_t numbers[] = {0, -1, 42, std::numeric_limits<int64_t>::min(),
+                               std::numeric_limits<int64_t>::max()};
     for (const std::string& t : texts) {
         for (int64_t n : numbers) {
             std::string out = "{";

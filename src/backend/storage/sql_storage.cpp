@@ -140,14 +140,10 @@ SqlStorage::SqlStorage(SessionPool::Factory factory, int poolSize, bool serializ
 
 void SqlStorage::RunBatched(WriteTask& task) {
     constexpr size_t kMaxBatch = 128;
-    // Often enough that the log stays a few megabytes; seldom enough that the flushes of the copy
-    // do not crowd the commits'.
-    constexpr int kBatchesPerCheckpoint = 64;
     std::unique_lock lock(m_queueMutex);
     m_queue.push_back(&task);
     // Each waiting task is woken once: when its batch is done, or when it is handed the lead.
     if (m_batchRunning) task.wake.wait(lock, [&] { return task.done || task.lead; });
-    bool checkpoint = false;
     while (!task.done) {
         m_batchRunning = true;
         const size_t n = std::min(m_queue.size(), kMaxBatch);
@@ -164,10 +160,6 @@ void SqlStorage::RunBatched(WriteTask& task) {
             t->done = true;
             if (t != &task) t->wake.notify_one();
         }
-        if (++m_batchesSinceCheckpoint >= kBatchesPerCheckpoint && !m_checkpointing) {
-            m_batchesSinceCheckpoint = 0;
-            m_checkpointing = checkpoint = true;
-        }
         if (!task.done) continue;
         if (m_queue.empty()) {
             m_batchRunning = false;
@@ -176,22 +168,6 @@ void SqlStorage::RunBatched(WriteTask& task) {
             m_queue.front()->lead = true;
             m_queue.front()->wake.notify_one();
         }
-    }
-    if (checkpoint) {
-        // The leader, already answered, copies the log into the database while the next batch runs.
-        lock.unlock();
-        Checkpoint();
-        lock.lock();
-        m_checkpointing = false;
-    }
-}
-
-void SqlStorage::Checkpoint() {
-    try {
-        auto s = m_pool.Acquire();
-        s->Exec("PRAGMA wal_checkpoint(PASSIVE)", {});
-    } catch (const SqlError&) {
-        // Another checkpoint or a reader in the way: the next one copies what this one left.
     }
 }
 

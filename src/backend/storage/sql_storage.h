@@ -97,8 +97,6 @@ private:
         std::condition_variable wake;
     };
     void RunBatched(WriteTask& task);
-    // Copies the log's committed pages into the database file, while writers go on.
-    void Checkpoint();
     void ExecuteBatch(const std::vector<WriteTask*>& batch);
     static int64_t BoardVersion(SqlSession& s);
 
@@ -108,8 +106,6 @@ private:
     std::condition_variable m_queueCv;
     std::deque<WriteTask*> m_queue;
     bool m_batchRunning = false;
-    int m_batchesSinceCheckpoint = 0;
-    bool m_checkpointing = false;
     BoardCache m_boards;
 };
 

@@ -37,11 +37,7 @@ SqliteSession::SqliteSession(const std::string& path) {
     sqlite3_busy_timeout(m_db, 10000);
     sqlite3_extended_result_codes(m_db, 1);
     // FULL: an answered update survives a crash of the machine, not only of the process.
-    // No checkpoint inside a commit: the storage runs them after its group commits, outside the write
-    // lock, so a commit holds the lock for the log's flush alone.
-    ExecScript(
-        "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON; PRAGMA "
-        "wal_autocheckpoint=0;");
+    ExecScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
 }
 
 SqliteSession::~SqliteSession() {
