@@ -689,7 +689,9 @@ void SqlStorage::InOneTransaction(const std::function<void()>& fn) {
 }
 
 void SqlStorage::InOneRead(const std::function<void()>& fn) {
-    if (t_ambient.owner == this) return fn();
+    // Only where a read transaction is cheap (SQLite, the one with group commit): on PostgreSQL a
+    // lone read commits by itself in one round trip, and BEGIN and COMMIT would add two.
+    if (t_ambient.owner == this || !m_serializeWrites) return fn();
     InTx(false, [&](SqlSession& s) {
         AmbientScope scope(Ambient{this, &s, false});
         fn();
