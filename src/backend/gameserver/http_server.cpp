@@ -429,6 +429,8 @@ void HttpServer::Run() {
     for (size_t i = 1; i < m.contexts.size(); ++i) threads.emplace_back([&m, i] { m.contexts[i]->run(); });
     m.contexts[0]->run();
     for (auto& t : threads) t.join();
+    // The requests still being answered finish before the caller takes down what they use.
+    m.workers.join();
 }
 
 void HttpServer::Stop() {
