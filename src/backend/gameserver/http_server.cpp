@@ -299,6 +299,8 @@ private:
     }
 
     void Write() {
+        // A client that stops reading its answer does not hold the connection for good.
+        beast::get_lowest_layer(m_stream).expires_after(std::chrono::seconds(m_server.options.idleSeconds));
         net::async_write(m_stream, net::buffer(m_out),
                          [self = this->shared_from_this()](beast::error_code ec, size_t) {
                              if (ec) return;
