@@ -1,29 +1,35 @@
 #!/usr/bin/env bash
 # Throughput and tail latency of billiards-server at 64 connections, beside nginx answering a constant
 # on the same machine in the same run (the ceiling of this machine's loopback HTTP).
-#   bench/gameserver_bench.sh [--db sqlite|postgres] [--seconds N] [--connections N]
-# Needs wrk and nginx (scripts/packages.txt); builds billiards-server into $BUILD_DIR (default build).
+#   bench/gameserver_bench.sh [--db sqlite|postgres] [--seconds N] [--connections N] [--server PATH]
+# Needs wrk and nginx (scripts/packages.txt); builds billiards-server into $BUILD_DIR (default build),
+# or measures the given --server binary as it is (another build, for a before-and-after run).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-db=sqlite seconds=10 connections=64
+db=sqlite seconds=10 connections=64 server_bin=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --db) db=$2; shift 2 ;;
     --seconds) seconds=$2; shift 2 ;;
     --connections) connections=$2; shift 2 ;;
-    *) echo "usage: $0 [--db sqlite|postgres] [--seconds N] [--connections N]" >&2; exit 2 ;;
+    --server) server_bin=$2; shift 2 ;;
+    *) echo "usage: $0 [--db sqlite|postgres] [--seconds N] [--connections N] [--server PATH]" >&2; exit 2 ;;
   esac
 done
 for tool in wrk nginx curl; do
   command -v "$tool" >/dev/null || [ -x "/usr/sbin/$tool" ] || { echo "$tool is missing (scripts/setup installs it)" >&2; exit 1; }
 done
 nginx_bin=$(command -v nginx || echo /usr/sbin/nginx)
-build=${BUILD_DIR:-$root/build}
-if [ ! -f "$build/build.ninja" ]; then cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null; fi
-server_bin=$build/src/app/billiards-server
-if ! cmake --build "$build" --target billiards-server >"/tmp/billiards-bench-build.log" 2>&1; then
-  [ -x "$server_bin" ] || { cat /tmp/billiards-bench-build.log >&2; exit 1; }
-  echo "warning: rebuild failed, measuring the existing $server_bin" >&2
+if [ -n "$server_bin" ]; then
+  [ -x "$server_bin" ] || { echo "$server_bin is not an executable" >&2; exit 1; }
+else
+  build=${BUILD_DIR:-$root/build}
+  if [ ! -f "$build/build.ninja" ]; then cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null; fi
+  server_bin=$build/src/app/billiards-server
+  if ! cmake --build "$build" --target billiards-server >"/tmp/billiards-bench-build.log" 2>&1; then
+    [ -x "$server_bin" ] || { cat /tmp/billiards-bench-build.log >&2; exit 1; }
+    echo "warning: rebuild failed, measuring the existing $server_bin" >&2
+  fi
 fi
 
 work=$(mktemp -d /tmp/billiards-bench.XXXXXX)
@@ -53,7 +59,7 @@ else
 fi
 port=$(free_port)
 "$server_bin" --listen "127.0.0.1:$port" --db "$url" --mail "outbox:$work/outbox" --log-level warn \
-  >"$work/server.log" 2>&1 &
+  --signups-per-client-hour 100000 --starting-chips 1000000000 >"$work/server.log" 2>&1 &
 server_pid=$!
 base=http://127.0.0.1:$port
 for _ in $(seq 1 200); do curl -sf "$base/healthz" >/dev/null 2>&1 && break; sleep 0.05; done
@@ -64,7 +70,7 @@ for i in $(seq 1 "$connections"); do
   signup=$(curl -sf -d 'device=Android&region=KR&stats=100' "$base/signup")
   a_idx=$(echo "$signup" | sed -E 's/.*"idx":([0-9]+).*/\1/')
   a_member=$(echo "$signup" | sed -E 's/.*"member_id":"([0-9a-f]+)".*/\1/')
-  bodies+=("idx=$a_idx&member_id=$a_member&chip=1&inapp=0")
+  bodies+=("idx=$a_idx&member_id=$a_member")
   if [ "$i" -eq 1 ]; then idx=$a_idx member=$a_member; fi
 done
 curl -sf -d "idx=$idx&member_id=$member&mode=0&chip=0&win=1&miss=1&highrun=2&bankshot=0&ever=1&exp=10&level=1&score=5&inning=5" \
@@ -117,18 +123,36 @@ run() {  # label url lua
 run "nginx constant" "http://127.0.0.1:$nginx_port/check_server" "$(post_script 'version=1')"
 run "/check_server" "$base/check_server" "$(post_script 'version=1')"
 run "/getalldata" "$base/getalldata" "$(post_script "idx=$idx&member_id=$member")"
-run "/chip_update, one account" "$base/chip_update" "$(post_script "idx=$idx&member_id=$member&chip=1&inapp=0")"
-{
-  echo 'local bodies = {'
-  for b in "${bodies[@]}"; do echo "  \"$b\","; done
-  echo '}'
-  cat <<'LUA'
-local i = 0
+# The game's own stake charge: the smallest room's stake, with a fresh request id as the game sends,
+# so every request writes the account, its ledger, the match book and the kept reply.
+stake_script() {  # out account-bodies...
+  local out=$1; shift
+  {
+    echo 'local bodies = {'
+    for b in "$@"; do echo "  \"$b&chip=-1000&inapp=0\","; done
+    echo '}'
+    cat <<'LUA'
+local threads = 0
+function setup(thread)
+  threads = threads + 1
+  thread:set("tid", threads)
+end
+local i, n, prefix = 0, 0, ""
+function init()
+  math.randomseed(os.time() + tid)
+  prefix = string.format("b%02d%06x", tid, math.random(0, 0xffffff))
+end
 request = function()
   i = i % #bodies + 1
-  return wrk.format("POST", nil, {["Content-Type"] = "application/x-www-form-urlencoded"}, bodies[i])
+  n = n + 1
+  return wrk.format("POST", nil, {["Content-Type"] = "application/x-www-form-urlencoded"},
+    bodies[i] .. "&request_id=" .. prefix .. string.format("%08x", n))
 end
 LUA
-} >"$work/spread.lua"
-run "/chip_update, $connections accounts" "$base/chip_update" "$work/spread.lua"
-echo "database: $db; balance after the run: $(curl -sf -d "idx=$idx&member_id=$member" "$base/refresh_chip")"
+  } >"$out"
+  echo "$out"
+}
+run "/chip_update, one account" "$base/chip_update" "$(stake_script "$work/one.lua" "${bodies[0]}")"
+run "/chip_update, $connections accounts" "$base/chip_update" "$(stake_script "$work/spread.lua" "${bodies[@]}")"
+echo "database: $db; balance of the one account after the runs: $(curl -sf -d "idx=$idx&member_id=$member" "$base/refresh_chip")"
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"

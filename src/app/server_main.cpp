@@ -1,4 +1,6 @@
 // billiards-server: the game's HTTP server (accounts, chips, purchases, results, presence, boards).
+#include <spdlog/async.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -27,6 +29,16 @@ std::filesystem::path DataDir() {
     return std::filesystem::current_path() / "billiards-data";
 }
 
+// Log lines, one per request among them, are written by a thread of their own so that no request waits
+// on the terminal or the disk. A full queue makes the callers wait rather than drop a line.
+struct AsyncLog {
+    AsyncLog() {
+        spdlog::init_thread_pool(65536, 1);
+        spdlog::set_default_logger(spdlog::stdout_color_mt<spdlog::async_factory>("billiards-server"));
+    }
+    ~AsyncLog() { spdlog::shutdown(); }  // the queued lines are written before the process ends
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -39,6 +51,7 @@ int main(int argc, char** argv) {
     bool maintenance = false, dev = false;
     int64_t minVersion = 1;
     int threads = static_cast<int>(std::max(4u, std::thread::hardware_concurrency()));
+    int workers = 64;  // enough requests in flight that one group commit's flush answers many
     int boardOffset = 0;
     int64_t mailInterval = 60;
 
@@ -68,9 +81,13 @@ int main(int argc, char** argv) {
     app.add_option("--tls-key", tlsKey, "PEM private key for --tls-cert")->envname("BILLIARDS_TLS_KEY");
     app.add_flag("--dev", dev, "development mode: accept Google and Apple ids as sent")
         ->envname("BILLIARDS_DEV");
-    app.add_option("--threads", threads, "worker threads")
+    app.add_option("--threads", threads, "I/O threads, each serving its share of the connections")
         ->envname("BILLIARDS_THREADS")
         ->capture_default_str();
+    app.add_option("--workers", workers, "threads that run the requests reaching the database")
+        ->envname("BILLIARDS_WORKERS")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 1024));
     app.add_option("--board-utc-offset", boardOffset,
                    "time zone of the weekly and monthly boards, minutes from UTC")
         ->envname("BILLIARDS_BOARD_UTC_OFFSET")
@@ -192,6 +209,7 @@ int main(int argc, char** argv) {
         nofile.rlim_cur = nofile.rlim_max;
         ::setrlimit(RLIMIT_NOFILE, &nofile);
     }
+    AsyncLog asyncLog;
     spdlog::set_level(spdlog::level::from_str(logLevel));
     spdlog::set_pattern("%Y-%m-%dT%H:%M:%S.%e %^%l%$ %v");
     if (tlsCert.empty() != tlsKey.empty()) {
@@ -203,6 +221,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     http.threads = std::max(1, threads);
+    http.workers = workers;
     http.tlsCert = tlsCert;
     http.tlsKey = tlsKey;
 
@@ -224,7 +243,10 @@ int main(int argc, char** argv) {
             std::filesystem::path path(db.substr(7));
             if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
         }
-        auto storage = backend::OpenStorage(db, http.threads + 2);
+        // Every worker may hold a connection; PostgreSQL's connections are dearer and several servers
+        // share its limit, so there the workers queue for fewer.
+        const bool sqlite = db.rfind("sqlite:", 0) == 0;
+        auto storage = backend::OpenStorage(db, (sqlite ? http.workers : std::min(http.workers, 32)) + 2);
         if (seed->parsed()) {
             seedOptions.offsetMinutes = boardOffset;
             const auto r = backend::SeedDemo(*storage, seedOptions, static_cast<int64_t>(std::time(nullptr)));
@@ -259,8 +281,9 @@ int main(int argc, char** argv) {
         backend::WebPages pages(web, *storage);
         server.ServeWeb(&pages);
         uint16_t port = server.Listen();
-        spdlog::info("listening on {}:{} ({}), database {}, {} threads", http.address, port,
-                     tlsCert.empty() ? "http" : "https", db.substr(0, db.find(':')), http.threads);
+        spdlog::info("listening on {}:{} ({}), database {}, {} threads, {} workers", http.address, port,
+                     tlsCert.empty() ? "http" : "https", db.substr(0, db.find(':')), http.threads,
+                     http.workers);
         if (!portFile.empty()) {
             std::ofstream(portFile + ".tmp") << port << "\n";
             std::filesystem::rename(portFile + ".tmp", portFile);

@@ -296,33 +296,38 @@ Reply GameApi::DeleteUser(const Form&, const Caller& c) {
     return Answer(j);
 }
 
+// Every start of the game asks for this: written by hand rather than through a tree.
 Reply GameApi::GetAllData(const Form&, const Caller& c) {
     const Account& a = c.account;
-    Json j;
-    Json u;
-    u["idx"] = a.idx;
-    u["nickname"] = a.nickname;
-    u["pic"] = a.pic;
-    u["exp"] = a.exp;
-    u["level"] = a.level;
-    u["chip"] = a.chips;
-    u["flag"] = a.flag;
-    u["region"] = a.region;
-    u["cue_select"] = a.cueSelect;
-    u["cue_purchase"] = a.cueBits;
-    u["skill"] = a.skillBits;
-    u["mission"] = a.mission;
-    u["mission_energy"] = a.missionEnergy;
-    // The player's page on the web, for the profile's share action.
-    if (!a.publicId.empty()) u["page_url"] = m_settings.publicBase + "/player/" + a.publicId;
     Json records = Json::array();
     for (const GameStats& g : m_storage.GetStats(a.idx)) {
         auto rank = g.total > 0 ? m_storage.RankOf(a.idx, g.mode, BoardPeriod{}) : std::nullopt;
         records.push_back(StatsJson(g, rank ? rank->rank + 1 : 0));
     }
-    j["user"] = Json::array({u});
-    j["record"] = records;
-    return Answer(j);
+    std::string out;
+    out.reserve(384);
+    out += "{\"user\":[{";
+    JsonMembers u(out);
+    u.Int("idx", a.idx);
+    u.Text("nickname", a.nickname);
+    u.Int("pic", a.pic);
+    u.Int("exp", a.exp);
+    u.Int("level", a.level);
+    u.Int("chip", a.chips);
+    u.Text("flag", a.flag);
+    u.Text("region", a.region);
+    u.Int("cue_select", a.cueSelect);
+    u.Int("cue_purchase", a.cueBits);
+    u.Int("skill", a.skillBits);
+    u.Int("mission", a.mission);
+    u.Int("mission_energy", a.missionEnergy);
+    // The player's page on the web, for the profile's share action.
+    if (!a.publicId.empty()) u.Text("page_url", m_settings.publicBase + "/player/" + a.publicId);
+    out += "}],";
+    JsonMembers rest(out);
+    rest.Raw("record", Dump(records));
+    out += '}';
+    return JsonReply(out);
 }
 
 Reply GameApi::ChangeName(const Form& f, const Caller& c) {

@@ -3,9 +3,6 @@
 // once and the repeat gets the first reply. The ids live in the database, shared by every server.
 #include <spdlog/spdlog.h>
 
-#include <chrono>
-#include <thread>
-
 #include "backend/gameserver/json_out.h"
 
 namespace backend {
@@ -22,10 +19,6 @@ bool ValidRequestId(const std::string& id) {
     return true;
 }
 
-// A repeat that arrives while the first is still being handled waits this long for its reply.
-constexpr int kWaitSteps = 20;
-constexpr auto kWaitStep = std::chrono::milliseconds(25);
-
 }  // namespace
 
 Reply GameApi::Once(const Route& route, std::string_view path, const Form& f, const Caller& c,
@@ -34,25 +27,28 @@ Reply GameApi::Once(const Route& route, std::string_view path, const Form& f, co
     ForgetOldRequests();
     const int64_t idx = c.account.idx;
     const std::string where(path);
-    for (int step = 0;; ++step) {
+    Reply reply;
+    // The claim, the change and the kept reply commit together, so a repeat finds either nothing or
+    // the first reply, never a change without its reply; and the whole request costs one flush. A
+    // handler that throws undoes its claim with its change, so a repeat may safely run again.
+    m_storage.InOneTransaction([&] {
         auto first = m_storage.ClaimRequest(idx, requestId, where, Now());
-        if (!first) break;
-        if (first->done && first->path == where) {
+        if (!first) {
+            reply = (this->*route.handler)(f, c);
+            m_storage.FinishRequest(idx, requestId, reply.status, reply.body);
+        } else if (first->done && first->path == where) {
             spdlog::info("account {}: repeated request to {} answered with its first reply", idx, where);
-            return Reply{first->status, first->body, "application/json"};
-        }
-        if (first->done || (!first->path.empty() && first->path != where)) return BadRequest("request_id");
-        if (step == kWaitSteps) {
+            reply = Reply{first->status, first->body, "application/json"};
+        } else if (first->done || (!first->path.empty() && first->path != where)) {
+            reply = BadRequest("request_id");
+        } else {
+            // Claimed and never answered (a server that stopped in between): refused rather than risk
+            // changing the account a second time.
             Json j;
             j["error"] = "request in progress";
-            return Answer(j);
+            reply = Answer(j);
         }
-        std::this_thread::sleep_for(kWaitStep);
-    }
-    // Should the handler throw, the id stays claimed without a reply: a repeat is then refused rather
-    // than risk changing the account a second time.
-    Reply reply = (this->*route.handler)(f, c);
-    m_storage.FinishRequest(idx, requestId, reply.status, reply.body);
+    });
     return reply;
 }
 

@@ -75,6 +75,9 @@ public:
 
     // True for the paths the game client posts to.
     bool Knows(std::string_view path) const;
+    // True for the paths answered from the settings or with a few reads: quick enough for the thread
+    // that serves the connection. The others (writes, mail) run where waiting holds up nobody else.
+    bool QuickToAnswer(std::string_view path) const;
     // peer: the client's address, for the limits per address ("" when unknown).
     Reply Handle(std::string_view path, const Form& form, const std::string& peer = "");
     // Every path with who may call it.

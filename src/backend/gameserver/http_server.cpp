@@ -3,10 +3,12 @@
 #include <spdlog/spdlog.h>
 
 #include <atomic>
+#include <boost/asio/post.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
@@ -16,6 +18,8 @@
 #include <thread>
 #include <unordered_map>
 #include <vector>
+
+#include "backend/gameserver/response_head.h"
 
 namespace backend {
 
@@ -64,21 +68,34 @@ bool AcceptsGzip(beast::string_view header) {
     return false;
 }
 
+// One I/O context per thread: a connection lives on one thread from accept to close, so reading,
+// parsing and writing take no lock. Requests that reach the database run on the workers instead, so a
+// slow query or a group commit's flush never holds up the other connections of that thread, and many
+// writes can wait on one flush together.
+std::vector<std::unique_ptr<net::io_context>> MakeContexts(int n) {
+    std::vector<std::unique_ptr<net::io_context>> out;
+    for (int i = 0; i < std::max(1, n); ++i) out.push_back(std::make_unique<net::io_context>(1));
+    return out;
+}
+
 }  // namespace
 
 struct HttpServer::Impl {
     HttpOptions options;
     GameApi& api;
     Storage& storage;
-    net::io_context ioc;
-    std::optional<ssl::context> tls;
-    tcp::acceptor acceptor{ioc};
-    net::signal_set signals{ioc};
-    net::steady_timer acceptPause{ioc};
-    WebPages* web = nullptr;
+    // Declared before the contexts: sessions destroyed with a context give their address back here.
     std::atomic<int> connections{0};
     std::mutex perAddressMutex;
     std::unordered_map<std::string, int> perAddress;
+    std::vector<std::unique_ptr<net::io_context>> contexts = MakeContexts(options.threads);
+    net::thread_pool workers{static_cast<size_t>(std::max(1, options.workers))};
+    size_t nextContext = 0;
+    std::optional<ssl::context> tls;
+    tcp::acceptor acceptor{*contexts[0]};
+    net::signal_set signals{*contexts[0]};
+    net::steady_timer acceptPause{*contexts[0]};
+    WebPages* web = nullptr;
 
     // Counts a connection from address; false (nothing counted) when the address holds its share.
     bool Admit(const std::string& address) {
@@ -104,8 +121,8 @@ struct HttpServer::Impl {
         }
     }
 
-    http::response<http::string_body> Respond(const http::request<http::string_body>& req,
-                                              const std::string& peer) {
+    // The whole answer to req, header and body, written into out (whose buffer is reused).
+    void Respond(const http::request<http::string_body>& req, const std::string& peer, std::string* out) {
         const auto started = std::chrono::steady_clock::now();
         beast::string_view target = req.target();
         beast::string_view path = target.substr(0, target.find('?'));
@@ -138,30 +155,42 @@ struct HttpServer::Impl {
             spdlog::error("{} failed: {}", LoggablePath(path), e.what());
             reply = Reply{500, "{\"error\":\"internal\"}", "application/json"};
         }
-        http::response<http::string_body> res{static_cast<http::status>(reply.status), req.version()};
-        res.set(http::field::server, "billiards-server");
-        res.set(http::field::content_type, reply.contentType);
-        if (!reply.contentEncoding.empty()) res.set(http::field::content_encoding, reply.contentEncoding);
+        ResponseHead head(*out, reply.status, req.version());
+        head.Field("Server", "billiards-server");
+        head.Field("Content-Type", reply.contentType);
+        if (!reply.contentEncoding.empty()) head.Field("Content-Encoding", reply.contentEncoding);
         if (web && (path.starts_with("/rankings") || path.starts_with("/player/")))
-            res.set(http::field::vary, "Accept-Encoding");
+            head.Field("Vary", "Accept-Encoding");
         // The pages' files change only with a new server; the font alone is megabytes.
         if (web && reply.status == 200 && (path.starts_with("/web/") || path == "/favicon.ico"))
-            res.set(http::field::cache_control, "public, max-age=86400");
+            head.Field("Cache-Control", "public, max-age=86400");
         if (reply.contentType.rfind("text/html", 0) == 0) {
             // Names on the pages are player input: even one that slipped through escaping runs nothing.
-            res.set(
+            head.Field(
                 "Content-Security-Policy",
                 "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self'; font-src 'self'; "
                 "base-uri 'none'; form-action 'none'; frame-ancestors 'none'");
-            res.set("X-Content-Type-Options", "nosniff");
-            res.set("Referrer-Policy", "no-referrer");
+            head.Field("X-Content-Type-Options", "nosniff");
+            head.Field("Referrer-Policy", "no-referrer");
         }
-        res.body() = std::move(reply.body);
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-        spdlog::info("{} {} {} {:.2f}ms", std::string(req.method_string()), LoggablePath(path), reply.status,
-                     ms);
-        return res;
+        // The length stays for a HEAD; the body goes.
+        head.End(reply.body.size(), req.keep_alive());
+        if (req.method() != http::verb::head) out->append(reply.body);
+        if (spdlog::should_log(spdlog::level::info)) {
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+            spdlog::info("{} {} {} {:.2f}ms", std::string(req.method_string()), LoggablePath(path),
+                         reply.status, ms);
+        }
+    }
+
+    // Answered on the connection's own thread: the quick operations, and the web pages, which are kept
+    // built. Everything else goes to the workers.
+    bool Immediate(const http::request<http::string_body>& req) const {
+        beast::string_view target = req.target();
+        beast::string_view path = target.substr(0, target.find('?'));
+        if (req.method() != http::verb::post) return web && req.method() == http::verb::get;
+        return api.QuickToAnswer(std::string_view(path.data(), path.size()));
     }
 };
 
@@ -243,34 +272,42 @@ private:
                 return Fail(http::status::bad_request, "malformed request");
             return Close();
         }
-        auto req = m_parser->release();
+        m_request = m_parser->release();
         ++m_served;
-        m_response = m_server.Respond(req, m_address);
-        m_response.keep_alive(req.keep_alive());
-        m_response.prepare_payload();
-        if (req.method() == http::verb::head) m_response.body().clear();  // the length stays, the body goes
-        Write();
+        m_keepAlive = m_request.keep_alive();
+        // No timer runs while the request is answered: the connection waits for its own answer.
+        beast::get_lowest_layer(m_stream).expires_never();
+        if (m_server.Immediate(m_request)) {
+            m_server.Respond(m_request, m_address, &m_out);
+            return Write();
+        }
+        // Nothing else touches the session until the answer is posted back to its thread.
+        net::post(m_server.workers, [self = this->shared_from_this()] {
+            self->m_server.Respond(self->m_request, self->m_address, &self->m_out);
+            net::post(self->m_stream.get_executor(), [self] { self->Write(); });
+        });
     }
 
     void Fail(http::status status, const char* why) {
         spdlog::info("- - {} ({})", static_cast<int>(status), why);
-        m_response = {};
-        m_response.result(status);
-        m_response.version(11);
-        m_response.set(http::field::content_type, "application/json");
-        m_response.body() = "{\"error\":\"bad request\"}";
-        m_response.keep_alive(false);
-        m_response.prepare_payload();
+        Reply reply{static_cast<int>(status), "{\"error\":\"bad request\"}", "application/json"};
+        ResponseHead head(m_out, reply.status, 11);
+        head.Field("Content-Type", reply.contentType);
+        head.End(reply.body.size(), false);
+        m_out.append(reply.body);
+        m_keepAlive = false;
         Write();
     }
 
     void Write() {
-        http::async_write(m_stream, m_response,
-                          [self = this->shared_from_this()](beast::error_code ec, size_t) {
-                              if (ec) return;
-                              if (!self->m_response.keep_alive()) return self->Close();
-                              self->Read();
-                          });
+        // A client that stops reading its answer does not hold the connection for good.
+        beast::get_lowest_layer(m_stream).expires_after(std::chrono::seconds(m_server.options.idleSeconds));
+        net::async_write(m_stream, net::buffer(m_out),
+                         [self = this->shared_from_this()](beast::error_code ec, size_t) {
+                             if (ec) return;
+                             if (!self->m_keepAlive) return self->Close();
+                             self->Read();
+                         });
     }
 
     void Close() {
@@ -287,13 +324,17 @@ private:
     HttpServer::Impl& m_server;
     std::string m_address;
     int m_served = 0;
+    bool m_keepAlive = true;
     beast::flat_buffer m_buffer;
     std::optional<http::request_parser<http::string_body>> m_parser;
-    http::response<http::string_body> m_response;
+    http::request<http::string_body> m_request;
+    std::string m_out;
 };
 
 void Accept(HttpServer::Impl& s) {
-    s.acceptor.async_accept(net::make_strand(s.ioc), [&s](beast::error_code ec, tcp::socket socket) {
+    // Connections are dealt to the threads' contexts in turn.
+    net::io_context& home = *s.contexts[s.nextContext++ % s.contexts.size()];
+    s.acceptor.async_accept(home, [&s](beast::error_code ec, tcp::socket socket) {
         if (ec == net::error::operation_aborted) return;
         if (ec) {
             // Out of file descriptors, most likely: pause instead of spinning on the error.
@@ -317,14 +358,17 @@ void Accept(HttpServer::Impl& s) {
         } else {
             beast::error_code ignored;
             socket.set_option(tcp::no_delay(true), ignored);
+            // The session starts on its own thread, where all its work then runs.
+            auto executor = socket.get_executor();
             if (s.tls) {
-                std::make_shared<Session<beast::ssl_stream<beast::tcp_stream>>>(
+                auto session = std::make_shared<Session<beast::ssl_stream<beast::tcp_stream>>>(
                     beast::ssl_stream<beast::tcp_stream>(beast::tcp_stream(std::move(socket)), *s.tls), s,
-                    address)
-                    ->Start();
+                    address);
+                net::post(executor, [session] { session->Start(); });
             } else {
-                std::make_shared<Session<beast::tcp_stream>>(beast::tcp_stream(std::move(socket)), s, address)
-                    ->Start();
+                auto session = std::make_shared<Session<beast::tcp_stream>>(
+                    beast::tcp_stream(std::move(socket)), s, address);
+                net::post(executor, [session] { session->Start(); });
             }
         }
         Accept(s);
@@ -379,20 +423,24 @@ uint16_t HttpServer::Listen() {
 }
 
 void HttpServer::Run() {
-    if (m_impl->options.handleSignals) m_impl->signals.async_wait([this](beast::error_code, int) { Stop(); });
-    Accept(*m_impl);
-    const int n = std::max(1, m_impl->options.threads);
+    auto& m = *m_impl;
+    if (m.options.handleSignals) m.signals.async_wait([this](beast::error_code, int) { Stop(); });
+    Accept(m);
+    std::vector<net::executor_work_guard<net::io_context::executor_type>> busy;
+    for (auto& c : m.contexts) busy.push_back(net::make_work_guard(*c));
     std::vector<std::thread> threads;
-    for (int i = 1; i < n; ++i) threads.emplace_back([this] { m_impl->ioc.run(); });
-    m_impl->ioc.run();
+    for (size_t i = 1; i < m.contexts.size(); ++i) threads.emplace_back([&m, i] { m.contexts[i]->run(); });
+    m.contexts[0]->run();
     for (auto& t : threads) t.join();
+    // The requests still being answered finish before the caller takes down what they use.
+    m.workers.join();
 }
 
 void HttpServer::Stop() {
-    net::post(m_impl->ioc, [this] {
+    net::post(*m_impl->contexts[0], [this] {
         beast::error_code ignored;
         m_impl->acceptor.close(ignored);
-        m_impl->ioc.stop();
+        for (auto& c : m_impl->contexts) c->stop();
     });
 }
 

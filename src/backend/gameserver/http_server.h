@@ -1,5 +1,6 @@
-// The HTTP/1.1 front of the game server: keep-alive connections served by a pool of threads, every
-// request checked for size and form before a handler sees it.
+// The HTTP/1.1 front of the game server: keep-alive connections spread over I/O threads, the requests
+// that reach the database handed to a pool of workers, every request checked for size and form before
+// a handler sees it.
 #pragma once
 
 #include <atomic>
@@ -15,7 +16,8 @@ namespace backend {
 struct HttpOptions {
     std::string address = "127.0.0.1";
     uint16_t port = 3195;
-    int threads = 4;
+    int threads = 4;      // I/O threads, each with its own connections
+    int workers = 4;      // threads that run the requests reaching the database
     std::string tlsCert;  // both set: HTTPS
     std::string tlsKey;
     size_t bodyLimit = 8192;

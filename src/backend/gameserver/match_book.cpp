@@ -1,9 +1,11 @@
 #include "backend/gameserver/match_book.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 namespace backend {
 
@@ -21,6 +23,21 @@ std::string MissionsKey(int64_t idx) {
 
 constexpr int64_t kDay = 86400;
 
+// The next whitespace-separated integer of text from at; false when there is none.
+bool NextNumber(std::string_view text, size_t* at, int64_t* out) {
+    while (*at < text.size() && (text[*at] == ' ' || text[*at] == '\t' || text[*at] == '\n')) ++*at;
+    const char* begin = text.data() + *at;
+    auto [end, ec] = std::from_chars(begin, text.data() + text.size(), *out);
+    if (ec != std::errc() || end == begin) return false;
+    *at += static_cast<size_t>(end - begin);
+    return true;
+}
+
+void AppendNumber(std::string* out, int64_t v) {
+    char digits[24];
+    out->append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+}
+
 }  // namespace
 
 MatchBook::MatchBook(int64_t matchSeconds, int64_t gainPerDay, SharedState* state)
@@ -29,16 +46,21 @@ MatchBook::MatchBook(int64_t matchSeconds, int64_t gainPerDay, SharedState* stat
       m_own(state ? nullptr : std::make_unique<MemoryState>()),
       m_state(state ? *state : *m_own) {}
 
-// A stake is written "amount at flags", stakes separated by ';'.
+// A stake is written "amount at flags", stakes separated by ';'. Read on every charge, refund and
+// result inside the write transaction, so it is parsed by hand rather than through a stream.
 std::vector<MatchBook::Stake> MatchBook::Live(const std::string& value, int64_t now) const {
     std::vector<Stake> out;
-    std::istringstream in(value);
-    std::string item;
-    while (std::getline(in, item, ';')) {
-        std::istringstream fields(item);
+    std::string_view rest(value);
+    while (!rest.empty()) {
+        const size_t semi = rest.find(';');
+        const std::string_view item = rest.substr(0, semi);
+        rest = semi == std::string_view::npos ? std::string_view() : rest.substr(semi + 1);
         Stake s;
-        int flags = 0;
-        if (!(fields >> s.amount >> s.at >> flags)) continue;
+        int64_t flags = 0;
+        size_t at = 0;
+        if (!NextNumber(item, &at, &s.amount) || !NextNumber(item, &at, &s.at) ||
+            !NextNumber(item, &at, &flags))
+            continue;
         s.settled = flags & 1;
         s.penalised = flags & 2;
         s.penaltySent = flags & 4;
@@ -49,9 +71,15 @@ std::vector<MatchBook::Stake> MatchBook::Live(const std::string& value, int64_t 
 
 std::string MatchBook::Write(const std::vector<Stake>& stakes) {
     std::string out;
+    out.reserve(stakes.size() * 20);
     for (const Stake& s : stakes) {
         const int flags = (s.settled ? 1 : 0) | (s.penalised ? 2 : 0) | (s.penaltySent ? 4 : 0);
-        out += std::to_string(s.amount) + ' ' + std::to_string(s.at) + ' ' + std::to_string(flags) + ';';
+        AppendNumber(&out, s.amount);
+        out += ' ';
+        AppendNumber(&out, s.at);
+        out += ' ';
+        AppendNumber(&out, flags);
+        out += ';';
     }
     return out;
 }

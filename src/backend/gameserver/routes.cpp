@@ -77,6 +77,16 @@ bool GameApi::Knows(std::string_view path) const {
     return m_routes.count(path) > 0;
 }
 
+bool GameApi::QuickToAnswer(std::string_view path) const {
+    // Reads only: a write may wait for a group commit's flush, and a mail for the mail server.
+    static constexpr std::string_view kQuick[] = {
+        "/check_server", "/check_version", "/check_dev",  "/checkid",     "/getalldata",
+        "/refresh_chip", "/leaderboard",   "/my_ranking", "/get_rankday", "/get_user_gamemode"};
+    for (std::string_view q : kQuick)
+        if (q == path) return Knows(path);
+    return false;
+}
+
 std::vector<std::pair<std::string_view, Access>> GameApi::Operations() const {
     std::vector<std::pair<std::string_view, Access>> out;
     for (const auto& [path, route] : kRoutes) out.emplace_back(path, route.access);
@@ -89,6 +99,18 @@ Reply GameApi::Handle(std::string_view path, const Form& form, const std::string
     const Route& route = *it->second;
     Caller caller;
     caller.peer = peer;
+    if (QuickToAnswer(path)) {
+        // The credential check and the handler's reads share one read transaction.
+        Reply reply;
+        m_storage.InOneRead([&] {
+            if (auto refused = Admit(route, form, &caller)) {
+                reply = std::move(*refused);
+            } else {
+                reply = (this->*route.handler)(form, caller);
+            }
+        });
+        return reply;
+    }
     if (auto refused = Admit(route, form, &caller)) return *refused;
     if (const std::string* requestId = form.Find("request_id"); requestId && ChangesOnce(path))
         return Once(route, path, form, caller, *requestId);

@@ -119,6 +119,15 @@ std::string NewPublicId() {
 constexpr const char* kRankColumns =
     "s.idx, a.nickname, a.region, 0, s.win, s.inning, s.score, a.level, a.flag, COALESCE(a.public_id, '')";
 
+// The transaction InOneTransaction or InOneRead opened on this thread: the storage calls made inside
+// it join it (a write joins only a write transaction).
+struct Ambient {
+    const void* owner = nullptr;
+    SqlSession* session = nullptr;
+    bool write = false;
+};
+thread_local Ambient t_ambient;
+
 // Every write that moves a board, in its own transaction, so that kept boards are known stale.
 void BumpBoardVersion(SqlSession& s) {
     s.Exec("UPDATE board_version SET version = version + 1", {});
@@ -133,21 +142,32 @@ void SqlStorage::RunBatched(WriteTask& task) {
     constexpr size_t kMaxBatch = 128;
     std::unique_lock lock(m_queueMutex);
     m_queue.push_back(&task);
+    // Each waiting task is woken once: when its batch is done, or when it is handed the lead.
+    if (m_batchRunning) task.wake.wait(lock, [&] { return task.done || task.lead; });
     while (!task.done) {
-        if (m_batchRunning) {
-            m_queueCv.wait(lock);
-            continue;
-        }
         m_batchRunning = true;
         const size_t n = std::min(m_queue.size(), kMaxBatch);
         std::vector<WriteTask*> batch(m_queue.begin(), m_queue.begin() + static_cast<std::ptrdiff_t>(n));
         m_queue.erase(m_queue.begin(), m_queue.begin() + static_cast<std::ptrdiff_t>(n));
         lock.unlock();
-        ExecuteBatch(batch);
+        try {
+            ExecuteBatch(batch);
+        } catch (...) {
+            for (WriteTask* t : batch) t->error = std::current_exception();  // no connection at all
+        }
         lock.lock();
-        for (WriteTask* t : batch) t->done = true;
-        m_batchRunning = false;
-        m_queueCv.notify_all();
+        for (WriteTask* t : batch) {
+            t->done = true;
+            if (t != &task) t->wake.notify_one();
+        }
+        if (!task.done) continue;
+        if (m_queue.empty()) {
+            m_batchRunning = false;
+        } else {
+            // The first one waiting leads the next batch.
+            m_queue.front()->lead = true;
+            m_queue.front()->wake.notify_one();
+        }
     }
 }
 
@@ -190,6 +210,7 @@ void SqlStorage::ExecuteBatch(const std::vector<WriteTask*>& batch) {
 template <class Fn>
 auto SqlStorage::InTx(bool write, Fn&& fn) -> decltype(fn(std::declval<SqlSession&>())) {
     using Result = decltype(fn(std::declval<SqlSession&>()));
+    if (t_ambient.owner == this && (t_ambient.write || !write)) return fn(*t_ambient.session);
     if (write && m_serializeWrites) {
         WriteTask task;
         if constexpr (std::is_void_v<Result>) {
@@ -235,6 +256,7 @@ auto SqlStorage::InTx(bool write, Fn&& fn) -> decltype(fn(std::declval<SqlSessio
 
 template <class Fn>
 auto SqlStorage::Run(Fn&& fn) -> decltype(fn(std::declval<SqlSession&>())) {
+    if (t_ambient.owner == this) return fn(*t_ambient.session);  // reads see the transaction's writes
     auto s = m_pool.Acquire();
     try {
         return fn(*s);
@@ -642,6 +664,37 @@ void SqlStorage::FinishRequest(int64_t idx, const std::string& requestId, int st
     InTx(true, [&](SqlSession& s) {
         s.Exec("UPDATE request_replies SET status = $1, body = $2 WHERE idx = $3 AND request_id = $4",
                {int64_t{status}, body, idx, requestId});
+    });
+}
+
+namespace {
+
+// Sets the thread's ambient transaction for one scope, and puts back the one before.
+struct AmbientScope {
+    explicit AmbientScope(Ambient a) : saved(t_ambient) { t_ambient = a; }
+    ~AmbientScope() { t_ambient = saved; }
+    Ambient saved;
+};
+
+}  // namespace
+
+void SqlStorage::InOneTransaction(const std::function<void()>& fn) {
+    if (t_ambient.owner == this && t_ambient.write) return fn();
+    // With group commit the transaction runs on whichever thread leads the batch: the scope is set
+    // there, around this task alone.
+    InTx(true, [&](SqlSession& s) {
+        AmbientScope scope(Ambient{this, &s, true});
+        fn();
+    });
+}
+
+void SqlStorage::InOneRead(const std::function<void()>& fn) {
+    // Only where a read transaction is cheap (SQLite, the one with group commit): on PostgreSQL a
+    // lone read commits by itself in one round trip, and BEGIN and COMMIT would add two.
+    if (t_ambient.owner == this || !m_serializeWrites) return fn();
+    InTx(false, [&](SqlSession& s) {
+        AmbientScope scope(Ambient{this, &s, false});
+        fn();
     });
 }
 

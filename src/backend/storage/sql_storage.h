@@ -61,6 +61,8 @@ public:
     void FinishRequest(int64_t idx, const std::string& requestId, int status,
                        const std::string& body) override;
     void ForgetRequests(int64_t before) override;
+    void InOneTransaction(const std::function<void()>& fn) override;
+    void InOneRead(const std::function<void()>& fn) override;
 
     void AddPresence(const std::string& mode, const std::string& field, int64_t delta) override;
     void SetPresence(const std::string& mode, const std::string& field, int64_t count) override;
@@ -91,6 +93,8 @@ private:
         std::function<void(SqlSession&)> run;
         std::exception_ptr error;
         bool done = false;
+        bool lead = false;  // handed the next batch by the one before
+        std::condition_variable wake;
     };
     void RunBatched(WriteTask& task);
     void ExecuteBatch(const std::vector<WriteTask*>& batch);

@@ -273,6 +273,45 @@ TEST_P(StorageTest, ParallelWritesKeepTheirOwnOutcomes) {
     }
 }
 
+TEST_P(StorageTest, OneTransactionCommitsTogetherOrNotAtAll) {
+    // A request's claim, change and kept reply, from many threads at once (one group commit runs the
+    // others' work on SQLite); the one that throws half-way leaves nothing behind, not even its claim.
+    std::vector<int64_t> accounts;
+    for (int i = 0; i < 12; ++i) accounts.push_back(NewGuest("t"));
+    const std::string id = "one" + std::to_string(::getpid()) + std::to_string(rand());
+    std::atomic<int> thrown{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 12; ++i)
+        threads.emplace_back([&, i] {
+            try {
+                m_db->InOneTransaction([&] {
+                    EXPECT_FALSE(m_db->ClaimRequest(accounts[i], id, "/chip_update", 1));
+                    EXPECT_EQ(m_db->ApplyChips(accounts[i], 50, "test", false, 1).balance, 50);
+                    EXPECT_EQ(m_db->GetAccount(accounts[i])->chips, 50) << "a read inside sees the write";
+                    if (i == 5) throw std::runtime_error("handler failed");
+                    m_db->FinishRequest(accounts[i], id, 200, R"({"chip":50})");
+                });
+            } catch (const std::runtime_error&) {
+                ++thrown;
+            }
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(thrown, 1);
+    for (int i = 0; i < 12; ++i) {
+        auto again = m_db->ClaimRequest(accounts[i], id, "/chip_update", 2);
+        if (i == 5) {
+            EXPECT_FALSE(again) << "the failed claim was undone with its change";
+            EXPECT_EQ(m_db->GetAccount(accounts[i])->chips, 0);
+            EXPECT_TRUE(m_db->GetLedger(accounts[i]).empty());
+            continue;
+        }
+        ASSERT_TRUE(again);
+        EXPECT_TRUE(again->done);
+        EXPECT_EQ(again->body, R"({"chip":50})");
+        EXPECT_EQ(m_db->GetAccount(accounts[i])->chips, 50);
+    }
+}
+
 TEST_P(StorageTest, ARequestIdIsClaimedOnceAndItsReplyKept) {
     int64_t a = NewGuest("r"), b = NewGuest("r");
     const std::string id = "req" + std::to_string(::getpid()) + std::to_string(rand());

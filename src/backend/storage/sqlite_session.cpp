@@ -1,5 +1,6 @@
 #include "backend/storage/sqlite_session.h"
 
+#include <cstdlib>
 #include <string>
 
 namespace backend {
@@ -21,6 +22,10 @@ SqlError::Kind KindOf(int rc) {
 }  // namespace
 
 SqliteSession::SqliteSession(const std::string& path) {
+    // SQLite's memory statistics take one process-wide lock on every allocation, which every
+    // connection's thread then queues for; nothing here reads them.
+    static const int kNoMemoryStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    (void)kNoMemoryStatistics;
     int rc = sqlite3_open_v2(path.c_str(), &m_db,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
@@ -36,7 +41,7 @@ SqliteSession::SqliteSession(const std::string& path) {
 }
 
 SqliteSession::~SqliteSession() {
-    for (auto& [sql, stmt] : m_cache) sqlite3_finalize(stmt);
+    for (auto& [sql, prepared] : m_cache) sqlite3_finalize(prepared.stmt);
     sqlite3_close(m_db);
 }
 
@@ -44,23 +49,30 @@ void SqliteSession::Fail(int rc, const char* what) {
     throw SqlError(KindOf(rc), std::string(what) + ": " + sqlite3_errmsg(m_db));
 }
 
-sqlite3_stmt* SqliteSession::Prepare(const std::string& sql) {
+const SqliteSession::Prepared& SqliteSession::Prepare(const std::string& sql) {
     auto it = m_cache.find(sql);
     if (it != m_cache.end()) return it->second;
-    sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(m_db, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr);
+    Prepared p;
+    int rc = sqlite3_prepare_v2(m_db, sql.c_str(), static_cast<int>(sql.size()), &p.stmt, nullptr);
     if (rc != SQLITE_OK) Fail(rc, "prepare");
-    m_cache.emplace(sql, stmt);
-    return stmt;
+    for (int at = 1; at <= sqlite3_bind_parameter_count(p.stmt); ++at) {
+        const char* name = sqlite3_bind_parameter_name(p.stmt, at);
+        if (!name || name[0] != '$') continue;
+        const int number = std::atoi(name + 1);
+        if (number < 1) continue;
+        if (p.slots.size() < static_cast<size_t>(number)) p.slots.resize(static_cast<size_t>(number), 0);
+        p.slots[static_cast<size_t>(number - 1)] = at;
+    }
+    return m_cache.emplace(sql, std::move(p)).first->second;
 }
 
 SqlRows SqliteSession::Exec(const std::string& sql, const std::vector<SqlValue>& params) {
-    sqlite3_stmt* stmt = Prepare(sql);
+    const Prepared& prepared = Prepare(sql);
+    sqlite3_stmt* stmt = prepared.stmt;
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
-    for (size_t i = 0; i < params.size(); ++i) {
-        std::string name = "$" + std::to_string(i + 1);
-        int at = sqlite3_bind_parameter_index(stmt, name.c_str());
+    for (size_t i = 0; i < params.size() && i < prepared.slots.size(); ++i) {
+        const int at = prepared.slots[i];
         if (at == 0) continue;
         const SqlValue& v = params[i];
         int rc = SQLITE_OK;
@@ -120,11 +132,14 @@ void SqliteSession::ExecScript(const std::string& sql) {
     }
 }
 
+// Through the statement cache: a script would be parsed again for every transaction.
 void SqliteSession::Begin(bool write) {
-    ExecScript(write ? "BEGIN IMMEDIATE" : "BEGIN");
+    static const std::string kWrite = "BEGIN IMMEDIATE", kRead = "BEGIN";
+    Exec(write ? kWrite : kRead, {});
 }
 void SqliteSession::Commit() {
-    ExecScript("COMMIT");
+    static const std::string kCommit = "COMMIT";
+    Exec(kCommit, {});
 }
 void SqliteSession::Rollback() {
     if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "backend/storage/sql_session.h"
 
@@ -28,11 +29,16 @@ public:
     bool Healthy() override;
 
 private:
-    sqlite3_stmt* Prepare(const std::string& sql);
+    // A prepared statement and where each of $1, $2, ... binds (0: the text does not use it).
+    struct Prepared {
+        sqlite3_stmt* stmt = nullptr;
+        std::vector<int> slots;
+    };
+    const Prepared& Prepare(const std::string& sql);
     [[noreturn]] void Fail(int rc, const char* what);
 
     sqlite3* m_db = nullptr;
-    std::unordered_map<std::string, sqlite3_stmt*> m_cache;
+    std::unordered_map<std::string, Prepared> m_cache;
 };
 
 }  // namespace backend

@@ -220,6 +220,14 @@ public:
                                const std::string& body) = 0;
     // Forgets the ids claimed before `before`.
     virtual void ForgetRequests(int64_t before) = 0;
+    // Runs fn so that every change it makes through this storage, on this thread, commits together or
+    // not at all: a request's claim, its change and its kept reply in one write transaction (one disk
+    // flush). An exception from fn undoes them all and comes out of here.
+    virtual void InOneTransaction(const std::function<void()>& fn) { fn(); }
+    // Runs fn with its reads through this storage, on this thread, on one connection in one read
+    // transaction: one snapshot and one connection's set-up instead of one per read. Writes inside
+    // still go their own way.
+    virtual void InOneRead(const std::function<void()>& fn) { fn(); }
 
     // Presence counts per mode and field, never below zero.
     virtual void AddPresence(const std::string& mode, const std::string& field, int64_t delta) = 0;

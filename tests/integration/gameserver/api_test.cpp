@@ -494,6 +494,32 @@ TEST_F(Api, LargerFormsWithExpectContinueAreServed) {
     EXPECT_EQ(reply.substr(reply.size() - 1), "0");
 }
 
+TEST_F(Api, PipelinedAnswersKeepTheirOrderVersionAndHead) {
+    // Sent at once: one answered by a worker, one on the connection's own thread, one HEAD. They come
+    // back in order; HTTP/1.0 hears its keep-alive, the HEAD gets its length without a body.
+    const std::string reply =
+        SendRaw(s_server->port(),
+                "POST /chip_update HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                "Content-Length: 6\r\n\r\nchip=5"
+                "POST /check_server HTTP/1.0\r\nConnection: keep-alive\r\nContent-Length: 9\r\n\r\nversion=1"
+                "HEAD /healthz HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
+                2000);
+    const size_t first = reply.find("HTTP/1.1 400 Bad Request\r\n");
+    const size_t second = reply.find("HTTP/1.0 200 OK\r\n");
+    const size_t third = reply.find("HTTP/1.1 200 OK\r\n");
+    ASSERT_EQ(first, 0u) << reply;
+    ASSERT_NE(second, std::string::npos) << reply;
+    ASSERT_NE(third, std::string::npos) << reply;
+    EXPECT_LT(second, third);
+    const std::string plain = reply.substr(second, third - second);
+    EXPECT_NE(plain.find("Connection: keep-alive\r\n"), std::string::npos) << plain;
+    EXPECT_EQ(plain.substr(plain.size() - 5), "\r\n\r\n0");
+    const std::string head = reply.substr(third);
+    EXPECT_NE(head.find("Connection: close\r\n"), std::string::npos) << head;
+    EXPECT_EQ(head.substr(head.size() - 4), "\r\n\r\n") << "no body after a HEAD's head";
+    EXPECT_NE(head.find("Content-Length: 2\r\n"), std::string::npos) << head;
+}
+
 TEST_F(Api, BadRequestsChangeNothingAndTheServerGoesOn) {
     Player p = SignUpGuest(c);
     Give(p, 100);
