@@ -15,6 +15,8 @@
 #include "engine/core/test_support.h"
 #include "engine/input/input.h"
 #include "engine/render/screen.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 #include "game/core/global.h"
 #include "game/localization/localization_manager.h"
 #include "game/localization/notice_logout.h"
@@ -28,6 +30,7 @@
 #include "game/scenes/match_hud.h"
 #include "game/scenes/menu_scene.h"
 #include "game/screens/loading_mgr.h"
+#include "game/screens/menu_actions.h"
 #include "game/screens/menu_mgr.h"
 #include "game/screens/mission_list.h"
 #include "game/screens/room_info.h"
@@ -174,6 +177,25 @@ TEST_F(MenuFlow, AStoredAccountGoesStraightToTheMenu) {
     EXPECT_EQ(MyInfo::current->Info.name, name);
     EXPECT_EQ(MenuMgr::Instance->m_iIndexOrder, 0);
     EXPECT_TRUE(Shown(MenuSelect::Main));
+}
+
+// In the window's own size the three main cards and their shadows keep clear of the screen's edges.
+TEST_F(MenuFlow, TheMainCardsKeepClearOfTheScreensEdges) {
+    ASSERT_NO_FATAL_FAILURE(OpenMenu());
+    ASSERT_NE(MenuMgr::Instance->m_mainMenu, nullptr);
+    engine::Canvas::ForceUpdateCanvases();
+    constexpr float kMargin = 16;  // pixels
+    for (GameObject* card : MenuMgr::Instance->m_mainMenu->m_Menu) {
+        ASSERT_NE(card, nullptr);
+        for (const char* part : {"Card", "Card shadow"}) {
+            SCOPED_TRACE(card->name + "/" + part);
+            engine::Transform* t = card->transform().Find(part);
+            ASSERT_NE(t, nullptr);
+            auto k = t->gameObject().GetComponent<engine::RectTransform>()->GetWorldCorners();
+            EXPECT_GE(k[0].x, kMargin);
+            EXPECT_LE(k[2].x, 1600 - kMargin);
+        }
+    }
 }
 
 TEST_F(MenuFlow, RoomCardsShowTheirPlayersAndRefuseTooFewChipsOrTooLowALevel) {
