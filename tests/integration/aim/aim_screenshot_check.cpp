@@ -16,6 +16,7 @@
 #include "engine/ui/canvas.h"
 #include "game/core/table_geometry.h"
 #include "game/localization/resolution_caanvas.h"
+#include "picture_check.h"
 
 using namespace engine;
 
@@ -26,31 +27,8 @@ constexpr float kBallR = TableGeometry::kBallRadius * 8;
 constexpr int kW = 1600, kH = 720;
 constexpr float kUi = kH / 1080.0f;  // canvas units to pixels
 
-Color Median(const Bitmap& img, float x, float y, float radius) {
-    std::vector<float> r, g, b;
-    for (int py = static_cast<int>(y - radius); py <= static_cast<int>(y + radius); ++py)
-        for (int px = static_cast<int>(x - radius); px <= static_cast<int>(x + radius); ++px) {
-            if (px < 0 || py < 0 || px >= img.width || py >= img.height ||
-                std::hypot(px - x, py - y) > radius)
-                continue;
-            Color c = img.GetPixel(px, py);
-            r.push_back(c.r);
-            g.push_back(c.g);
-            b.push_back(c.b);
-        }
-    if (r.empty()) return {};
-    auto med = [](std::vector<float>& v) {
-        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-        return v[v.size() / 2];
-    };
-    return {med(r), med(g), med(b), 1};
-}
-
-int failures = 0;
-void Check(bool ok, const char* what, Color c) {
-    std::printf("%s %s (%.2f %.2f %.2f)\n", ok ? "ok  " : "FAIL", what, c.r, c.g, c.b);
-    if (!ok) ++failures;
-}
+using screens::Check;
+using screens::Median;
 
 }  // namespace
 
@@ -60,16 +38,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     Bitmap img;
-    std::string error;
-    if (!LoadPng(argv[1], img, &error)) {
-        std::fprintf(stderr, "aim_screenshot_check: %s\n", error.c_str());
-        return 1;
-    }
-    if (img.width != kW || img.height != kH) {
-        std::fprintf(stderr, "aim_screenshot_check: expected %dx%d, got %dx%d\n", kW, kH, img.width,
-                     img.height);
-        return 1;
-    }
+    if (!screens::LoadPicture("aim_screenshot_check", argv[1], kW, kH, img)) return 1;
     Application app;
     Screen::SetSize(kW, kH);
     SceneManager::Register("Check", [](Scene& s) {
@@ -107,7 +76,7 @@ int main(int argc, char** argv) {
     const Vector3 aim = (red - white).Normalized();
     const Color cloth = [&] {
         Vector2 p = at({0, kBallY, 3});
-        return Median(img, p.x, p.y, 6);
+        return Median(img, {p.x, p.y}, 6);
     }();
     Check(cloth.b > cloth.r + 0.2f, "cloth is blue", cloth);
 
@@ -115,20 +84,20 @@ int main(int argc, char** argv) {
     int maple = 0, samples = 0;
     for (float d = 0.7f; d <= 4.0f; d += 0.15f, ++samples) {
         Vector2 p = at(white - aim * d);
-        Color c = Median(img, p.x, p.y, 1.5f);
+        Color c = Median(img, {p.x, p.y}, 1.5f);
         if (c.r > 0.55f && c.r > c.b + 0.15f) ++maple;
     }
     Check(maple >= samples * 3 / 4, "the cue behind the white ball", Color(maple / float(samples), 0, 0));
     // Nothing of the cue ahead of the ball.
     {
         Vector2 p = at(white + aim * 2.5f + Vector3{0, 0, 0.6f});
-        Color c = Median(img, p.x, p.y, 3);
+        Color c = Median(img, {p.x, p.y}, 3);
         Check(c.b > c.r + 0.2f, "no cue ahead of the ball", c);
     }
     // The ghost ball touching the red, translucent white over the cloth.
     {
         Vector2 p = at(red - aim * (2 * kBallR));
-        Color c = Median(img, p.x, p.y, 2);
+        Color c = Median(img, {p.x, p.y}, 2);
         Check(c.r > cloth.r + 0.25f && c.g > cloth.g + 0.15f, "the ghost ball before the red", c);
     }
     // The red ball's line continues the aim beyond it.
@@ -145,24 +114,24 @@ int main(int argc, char** argv) {
     // the power slider's cue picture along the right edge.
     {
         Vector2 p = ui(270, 120 + 69.0f * 2.6f);
-        Color c = Median(img, p.x, p.y, 3);
+        Color c = Median(img, {p.x, p.y}, 3);
         Check(c.r > 0.8f && c.g > 0.5f && c.b < 0.4f, "push gauge knob at 50", c);
         p = ui(120, 120);
-        c = Median(img, p.x, p.y, 3);
+        c = Median(img, {p.x, p.y}, 3);
         Check(c.b > 0.8f && c.r < 0.5f, "elevation knob at 0", c);
         p = ui(190 + 60, 700 + 60);
-        c = Median(img, p.x, p.y, 4);
+        c = Median(img, {p.x, p.y}, 4);
         Check(c.r > 0.75f && c.g > 0.75f && c.b > 0.75f, "spin pad", c);
         p = ui(190, 700);
-        c = Median(img, p.x, p.y, 4);
+        c = Median(img, {p.x, p.y}, 4);
         Check(c.r > 0.7f && c.g < 0.3f, "spin lever at the centre", c);
         p = ui(1200 - 60, 1080 - 40 - 95);
-        c = Median(img, p.x, p.y, 6);
+        c = Median(img, {p.x, p.y}, 6);
         Check(c.r > 0.75f && c.g > 0.5f && c.b > 0.5f, "thickness discs, a full hit", c);
         p = ui(2400 - 130, 540);
-        c = Median(img, p.x, p.y, 2);
+        c = Median(img, {p.x, p.y}, 2);
         Check(c.r > 0.3f && c.r > c.b, "power slider's cue", c);
     }
-    std::printf("%s\n", failures ? "aiming view: FAILED" : "aiming view: all checks passed");
-    return failures ? 1 : 0;
+    std::printf("%s\n", screens::Failures() ? "aiming view: FAILED" : "aiming view: all checks passed");
+    return screens::Failures() ? 1 : 0;
 }

@@ -17,6 +17,7 @@
 #include "game/core/table_geometry.h"
 #include "game/match/mission_stage_data.h"
 #include "game/scenes/stage_editor.h"
+#include "picture_check.h"
 
 using namespace engine;
 
@@ -24,31 +25,8 @@ namespace {
 
 constexpr int kW = 1600, kH = 720;
 
-Color Median(const Bitmap& img, Vector2 at, float radius) {
-    std::vector<float> r, g, b;
-    for (int py = static_cast<int>(at.y - radius); py <= static_cast<int>(at.y + radius); ++py)
-        for (int px = static_cast<int>(at.x - radius); px <= static_cast<int>(at.x + radius); ++px) {
-            if (px < 0 || py < 0 || px >= img.width || py >= img.height ||
-                std::hypot(px - at.x, py - at.y) > radius)
-                continue;
-            Color c = img.GetPixel(px, py);
-            r.push_back(c.r);
-            g.push_back(c.g);
-            b.push_back(c.b);
-        }
-    if (r.empty()) return {};
-    auto med = [](std::vector<float>& v) {
-        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-        return v[v.size() / 2];
-    };
-    return {med(r), med(g), med(b), 1};
-}
-
-int failures = 0;
-void Check(bool ok, const char* what, Color c) {
-    std::printf("%s %s (%.2f %.2f %.2f)\n", ok ? "ok  " : "FAIL", what, c.r, c.g, c.b);
-    if (!ok) ++failures;
-}
+using screens::Check;
+using screens::Median;
 
 }  // namespace
 
@@ -58,16 +36,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     Bitmap img;
-    std::string error;
-    if (!LoadPng(argv[1], img, &error)) {
-        std::fprintf(stderr, "stage_editor_screenshot_check: %s\n", error.c_str());
-        return 1;
-    }
-    if (img.width != kW || img.height != kH) {
-        std::fprintf(stderr, "stage_editor_screenshot_check: expected %dx%d, got %dx%d\n", kW, kH, img.width,
-                     img.height);
-        return 1;
-    }
+    if (!screens::LoadPicture("stage_editor_screenshot_check", argv[1], kW, kH, img)) return 1;
     StageReadResult stage = LoadMissionStage(1);
     if (!stage.data) {
         std::fprintf(stderr, "stage_editor_screenshot_check: %s\n", stage.error.c_str());
@@ -107,5 +76,5 @@ int main(int argc, char** argv) {
     Check(yellow.r > 0.6f && yellow.g > 0.5f && yellow.b < 0.4f, "ball2 yellow", yellow);
     Color red = Median(img, at(stage.data->ball3), px);
     Check(red.r > 0.5f && red.g < 0.3f && red.b < 0.3f, "ball3 red", red);
-    return failures == 0 ? 0 : 1;
+    return screens::Failures() == 0 ? 0 : 1;
 }

@@ -9,12 +9,13 @@
 #include <filesystem>
 #include <thread>
 
-#include "embedded_backend.h"
 #include "engine/core/prefs.h"
 #include "engine/core/resources.h"
 #include "engine/core/test_support.h"
 #include "engine/input/input.h"
 #include "engine/render/screen.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 #include "game/core/global.h"
 #include "game/localization/localization_manager.h"
 #include "game/localization/notice_logout.h"
@@ -28,6 +29,7 @@
 #include "game/scenes/match_hud.h"
 #include "game/scenes/menu_scene.h"
 #include "game/screens/loading_mgr.h"
+#include "game/screens/menu_actions.h"
 #include "game/screens/menu_mgr.h"
 #include "game/screens/mission_list.h"
 #include "game/screens/room_info.h"
@@ -36,76 +38,25 @@
 #include "game/server/rank_info.h"
 #include "game/server/server_mgr.h"
 #include "game/uimotion/pop_roll_mgr.h"
+#include "menu_world.h"
 
 using engine::GameObject;
 using engine::SceneManager;
 
 namespace {
 
-std::filesystem::path TempPath(const std::string& name) {
-    return std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
-}
-
-class MenuFlow : public engine::EngineTest {
+class MenuFlow : public MenuWorld {
 protected:
-    static inline EmbeddedBackend* s_backend = nullptr;
+    MenuFlow() : MenuWorld("menu") {}
 
-    static void SetUpTestSuite() {
-        std::filesystem::remove_all(TempPath("menu-it-server"));
-        s_backend = new EmbeddedBackend;
-        EmbeddedBackend::Options options;
-        options.dataDir = TempPath("menu-it-server");
-        options.realtimePort = 0;
-        ASSERT_TRUE(s_backend->Start(options));
-        ASSERT_TRUE(ServerMgr::SetHostUrl(s_backend->ServerUrl()));
-    }
-    static void TearDownTestSuite() {
-        delete s_backend;
-        s_backend = nullptr;
-        std::filesystem::remove_all(TempPath("menu-it-server"));
-    }
+    static void SetUpTestSuite() { StartBackend("menu"); }
+    static void TearDownTestSuite() { StopBackend("menu"); }
 
     void SetUp() override {
-        m_prefs = TempPath(std::string("menu-it-prefs-") +
-                           ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".json");
-        std::filesystem::remove(m_prefs);
-        engine::Prefs::SetPath(m_prefs);
-        FreshRun();
-        engine::Input::Reset();
-        engine::Input::AttachTo(app);
-        engine::Screen::SetSize(1600, 720);
-        RegisterMenuScene();
+        MenuWorld::SetUp();
         RegisterRefereeMatchScene();
     }
-    void TearDown() override {
-        engine::EngineTest::TearDown();
-        engine::Input::Reset();
-        LoginMgr::s_bAutoGuest = false;
-        std::filesystem::remove(m_prefs);
-    }
-    // What a new start of the program has: nothing in memory, the device's preferences on disk.
-    void FreshRun() {
-        SceneManager::Reset();
-        global::Reset();
-        MyInfo::current.reset();
-        MissionInfo::current.reset();
-        RankInfo::Reset();
-        LoginMgr::s_bAutoGuest = true;
-    }
-
-    // Frames with a little real time between them, so the back end's replies come in.
-    bool Until(const std::function<bool()>& done, int frames = 900) {
-        return app.RunUntil(
-            [&] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                return done();
-            },
-            frames, 1.0f / 60.0f);
-    }
-    void Settle(float seconds = 1.0f) {
-        app.RunFrames(static_cast<int>(seconds * 60), 1.0f / 60.0f);
-        Until([] { return !ServerMgr::Instance || ServerMgr::Instance->InFlight() == 0; });
-    }
+    void Settle(float seconds = 1.0f) { MenuWorld::Settle(seconds); }
     static bool MenuShowing() {
         return MenuMgr::Instance && MenuMgr::Instance->m_MenuPanel &&
                MenuMgr::Instance->m_MenuPanel->activeSelf();
@@ -151,8 +102,6 @@ protected:
         GameObject* g = GameObject::Find("Notice_logout");
         return g ? g->GetComponent<Notice_logout>() : nullptr;
     }
-
-    std::filesystem::path m_prefs;
 };
 
 TEST_F(MenuFlow, AStoredAccountGoesStraightToTheMenu) {
@@ -174,6 +123,25 @@ TEST_F(MenuFlow, AStoredAccountGoesStraightToTheMenu) {
     EXPECT_EQ(MyInfo::current->Info.name, name);
     EXPECT_EQ(MenuMgr::Instance->m_iIndexOrder, 0);
     EXPECT_TRUE(Shown(MenuSelect::Main));
+}
+
+// In the window's own size the three main cards and their shadows keep clear of the screen's edges.
+TEST_F(MenuFlow, TheMainCardsKeepClearOfTheScreensEdges) {
+    ASSERT_NO_FATAL_FAILURE(OpenMenu());
+    ASSERT_NE(MenuMgr::Instance->m_mainMenu, nullptr);
+    engine::Canvas::ForceUpdateCanvases();
+    constexpr float kMargin = 16;  // pixels
+    for (GameObject* card : MenuMgr::Instance->m_mainMenu->m_Menu) {
+        ASSERT_NE(card, nullptr);
+        for (const char* part : {"Card", "Card shadow"}) {
+            SCOPED_TRACE(card->name + "/" + part);
+            engine::Transform* t = card->transform().Find(part);
+            ASSERT_NE(t, nullptr);
+            auto k = t->gameObject().GetComponent<engine::RectTransform>()->GetWorldCorners();
+            EXPECT_GE(k[0].x, kMargin);
+            EXPECT_LE(k[2].x, 1600 - kMargin);
+        }
+    }
 }
 
 TEST_F(MenuFlow, RoomCardsShowTheirPlayersAndRefuseTooFewChipsOrTooLowALevel) {

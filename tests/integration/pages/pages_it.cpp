@@ -2,15 +2,9 @@
 // database: cues bought with exactly their price and equipped, skills refused for chips or level, the
 // boards of a seeded season with the own row, and profile changes that reach the server.
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <filesystem>
-#include <thread>
 
 #include "backend/gameserver/seed_demo.h"
 #include "backend/storage/storage.h"
-#include "embedded_backend.h"
 #include "engine/core/prefs.h"
 #include "engine/core/test_support.h"
 #include "engine/input/input.h"
@@ -30,76 +24,34 @@
 #include "game/server/login_mgr.h"
 #include "game/server/rank_info.h"
 #include "game/server/server_mgr.h"
+#include "menu_world.h"
 
 using engine::GameObject;
 using engine::SceneManager;
 
 namespace {
 
-std::filesystem::path TempPath(const std::string& name) {
-    return std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
-}
-
-class Pages : public engine::EngineTest {
+class Pages : public MenuWorld {
 protected:
-    static inline EmbeddedBackend* s_backend = nullptr;
+    Pages() : MenuWorld("pages") {}
+
     static inline std::unique_ptr<backend::Storage> s_db;
 
     static void SetUpTestSuite() {
-        const auto dir = TempPath("pages-it-server");
-        std::filesystem::remove_all(dir);
-        s_backend = new EmbeddedBackend;
-        EmbeddedBackend::Options options;
-        options.dataDir = dir;
-        options.realtimePort = 0;
-        ASSERT_TRUE(s_backend->Start(options));
-        ASSERT_TRUE(ServerMgr::SetHostUrl(s_backend->ServerUrl()));
+        StartBackend("pages");
         // The test's own view of the server's database, to set up accounts and check what arrived.
-        s_db = backend::OpenStorage("sqlite:" + (dir / "server.db").string(), 2);
+        s_db = backend::OpenStorage("sqlite:" + (ServerDir("pages") / "server.db").string(), 2);
     }
     static void TearDownTestSuite() {
         s_db.reset();
-        delete s_backend;
-        s_backend = nullptr;
-        std::filesystem::remove_all(TempPath("pages-it-server"));
+        StopBackend("pages");
     }
 
     void SetUp() override {
-        m_prefs = TempPath(std::string("pages-it-prefs-") +
-                           ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".json");
-        std::filesystem::remove(m_prefs);
-        engine::Prefs::SetPath(m_prefs);
-        SceneManager::Reset();
-        global::Reset();
+        MenuWorld::SetUp();
         CueDataInfo::Reset();
-        MyInfo::current.reset();
-        MissionInfo::current.reset();
-        RankInfo::Reset();
-        LoginMgr::s_bAutoGuest = true;
-        engine::Input::Reset();
-        engine::Input::AttachTo(app);
-        engine::Screen::SetSize(1600, 720);
-        RegisterMenuScene();
     }
-    void TearDown() override {
-        engine::EngineTest::TearDown();
-        engine::Input::Reset();
-        LoginMgr::s_bAutoGuest = false;
-        std::filesystem::remove(m_prefs);
-    }
-
-    bool Until(const std::function<bool()>& done, int frames = 900) {
-        return app.RunUntil(
-            [&] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                return done();
-            },
-            frames, 1.0f / 60.0f);
-    }
-    void Settle(float seconds = 0.5f) {
-        app.RunFrames(static_cast<int>(seconds * 60), 1.0f / 60.0f);
-        Until([] { return !ServerMgr::Instance || ServerMgr::Instance->InFlight() == 0; });
-    }
+    void Settle(float seconds = 0.5f) { MenuWorld::Settle(seconds); }
     void OpenMenu() {
         SceneManager::LoadScene("Menu");
         app.RunFrames(1);
@@ -145,7 +97,6 @@ protected:
     }
     static std::string Txt(engine::Text* t) { return t ? t->text : "<none>"; }
 
-    std::filesystem::path m_prefs;
     int64_t m_idx = 0;
 };
 

@@ -15,6 +15,7 @@
 #include "engine/render/texture_library.h"
 #include "game/core/table_geometry.h"
 #include "game/scenes/table_builder.h"
+#include "picture_check.h"
 
 using namespace engine;
 
@@ -42,31 +43,7 @@ float Luma(Color c) {
     return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
 }
 
-// Per-channel median of the pixels within `radius` of (x, y): robust against highlights and dots.
-Color Median(const Bitmap& img, float x, float y, float radius) {
-    std::vector<float> r, g, b;
-    for (int py = static_cast<int>(y - radius); py <= static_cast<int>(y + radius); ++py)
-        for (int px = static_cast<int>(x - radius); px <= static_cast<int>(x + radius); ++px) {
-            if (std::hypot(px - x, py - y) > radius) continue;
-            Color c = img.GetPixel(px, py);
-            r.push_back(c.r);
-            g.push_back(c.g);
-            b.push_back(c.b);
-        }
-    if (r.empty()) return Color::black();
-    auto med = [](std::vector<float>& v) {
-        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-        return v[v.size() / 2];
-    };
-    return {med(r), med(g), med(b), 1};
-}
-
-int failures = 0;
-void Expect(bool ok, const std::string& what, Color c) {
-    std::printf("%s %-40s rgb(%3d, %3d, %3d)\n", ok ? "ok  " : "FAIL", what.c_str(), int(c.r * 255),
-                int(c.g * 255), int(c.b * 255));
-    if (!ok) ++failures;
-}
+using screens::Median;
 
 }  // namespace
 
@@ -76,15 +53,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     Bitmap shot;
-    std::string error;
-    if (!LoadPng(argv[1], shot, &error)) {
-        std::fprintf(stderr, "screenshot_check: %s\n", error.c_str());
-        return 1;
-    }
-    if (shot.width != 1600 || shot.height != 720) {
-        std::fprintf(stderr, "screenshot_check: expected 1600x720, got %dx%d\n", shot.width, shot.height);
-        return 1;
-    }
+    if (!screens::LoadPicture("screenshot_check", argv[1], 1600, 720, shot)) return 1;
 
     Application app;
     SceneManager::Register("TableView", [](Scene& s) { BuildTableLook(s); });
@@ -106,17 +75,17 @@ int main(int argc, char** argv) {
 
     // Cloth at the table's centre: the blue of skin 1, with the hue of its texture.
     Vector2 centre = pixel({0, clothY, 0});
-    Color cloth = Median(shot, centre.x, centre.y, 6);
+    Color cloth = Median(shot, {centre.x, centre.y}, 6);
     Bitmap felt;
     Color feltMean = Color::black();
-    if (LoadPng(TextureLibrary::ResolveImage("image/table/pool_land_1"), felt, &error)) {
+    if (LoadPng(TextureLibrary::ResolveImage("image/table/pool_land_1"), felt)) {
         for (int y = 0; y < felt.height; ++y)
             for (int x = 0; x < felt.width; ++x) feltMean = feltMean + felt.GetPixel(x, y);
         feltMean = feltMean * (1.0f / (felt.width * felt.height));
     }
     Hsv clothHsv = ToHsv(cloth), feltHsv = ToHsv(feltMean);
-    Expect(clothHsv.s > 0.5f && std::fabs(clothHsv.h - feltHsv.h) < 12 && clothHsv.v > 0.35f,
-           "cloth at the centre has the cloth's colour", cloth);
+    screens::Check(clothHsv.s > 0.5f && std::fabs(clothHsv.h - feltHsv.h) < 12 && clothHsv.v > 0.35f,
+                   "cloth at the centre has the cloth's colour", cloth);
 
     struct Spot {
         const char* name;
@@ -145,15 +114,17 @@ int main(int argc, char** argv) {
         Vector2 p = pixel(s.position);
         Vector2 edge = pixel(s.position + Vector3{radius, 0, 0});
         float r = std::fabs(edge.x - p.x);
-        Color c = Median(shot, p.x, p.y, r * 0.6f);
-        Expect(r > 3 && s.looks(c), s.name, c);
+        Color c = Median(shot, {p.x, p.y}, r * 0.6f);
+        screens::Check(r > 3 && s.looks(c), s.name, c);
         // The shadow peeks out on the +z side, darker than open cloth on the other side.
         Vector2 sh = pixel({s.position.x, M::kShadowY, s.position.z + 0.04f + radius + 0.02f});
         Vector2 open = pixel({s.position.x - 1.0f, clothY, s.position.z});
-        Color shade = Median(shot, sh.x, sh.y, 1.5f), bare = Median(shot, open.x, open.y, 3);
-        Expect(Luma(shade) < 0.85f * Luma(bare), std::string("  its shadow darkens the cloth"), shade);
+        Color shade = Median(shot, {sh.x, sh.y}, 1.5f), bare = Median(shot, {open.x, open.y}, 3);
+        screens::Check(Luma(shade) < 0.85f * Luma(bare), std::string("  its shadow darkens the cloth"),
+                       shade);
     }
-    std::printf(failures ? "screenshot_check: %d checks failed\n" : "screenshot_check: all checks passed\n",
-                failures);
-    return failures ? 1 : 0;
+    std::printf(screens::Failures() ? "screenshot_check: %d checks failed\n"
+                                    : "screenshot_check: all checks passed\n",
+                screens::Failures());
+    return screens::Failures() ? 1 : 0;
 }
