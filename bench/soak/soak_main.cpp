@@ -166,13 +166,15 @@ int main(int argc, char** argv) {
                         std::make_unique<soak::Player>(ids[started], endpoints, pace, figures, http, epoch));
                     ++started;
                 }
-                const bool stopping = stop.load();
                 http.Poll();
                 bool allDone = started == ids.size();
+                // The flag is read for each player: one that stopped and left is no error for an opponent
+                // stepped later in the same pass.
                 for (auto& p : players) {
-                    p->Step(now, stopping);
+                    p->Step(now, stop.load());
                     allDone = allDone && p->Done();
                 }
+                const bool stopping = stop.load();
                 if (stopping && allDone && http.InFlight() == 0) break;
                 if (stopping && now > end + std::chrono::seconds(30)) {
                     for (auto& p : players) unfinished += !p->Done();

@@ -173,7 +173,7 @@ void Player::Connect() {
 void Player::OnConnectedToMaster() {
     if (m_phase != Phase::Connect) return;
     m_askedAt = m_now;
-    if (!m_client.JoinRandomOrCreateRoom({2, true, true})) return Abandon("join-or-create: not sent", m_now);
+    if (!m_client.JoinRandomOrCreateRoom({2, true, true})) return Abandon("join-or-create: not sent");
     m_phase = Phase::Asking;
 }
 
@@ -193,11 +193,11 @@ void Player::OnLeftRoom() {
 
 void Player::OnCreateRoomFailed(engine::net::FailReason r) {
     if (m_phase == Phase::Asking)
-        Abandon("join-or-create failed (" + std::to_string(static_cast<int>(r)) + ")", m_now);
+        Abandon(std::string("join-or-create failed: ") + engine::net::DescribeFailure(r));
 }
 
 void Player::OnJoinRoomFailed(engine::net::FailReason r) {
-    if (m_phase == Phase::Asking) Abandon("join failed (" + std::to_string(static_cast<int>(r)) + ")", m_now);
+    if (m_phase == Phase::Asking) Abandon(std::string("join failed: ") + engine::net::DescribeFailure(r));
 }
 
 void Player::OnJoinedRoom() {
@@ -214,7 +214,7 @@ void Player::OnPlayerLeft(int) {
     if (m_phase == Phase::Playing && !m_stopping) {
         static const char* kTurns[] = {"before the break", "aiming", "rolling", "awaiting the answer",
                                        "watching"};
-        Abandon(std::string("opponent left mid-match, ") + kTurns[static_cast<int>(m_turn)], m_now);
+        Abandon(std::string("opponent left mid-match, ") + kTurns[static_cast<int>(m_turn)]);
     }
 }
 
@@ -246,7 +246,7 @@ void Player::Matched(Clock::time_point now) {
          [this, room](const engine::HttpResponse& r, double seconds) {
              if (m_phase != Phase::Playing || m_client.Room().name != room) return;
              auto j = JsonOf(r);
-             if (!j || !j->contains("chip")) return Abandon("stake: " + Why(r, j), m_now);
+             if (!j || !j->contains("chip")) return Abandon("stake: " + Why(r, j));
              m_figures.stake.Add(seconds);
              m_staked = true;
              if (m_seat0 && m_turn == Turn::None) StartTurn(m_now);
@@ -431,7 +431,7 @@ void Player::Report(const std::string& form, const std::string& requestId, bool 
          });
 }
 
-void Player::Abandon(const std::string& error, Clock::time_point) {
+void Player::Abandon(const std::string& error) {
     Fail(error);
     if (m_client.InRoom()) m_client.LeaveRoom();
     m_client.Disconnect();
@@ -483,15 +483,15 @@ void Player::Step(Clock::time_point now, bool stopping) {
             }
             break;
         case Phase::Asking:
-            if (Seconds(now - m_askedAt) > kAskSeconds) Abandon("join-or-create unanswered", now);
+            if (Seconds(now - m_askedAt) > kAskSeconds) Abandon("join-or-create unanswered");
             break;
         case Phase::Waiting:
-            if (Seconds(now - m_askedAt) > kAloneSeconds) Abandon("no opponent within 90 s", now);
+            if (Seconds(now - m_askedAt) > kAloneSeconds) Abandon("no opponent within 90 s");
             break;
         case Phase::Playing:
             if (m_turn == Turn::Aiming || m_turn == Turn::Rolling) Shoot(now);
             if (m_phase == Phase::Playing && Seconds(now - m_lastTraffic) > m_pace.stallSeconds)
-                Abandon("match stalled", now);
+                Abandon("match stalled");
             break;
         default:
             break;

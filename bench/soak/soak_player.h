@@ -93,7 +93,7 @@ private:
     void EndMatch(bool won);
     void Report(const std::string& form, const std::string& requestId, bool retry);
     // Out of the room and off the node; then a pause before signing in again.
-    void Abandon(const std::string& error, Clock::time_point now);
+    void Abandon(const std::string& error);
     void PauseThenSignIn(double seconds);
     std::string RequestId();
     float StreamTime(Clock::time_point t) const;

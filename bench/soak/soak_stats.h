@@ -62,7 +62,6 @@ struct Figures {
     std::atomic<uint64_t> resultsAccepted{0};
     std::atomic<uint64_t> recordsSent{0};
     std::atomic<uint64_t> recordsReceived{0};
-    std::atomic<uint64_t> redirects{0};  // join-or-create answered by another node
 };
 
 }  // namespace soak
