@@ -229,7 +229,8 @@ int main(int argc, char** argv) {
     cli.add_option(
         "--tuning", tuningText,
         "try other scene values: "
-        "mass=,drag=,angularDrag=,cloth=,roll=,spin=,cushion=,cushionBounce=,cushionFalloff=,nose=");
+        "mass=,drag=,angularDrag=,cloth=,roll=,spin=,cushion=,cushionBounce=,cushionFalloff=,slowBounce=,"
+        "bounceKnee=,grip=,nose=");
 
     CLI11_PARSE(cli, argc, argv);
 

@@ -55,22 +55,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A ball thrown at a wall (straight at it, or along z as well) in the middle of its face, without gravity:
 // its velocity after the bounce.
-Vector3 AfterWall(const PhysicsMaterial& cushion, float speed, float along = 0) {
+Vector3 AfterWall(const PhysicsMaterial& cushion, float speed, float along = 0, float ballBounce = -1) {
     Table t(Weightless(), {0.2f, 0}, cushion);
-    Body* ball =
-        t.AddBall(9, 0, 1, {.dynamicFriction = cushion.dynamicFriction, .bounciness = cushion.bounciness});
+    const float bounce = ballBounce < 0 ? cushion.bounciness : ballBounce;
+    Body* ball = t.AddBall(9, 0, 1, {.dynamicFriction = cushion.dynamicFriction, .bounciness = bounce});
     ball->SetPosition({9, kClothY + kNoseHeight + 0.5f, 0});  // the box's middle: a flat face
     ball->SetVelocity({speed, 0, along});
     t.Run(0.8f / speed + 0.01f);
     return ball->Velocity();
 }
-// The speed a ball thrown straight at a wall of the given bounce and fall-off keeps.
+// The speed a ball thrown straight at a wall of the given bounce and fall-off keeps (the pair bounces with
+// the wall's bounce; the ball's own, livelier, is the most a slow hit can have).
 float KeptHeadOn(float bounce, float falloff, float speed, float slowBounce = 0, float knee = 1) {
     PhysicsMaterial cushion{0, bounce};
+    cushion.bounceCombine = CombineMode::Minimum;
     cushion.bounceFalloff = falloff;
     cushion.slowBounce = slowBounce;
     cushion.bounceKnee = knee;
-    return -AfterWall(cushion, speed).x / speed;
+    return -AfterWall(cushion, speed, 0, 0.95f).x / speed;
 }
 
 TEST(BounceFalloff, KeepsLessOfAHarderHitSmoothly) {
@@ -93,13 +95,13 @@ TEST(BounceFalloff, KeepsLessOfAHarderHitSmoothly) {
     }
 }
 
-// A gentle hit bounces livelier: the extra bounce is whole at a touch, never past 1, and gone by twice the
-// knee, and the speed kept still falls all along.
+// A gentle hit bounces livelier: the extra bounce is whole at a touch, never past the ball's own bounce, and
+// gone by twice the knee, and the speed kept still falls all along.
 TEST(SlowBounce, AGentleHitKeepsMore) {
     struct Case {
         float speed, kept;
     } cases[] = {
-        {0.5f, 1.0f},                                // 0.8 + 0.3 x 0.94, held at 1
+        {0.5f, 0.95f},                               // 0.8 + 0.3 x 0.94, held at the ball's 0.95
         {2, 0.8f / 1.02f + 0.3f * std::exp(-1.0f)},  // at the knee
         {4, 0.8f / 1.04f + 0.3f * std::exp(-4.0f)},  // twice it: almost the plain curve
         {20, 0.8f / 1.2f},

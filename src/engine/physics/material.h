@@ -24,7 +24,7 @@ struct PhysicsMaterial {
     float bounceFalloff = 0.0f;
     // A slow hit bounces livelier than that curve: slowBounce more at a touch, fading out as the closing
     // speed passes bounceKnee (gone by twice it), as rubber keeps most of a gentle push and loses more of a
-    // hard one to its own damping.
+    // hard one to its own damping; never livelier than the livelier surface alone (the ball's own bounce).
     float slowBounce = 0.0f;
     float bounceKnee = 1.0f;
     // How the grip builds with the blow: a ball meeting the surface at a closing speed v is held by
@@ -73,6 +73,7 @@ struct ImpactResponse {
     float slowBounce = 0;  // see PhysicsMaterial::slowBounce
     float knee2 = 1;       // bounceKnee squared
     float grip2 = 0;       // gripSpeed squared
+    float ceiling = 1;     // a slow hit bounces no livelier than the livelier surface alone
 };
 inline ImpactResponse CombinedImpact(const PhysicsMaterial& a, const PhysicsMaterial& b) {
     const PhysicsMaterial& m =
@@ -82,12 +83,17 @@ inline ImpactResponse CombinedImpact(const PhysicsMaterial& a, const PhysicsMate
     r.slowBounce = m.slowBounce > 0 ? m.slowBounce : 0;
     r.knee2 = m.bounceKnee > 0 ? m.bounceKnee * m.bounceKnee : 1;
     r.grip2 = m.gripSpeed > 0 ? m.gripSpeed * m.gripSpeed : 0;
+    const float lively = a.bounciness > b.bounciness ? a.bounciness : b.bounciness;
+    r.ceiling = lively < 1 ? lively : 1;
     return r;
 }
 // The bounce of a pair closing at `speed` (>= 0), within [0, 1].
 inline float BounceAtSpeed(float restitution, const ImpactResponse& r, float speed) {
     float e = r.falloff > 0 ? restitution / (1 + r.falloff * speed) : restitution;
-    if (r.slowBounce > 0) e += r.slowBounce * std::exp(-speed * speed / r.knee2);
+    if (r.slowBounce > 0) {
+        e += r.slowBounce * std::exp(-speed * speed / r.knee2);
+        if (e > r.ceiling) e = r.ceiling;
+    }
     return e < 1 ? e : 1;
 }
 // The share of its friction a pair grips with when it meets at `speed` (>= 0).

@@ -25,8 +25,8 @@ struct TableTuning {
                                            .rollingFriction = 0.0135f,
                                            .spinningFriction = 0.005f};
     // The rubber keeps less of a hard hit: with the ball's 0.95 it bounces 0.815 / (1 + 0.0018 v), and a
-    // gentle hit (under about 3/s into it) nearly all, while its grip builds with the blow; so a rolling
-    // ball in at 45 degrees keeps 0.88 of its speed at 5/s, 0.8 at 10/s and 0.78 at 40/s, as a real
+    // gentle hit (under about 3/s into it) the ball's own 0.95, while its grip builds with the blow; so a
+    // rolling ball in at 45 degrees keeps 0.88 of its speed at 5/s, 0.8 at 10/s and 0.78 at 40/s, as a real
     // cushion does, head-on 0.8 at once and half once it rolls again. A wall: a ball meeting its top edge
     // is sent back, never lifted.
     engine::physics::PhysicsMaterial cushion{.dynamicFriction = 0.26f,

@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     friendSeat->RefreshScores();
     Frames(90);
 
-    // Twice the same stroke from the practice line-up, at 195.5 degrees (away from the red, off the near
+    // Twice the same stroke from the practice line-up, at 158.88 degrees (away from the red, off the near
     // short cushion) at full power: a 3-cushion bank shot. The second one reaches the target.
     auto stroke = [&] {
         const float x[3] = {-5, -5, 5}, z[3] = {-1.25f, 0, 0};
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
         const CueData& row = CueDataInfo::cues[0];
         const float cueforce = static_cast<float>(row.iPower + 4);
         const StrokeImpulse impulse = StrokeFromPose(
-            {.ballCentre = cue->Position(), .aimDeg = 195.5f, .cueSpin = row.iSpin * 0.016f}, cueforce);
+            {.ballCentre = cue->Position(), .aimDeg = 158.88f, .cueSpin = row.iSpin * 0.016f}, cueforce);
         gm->OnShoot(cueforce);
         cue->PushShot(50);
         cue->Shot(impulse.force, impulse.point, cueforce);
