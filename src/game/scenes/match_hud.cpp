@@ -121,9 +121,9 @@ PlayerInfo* BuildPanel(Transform* canvas, int seat) {
     limitRt->anchorMax = {1, 1};
     limitRt->sizeDelta = {0, 0};
     panel->m_limitObj = limit;
-    panel->m_txtLimitScore = Label("LimitScore", &limit->transform(), {1, 1}, {-60, -150}, {80, 44}, "0", 34,
+    panel->m_txtLimitScore = Label("LimitScore", &limit->transform(), {1, 1}, {-60, -138}, {80, 44}, "0", 34,
                                    TextAnchor::MiddleLeft);
-    Label("Slash", &limit->transform(), {1, 1}, {-122, -140}, {30, 44}, "/", 34);
+    Label("Slash", &limit->transform(), {1, 1}, {-122, -128}, {30, 44}, "/", 34);
     panel->m_txtHitScore = Label("HitScore", c, {0, 1}, {380, -92}, {120, 40}, "0", 30,
                                  TextAnchor::MiddleLeft, Color(0.6f, 1, 0.6f, 1));
     Label("HitTag", c, {0, 1}, {290, -92}, {40, 40}, "+", 30, TextAnchor::MiddleRight,
@@ -134,7 +134,8 @@ PlayerInfo* BuildPanel(Transform* canvas, int seat) {
     GameObject* clockGo = GameObject::Create("TimeLimit", c);
     auto* clockRt = clockGo->AddComponent<RectTransform>();
     clockRt->anchorMin = clockRt->anchorMax = {0.5f, 0};
-    clockRt->anchoredPosition = {0, 28};
+    // Low along the foot, clear of the target below the points.
+    clockRt->anchoredPosition = {0, 14};
     clockRt->sizeDelta = {600, 22};
     for (int i = 0; i < TimeLimit::kSegments; ++i) {
         // Green for plenty, orange, then red for the last seconds.
