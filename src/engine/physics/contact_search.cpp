@@ -97,7 +97,7 @@ void PhysicsWorld::TryScenery(const Probe& a, const NearbyScenery& s, float dt) 
         if (across > 1e-4f) c.normal = Vector3{c.normal.x / across, 0, c.normal.z / across};
     }
     c.bodyB = 0;
-    c.radiusB = s.collider->m_type == ShapeType::Sphere ? s.collider->m_sphere.radius : 0;
+    c.radiusB = s.radius;
     c.friction = s.friction;
     c.restitution = s.restitution;
     c.rollingFriction = s.rollingFriction;
@@ -141,6 +141,7 @@ void PhysicsWorld::FindNearbyScenery(Collider* a) {
                         CombinedSpinningFriction(a->m_material, s->m_material),
                         CombinedImpact(a->m_material, s->m_material),
                         a->m_contactOffset + s->m_contactOffset,
+                        s->m_type == ShapeType::Sphere ? s->m_sphere.radius : 0,
                         {},
                         {},
                         s->m_type == ShapeType::Plane,
