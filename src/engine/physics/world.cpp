@@ -338,10 +338,18 @@ void PhysicsWorld::IntegrateAndSleep(float dt) {
         SolverBody& sb = m_solverBodies[b->m_solverIndex];
         float w2 = sb.w.SqrMagnitude();
         float maxW = b->m_maxAngularVelocity;
-        if (w2 > maxW * maxW) sb.w *= maxW / std::sqrt(w2);
+        bool changed = false;  // w2 no longer the square of the spin kept
+        if (w2 > maxW * maxW) {
+            sb.w *= maxW / std::sqrt(w2);
+            changed = true;
+        }
         b->m_velocity = sb.v;
         b->m_angularVelocity = sb.w;
-        if (b->m_constraints) b->ZeroFrozenAxes();
+        if (b->m_constraints) {
+            b->ZeroFrozenAxes();
+            changed = true;
+        }
+        if (changed) w2 = b->m_angularVelocity.SqrMagnitude();
         b->m_position += (b->m_velocity + sb.pv) * dt;
         const Vector3 w = b->m_angularVelocity;
         if (w.x != 0 || w.y != 0 || w.z != 0) {
@@ -353,11 +361,12 @@ void PhysicsWorld::IntegrateAndSleep(float dt) {
             // Back to unit length; one Newton step suffices, the step changes the length so little. As
             // n = (1 + h w) q, |n|^2 = |q|^2 (1 + h^2 |w|^2): known without waiting for n.
             const float q2 = (q.x * q.x + q.y * q.y) + (q.z * q.z + q.w * q.w);
-            const float k = 1.5f - 0.5f * (q2 * (1.0f + h * h * w.SqrMagnitude()));
+            const float k = 1.5f - 0.5f * (q2 * (1.0f + h * h * w2));
             q = {n.x * k, n.y * k, n.z * k, n.w * k};
         }
         // Sleep is decided on the velocities just kept; nothing later in the step reads the slot.
-        if (b->KineticEnergyPerMass() < b->m_sleepThreshold) {
+        // The body's kinetic energy per mass, on the square of the spin already worked out.
+        if (0.5f * (b->m_velocity.SqrMagnitude() + b->m_inertiaPerMass * w2) < b->m_sleepThreshold) {
             b->m_sleepTimer += dt;
             if (b->m_sleepTimer >= m_settings.timeToSleep) b->Sleep();
         } else {
