@@ -166,10 +166,11 @@ void PhysicsWorld::FindContacts(float dt) {
         m_contacts.clear();
         return;
     }
-    bool woke = false;
+    bool woke = false, again = false;
     do {
         woke = false;
-        FindContactsOnce(dt, woke);
+        FindContactsOnce(dt, woke, again);
+        again = true;
     } while (woke);  // a woken ball moves too: the pairs are looked at again with it
     m_contacts.resize(m_contactCount);
     auto byKey = [](const Contact& x, const Contact& y) { return x.key < y.key; };
@@ -177,9 +178,11 @@ void PhysicsWorld::FindContacts(float dt) {
         std::sort(m_contacts.begin(), m_contacts.end(), byKey);
 }
 
-void PhysicsWorld::FindContactsOnce(float dt, bool& woke) {
+void PhysicsWorld::FindContactsOnce(float dt, bool& woke, bool again) {
     m_contactCount = 0;
-    for (int i = 1; i < m_solverCount; ++i) m_solverBodies[i].contacts = 0;
+    // Every slot starts the step with no contacts; only a pass after a wake has counts to clear.
+    if (again)
+        for (int i = 1; i < m_solverCount; ++i) m_solverBodies[i].contacts = 0;
     // What a probe knows of its sphere changes only with the shapes; where its body is, every step.
     if (m_probeVersion != m_shapeVersion) {
         m_probes.clear();

@@ -402,6 +402,8 @@ void PhysicsWorld::ReportAndKeep() {
     std::size_t live = m_contacts.size();
     while (live > 0 && m_contacts[live - 1].ended) --live;
     m_contacts.resize(live);
+    m_stats.solvedContacts = static_cast<int>(live);
+    m_stats.contacts = m_stats.solvedContacts + static_cast<int>(m_sleeping.size());
     std::swap(m_previous, m_contacts);  // last step's list becomes the storage the next step fills
 }
 
@@ -461,10 +463,7 @@ void PhysicsWorld::Step(float dt) {
     IntegrateAndSleep(dt);
 
     m_stats.awakeBodies = static_cast<int>(m_awake.size());
-    m_stats.solvedContacts = static_cast<int>(
-        std::count_if(m_contacts.begin(), m_contacts.end(), [](const Contact& c) { return !c.ended; }));
-    m_stats.contacts = m_stats.solvedContacts + static_cast<int>(m_sleeping.size());
-    ReportAndKeep();
+    ReportAndKeep();  // counts the pairs solved
     Dispatch();
 }
 
