@@ -83,7 +83,9 @@ bool Outside(Vector3 p, Vector3 lo, Vector3 hi, float margin) {
     return c;
 }
 
-void PhysicsWorld::TryScenery(const Probe& a, const NearbyScenery& s, float dt) {
+// Inlined by force: every moving ball meets the cloth on every step.
+[[gnu::always_inline]] inline void PhysicsWorld::TryScenery(const Probe& a, const NearbyScenery& s,
+                                                            float dt) {
     const Sphere sa{a.centre, a.collider->m_sphere.radius};
     const ContactGeometry g =
         s.plane ? SphereVsPlane(sa, s.collider->m_plane) : SphereVsCollider(sa, *s.collider);
