@@ -379,8 +379,8 @@ void PhysicsWorld::IntegrateAndSleep(float dt) {
 void PhysicsWorld::ReportAndKeep() {
     m_events.clear();
     for (Contact& c : m_contacts) {
-        const bool aFirst = c.colliderA->Id() < c.colliderB->Id();
         auto emit = [&](ContactPhase phase) {
+            const bool aFirst = c.colliderA->Id() < c.colliderB->Id();  // only events need the order
             m_events.push_back({phase, aFirst ? c.colliderA : c.colliderB, aFirst ? c.colliderB : c.colliderA,
                                 c.point, aFirst ? c.normal : -c.normal, c.ended ? 0.0f : c.normalImpulse});
         };
