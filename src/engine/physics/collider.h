@@ -22,6 +22,7 @@ struct NearbyScenery {
     float friction, restitution, rollingFriction, spinningFriction;
     ImpactResponse impact;
     float touch;     // both contact offsets
+    float radius;    // the scenery's own when it is a sphere, else 0
     Vector3 lo, hi;  // the scenery's bounds, widened by the ball's radius and both offsets; planes: unused
     bool plane;
     bool wall;  // see PhysicsMaterial::wall

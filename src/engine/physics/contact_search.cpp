@@ -83,7 +83,9 @@ bool Outside(Vector3 p, Vector3 lo, Vector3 hi, float margin) {
     return c;
 }
 
-void PhysicsWorld::TryScenery(const Probe& a, const NearbyScenery& s, float dt) {
+// Inlined by force: every moving ball meets the cloth on every step.
+[[gnu::always_inline]] inline void PhysicsWorld::TryScenery(const Probe& a, const NearbyScenery& s,
+                                                            float dt) {
     const Sphere sa{a.centre, a.collider->m_sphere.radius};
     const ContactGeometry g =
         s.plane ? SphereVsPlane(sa, s.collider->m_plane) : SphereVsCollider(sa, *s.collider);
@@ -97,7 +99,7 @@ void PhysicsWorld::TryScenery(const Probe& a, const NearbyScenery& s, float dt) 
         if (across > 1e-4f) c.normal = Vector3{c.normal.x / across, 0, c.normal.z / across};
     }
     c.bodyB = 0;
-    c.radiusB = s.collider->m_type == ShapeType::Sphere ? s.collider->m_sphere.radius : 0;
+    c.radiusB = s.radius;
     c.friction = s.friction;
     c.restitution = s.restitution;
     c.rollingFriction = s.rollingFriction;
@@ -141,6 +143,7 @@ void PhysicsWorld::FindNearbyScenery(Collider* a) {
                         CombinedSpinningFriction(a->m_material, s->m_material),
                         CombinedImpact(a->m_material, s->m_material),
                         a->m_contactOffset + s->m_contactOffset,
+                        s->m_type == ShapeType::Sphere ? s->m_sphere.radius : 0,
                         {},
                         {},
                         s->m_type == ShapeType::Plane,
@@ -165,10 +168,11 @@ void PhysicsWorld::FindContacts(float dt) {
         m_contacts.clear();
         return;
     }
-    bool woke = false;
+    bool woke = false, again = false;
     do {
         woke = false;
-        FindContactsOnce(dt, woke);
+        FindContactsOnce(dt, woke, again);
+        again = true;
     } while (woke);  // a woken ball moves too: the pairs are looked at again with it
     m_contacts.resize(m_contactCount);
     auto byKey = [](const Contact& x, const Contact& y) { return x.key < y.key; };
@@ -176,9 +180,11 @@ void PhysicsWorld::FindContacts(float dt) {
         std::sort(m_contacts.begin(), m_contacts.end(), byKey);
 }
 
-void PhysicsWorld::FindContactsOnce(float dt, bool& woke) {
+void PhysicsWorld::FindContactsOnce(float dt, bool& woke, bool again) {
     m_contactCount = 0;
-    for (int i = 1; i < m_solverCount; ++i) m_solverBodies[i].contacts = 0;
+    // Every slot starts the step with no contacts; only a pass after a wake has counts to clear.
+    if (again)
+        for (int i = 1; i < m_solverCount; ++i) m_solverBodies[i].contacts = 0;
     // What a probe knows of its sphere changes only with the shapes; where its body is, every step.
     if (m_probeVersion != m_shapeVersion) {
         m_probes.clear();

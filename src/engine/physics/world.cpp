@@ -338,10 +338,18 @@ void PhysicsWorld::IntegrateAndSleep(float dt) {
         SolverBody& sb = m_solverBodies[b->m_solverIndex];
         float w2 = sb.w.SqrMagnitude();
         float maxW = b->m_maxAngularVelocity;
-        if (w2 > maxW * maxW) sb.w *= maxW / std::sqrt(w2);
+        bool changed = false;  // w2 no longer the square of the spin kept
+        if (w2 > maxW * maxW) {
+            sb.w *= maxW / std::sqrt(w2);
+            changed = true;
+        }
         b->m_velocity = sb.v;
         b->m_angularVelocity = sb.w;
-        if (b->m_constraints) b->ZeroFrozenAxes();
+        if (b->m_constraints) {
+            b->ZeroFrozenAxes();
+            changed = true;
+        }
+        if (changed) w2 = b->m_angularVelocity.SqrMagnitude();
         b->m_position += (b->m_velocity + sb.pv) * dt;
         const Vector3 w = b->m_angularVelocity;
         if (w.x != 0 || w.y != 0 || w.z != 0) {
@@ -353,11 +361,12 @@ void PhysicsWorld::IntegrateAndSleep(float dt) {
             // Back to unit length; one Newton step suffices, the step changes the length so little. As
             // n = (1 + h w) q, |n|^2 = |q|^2 (1 + h^2 |w|^2): known without waiting for n.
             const float q2 = (q.x * q.x + q.y * q.y) + (q.z * q.z + q.w * q.w);
-            const float k = 1.5f - 0.5f * (q2 * (1.0f + h * h * w.SqrMagnitude()));
+            const float k = 1.5f - 0.5f * (q2 * (1.0f + h * h * w2));
             q = {n.x * k, n.y * k, n.z * k, n.w * k};
         }
         // Sleep is decided on the velocities just kept; nothing later in the step reads the slot.
-        if (b->KineticEnergyPerMass() < b->m_sleepThreshold) {
+        // The body's kinetic energy per mass, on the square of the spin already worked out.
+        if (0.5f * (b->m_velocity.SqrMagnitude() + b->m_inertiaPerMass * w2) < b->m_sleepThreshold) {
             b->m_sleepTimer += dt;
             if (b->m_sleepTimer >= m_settings.timeToSleep) b->Sleep();
         } else {
@@ -370,8 +379,8 @@ void PhysicsWorld::IntegrateAndSleep(float dt) {
 void PhysicsWorld::ReportAndKeep() {
     m_events.clear();
     for (Contact& c : m_contacts) {
-        const bool aFirst = c.colliderA->Id() < c.colliderB->Id();
         auto emit = [&](ContactPhase phase) {
+            const bool aFirst = c.colliderA->Id() < c.colliderB->Id();  // only events need the order
             m_events.push_back({phase, aFirst ? c.colliderA : c.colliderB, aFirst ? c.colliderB : c.colliderA,
                                 c.point, aFirst ? c.normal : -c.normal, c.ended ? 0.0f : c.normalImpulse});
         };
@@ -393,6 +402,8 @@ void PhysicsWorld::ReportAndKeep() {
     std::size_t live = m_contacts.size();
     while (live > 0 && m_contacts[live - 1].ended) --live;
     m_contacts.resize(live);
+    m_stats.solvedContacts = static_cast<int>(live);
+    m_stats.contacts = m_stats.solvedContacts + static_cast<int>(m_sleeping.size());
     std::swap(m_previous, m_contacts);  // last step's list becomes the storage the next step fills
 }
 
@@ -452,10 +463,7 @@ void PhysicsWorld::Step(float dt) {
     IntegrateAndSleep(dt);
 
     m_stats.awakeBodies = static_cast<int>(m_awake.size());
-    m_stats.solvedContacts = static_cast<int>(
-        std::count_if(m_contacts.begin(), m_contacts.end(), [](const Contact& c) { return !c.ended; }));
-    m_stats.contacts = m_stats.solvedContacts + static_cast<int>(m_sleeping.size());
-    ReportAndKeep();
+    ReportAndKeep();  // counts the pairs solved
     Dispatch();
 }
 

@@ -129,7 +129,7 @@ private:
         std::uint32_t meets, layerBit;
         int solverIndex;  // 0 when its body does not move this step
     };
-    void FindContactsOnce(float dt, bool& woke);
+    void FindContactsOnce(float dt, bool& woke, bool again);
     void TryScenery(const Probe& a, const NearbyScenery& s, float dt);
     void TryPair(const Probe& a, const Probe& b, float dt);
     Contact& AddContact(const Probe& a, Collider* b, ContactGeometry g, Vector3 rel, float touch, float dt);
