@@ -12,6 +12,7 @@
 #include "game/scenes/match_screen.h"
 #include "game/scenes/menu_panels.h"
 #include "game/scenes/menu_ui.h"
+#include "game/scenes/replay_page.h"
 #include "game/scenes/title_screen.h"
 #include "game/screens/menu_mgr.h"
 #include "game/screens/top_menu.h"
@@ -116,6 +117,11 @@ void OpenPending() {
         if (TopMenu* top =
                 menu->m_MenuPanel ? menu->m_MenuPanel->GetComponentInChildren<TopMenu>(true) : nullptr)
             top->OnClickTopMenu(i);
+    } else if (page == "replays") {
+        if (TopMenu* top =
+                menu->m_MenuPanel ? menu->m_MenuPanel->GetComponentInChildren<TopMenu>(true) : nullptr)
+            top->OnClickTopMenu(1);
+        if (ReplayListPage::Instance) ReplayListPage::Instance->gameObject().SetActive(true);
     }
 }
 
@@ -172,7 +178,7 @@ void RegisterMenuScene() {
 
 const std::vector<std::string>& MenuPages() {
     static const std::vector<std::string> pages = {"title", "menu",     "online",  "practice", "missions",
-                                                   "shop",  "rankings", "profile", "settings"};
+                                                   "shop",  "rankings", "profile", "settings", "replays"};
     return pages;
 }
 

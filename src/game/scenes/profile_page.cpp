@@ -3,6 +3,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/input_field.h"
 #include "game/scenes/menu_ui.h"
+#include "game/scenes/replay_page.h"
 #include "game/scenes/side_pages.h"
 #include "game/screens/my_level_gage.h"
 #include "game/screens/my_profile_mgr.h"
@@ -104,6 +105,7 @@ void BuildProfile(Transform* page) {
     auto* link = share->gameObject().AddComponent<ShareLink>();
     link->m_btn = share;
     link->m_txt = share->transform().Find("Caption")->gameObject().GetComponent<Text>();
+    Button* replays = Btn("Replays", c, {260, -145}, {340, 90}, "REPLAYS", "image/ui/button_gray", 32);
     mgr->m_gage = LevelBar(c, {0, -250});
 
     // The picture chooser slides over the card from the left.
@@ -144,6 +146,10 @@ void BuildProfile(Transform* page) {
                          mgr->m_txt4Ball);
     mgr->m_popupName = NameEditor(t);
     root->gameObject().SetActive(true);
+
+    // The player's replays open over the profile and close back to it.
+    GameObject* list = BuildReplays(page);
+    replays->onClick.Subscribe([list] { list->SetActive(true); });
 }
 
 }  // namespace sidepages

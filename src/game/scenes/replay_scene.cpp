@@ -16,6 +16,7 @@
 #include "game/replay/replay_player.h"
 #include "game/scenes/game_table.h"
 #include "game/scenes/match_screen.h"
+#include "game/scenes/menu_scene.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -57,9 +58,9 @@ Text* Label(const std::string& name, Transform* parent, Vector2 anchor, Vector2 
     return t;
 }
 
-engine::Button* Button(const std::string& name, Transform* parent, Vector2 pos, Vector2 size,
-                       Text** caption) {
-    Image* img = Box(name, parent, {0.5f, 0}, pos, size, Color(0.3f, 0.45f, 0.7f, 1), "image/ui/button_blue");
+engine::Button* Button(const std::string& name, Transform* parent, Vector2 pos, Vector2 size, Text** caption,
+                       Vector2 anchor = {0.5f, 0}) {
+    Image* img = Box(name, parent, anchor, pos, size, Color(0.3f, 0.45f, 0.7f, 1), "image/ui/button_blue");
     img->raycastTarget = true;
     auto* b = img->gameObject().AddComponent<engine::Button>();
     b->targetGraphic = img;
@@ -75,6 +76,43 @@ std::string Format(const std::string& pattern, int a, int b) {
     put("{0}", a);
     put("{1}", b);
     return s;
+}
+
+// Back to the menu, on its replay list.
+void Leave() {
+    OpenMenuPage("replays");
+    engine::SceneManager::LoadScene("Menu");
+}
+
+// The way out, in the top left corner, with Escape as its key.
+class LeaveButton : public engine::Component {
+public:
+    engine::Button* button = nullptr;
+    void Awake() override {
+        m_sub = button->onClick.Subscribe([] { Leave(); });
+    }
+    void OnDestroy() override { button->onClick.Unsubscribe(m_sub); }
+    void Update() override {
+        if (Input::GetKeyDown(KeyCode::Escape)) Leave();
+    }
+
+private:
+    engine::Subscription m_sub{};
+};
+
+void BuildLeave(Transform* root) {
+    GameObject* holder = GameObject::Create("Leave", root);
+    holder->SetActive(false);
+    auto* rt = holder->AddComponent<RectTransform>();
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 1};
+    rt->sizeDelta = {0, 0};
+    Text* caption = nullptr;
+    auto* leave = holder->AddComponent<LeaveButton>();
+    leave->button = Button("LeaveButton", &holder->transform(), {170, -70}, {280, 90}, &caption, {0, 1});
+    caption->text = global::GetValue("REPLAY_LEAVE") + "  [Esc]";
+    caption->fontSize = 36;
+    holder->SetActive(true);
 }
 
 std::string SpeedText(float speed) {
@@ -175,6 +213,7 @@ void BuildHud(engine::Scene& scene, ReplayPlayer& player) {
     hud->speedText = Label("Speed", bar, {0.5f, 0}, {530, 50}, {240, 84}, 38);
     hud->faster = Button("Faster", bar, {760, 50}, {220, 84}, &hud->fasterText);
     holder->SetActive(true);
+    BuildLeave(root);
 }
 
 void BuildRefusal(engine::Scene& scene, const std::string& error) {
@@ -190,6 +229,7 @@ void BuildRefusal(engine::Scene& scene, const std::string& error) {
     Text* why = Label("Reason", board, kCentre, {0, -60}, {1400, 200}, 34);
     why->horizontalOverflow = Text::Overflow::Wrap;
     why->text = error;
+    BuildLeave(root);
 }
 
 }  // namespace
