@@ -27,8 +27,9 @@ std::string Name(const std::string& n, int seat) {
 }
 
 Button* Row(Transform* parent, const replay_list::Entry& e, int k) {
-    Button* b = Btn("Row" + std::to_string(k), parent, {kRowWidth / 2, -kRowPitch * (static_cast<float>(k) + 0.5f)},
-                    {kRowWidth, kRowHeight}, "", "image/ui/panel", 40, {0, 1});
+    Button* b =
+        Btn("Row" + std::to_string(k), parent, {kRowWidth / 2, -kRowPitch * (static_cast<float>(k) + 0.5f)},
+            {kRowWidth, kRowHeight}, "", "image/ui/panel", 40, {0, 1});
     Transform* t = &b->transform();
     Label("Date", t, {-830, 0}, {420, 80}, replay_list::DateText(e.date), 36, TextAnchor::MiddleLeft, kDim);
     if (!e.header) {
@@ -39,16 +40,17 @@ Button* Row(Transform* parent, const replay_list::Entry& e, int k) {
         return b;
     }
     const replay_file::Header& h = *e.header;
-    Label("Rules", t, {-430, 0}, {340, 80}, global::GetValue(h.mode == GameMode::FourBall ? "FOUR_BALL" : "THREE_BALL"),
-          36, TextAnchor::MiddleLeft, kGold);
+    Label("Rules", t, {-430, 0}, {340, 80},
+          global::GetValue(h.mode == GameMode::FourBall ? "FOUR_BALL" : "THREE_BALL"), 36,
+          TextAnchor::MiddleLeft, kGold);
     Label("Players", t, {170, 0}, {820, 80}, Name(h.players[0], 0) + "  vs  " + Name(h.players[1], 1), 38,
           TextAnchor::MiddleCenter);
     Label("Score", t, {700, 0}, {200, 80},
           std::to_string(h.finalScore[0]) + " : " + std::to_string(h.finalScore[1]), 40,
           TextAnchor::MiddleCenter, kGold);
     if (e.saved)
-        Label("Saved", t, {950, 0}, {200, 80}, global::GetValue("REPLAY_SAVED_MARK"), 32, TextAnchor::MiddleCenter,
-              kGold);
+        Label("Saved", t, {950, 0}, {200, 80}, global::GetValue("REPLAY_SAVED_MARK"), 32,
+              TextAnchor::MiddleCenter, kGold);
     return b;
 }
 
