@@ -267,7 +267,7 @@ int main(int argc, char** argv) {
     cli.add_option(
         "--open", open,
         "sign in (the stored account, or a new guest) and open a page: title, menu, online, practice, "
-        "missions, shop, rankings, profile, settings");
+        "missions, shop, rankings, profile, settings, replays");
     cli.add_option("--frames", frames, "frames to run headless, or to draw before a screenshot")
         ->check(CLI::PositiveNumber);
     cli.add_option("--screenshot", screenshot, "draw --frames frames offscreen and save the last as PNG");

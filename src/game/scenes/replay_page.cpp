@@ -60,6 +60,10 @@ void ReplayListPage::OnEnable() {
     Show(replay_list::List());
 }
 
+void ReplayListPage::OnDisable() {
+    gameObject().SetActive(false);
+}
+
 void ReplayListPage::Show(std::vector<replay_list::Entry> entries) {
     for (Button* b : m_rows) {
         b->gameObject().SetActive(false);

@@ -18,6 +18,9 @@ public:
 
     // Lists the player's folders again whenever the page opens.
     void OnEnable() override;
+    // Closing the page under it (the menu's own Back) closes this one too, so it does not come back
+    // with the profile.
+    void OnDisable() override;
     // Shows these entries (the player's, or a test's).
     void Show(std::vector<replay_list::Entry> entries);
     // Loads the entry's file and goes to the Replay scene.

@@ -52,7 +52,8 @@ TEST_F(ReplayPageTest, ListsNewestFirstMarksTheBadOneAndATapPlaysIt) {
     Write(replay_store::SavedFolder(), "match-c.replay", Match(3000, "Eve", "", 5, 4));
     const fs::path bad = replay_store::RecentFolder() / "match-d.replay";
     { std::ofstream(bad) << "BRPL and then nothing a replay holds"; }
-    fs::last_write_time(bad, std::chrono::file_clock::from_sys(std::chrono::sys_seconds{std::chrono::seconds{2500}}));
+    fs::last_write_time(
+        bad, std::chrono::file_clock::from_sys(std::chrono::sys_seconds{std::chrono::seconds{2500}}));
     { std::ofstream(replay_store::RecentFolder() / "notes.txt") << "not a replay"; }
 
     engine::SceneManager::Register("Menu", [](engine::Scene& s) {
@@ -110,7 +111,7 @@ TEST_F(ReplayPageTest, ListsNewestFirstMarksTheBadOneAndATapPlaysIt) {
     OpenMenuPage("menu");  // no page left pending for a later menu
 }
 
-TEST_F(ReplayPageTest, AnEmptyFolderSaysSo) {
+TEST_F(ReplayPageTest, AnEmptyFolderSaysSoAndThePageClosesWithTheOneUnderIt) {
     engine::SceneManager::Register("Menu", [](engine::Scene& s) {
         engine::GameObject* go = s.CreateObject("MenuCanvas");
         go->AddComponent<engine::RectTransform>();
@@ -122,6 +123,12 @@ TEST_F(ReplayPageTest, AnEmptyFolderSaysSo) {
     ASSERT_NE(ReplayListPage::Instance, nullptr);
     EXPECT_TRUE(ReplayListPage::Instance->m_rows.empty());
     EXPECT_TRUE(ReplayListPage::Instance->m_empty->activeSelf());
+
+    engine::GameObject* under = engine::GameObject::Find("MenuCanvas");
+    under->SetActive(false);
+    under->SetActive(true);
+    app.RunFrames(1);
+    EXPECT_FALSE(ReplayListPage::Instance->gameObject().activeSelf());
 }
 
 }  // namespace
