@@ -23,6 +23,7 @@
 #include "game/scenes/match_screen.h"
 #include "game/scenes/mission_hud.h"
 #include "game/scenes/online_panels.h"
+#include "game/scenes/scene_widgets.h"
 #include "game/scenes/skill_scene.h"
 #include "game/screens/game_over.h"
 #include "game/screens/result_info.h"
@@ -40,6 +41,9 @@ using engine::Vector2;
 
 namespace {
 
+using scene_ui::Box;
+using scene_ui::Label;
+
 const Vector2 kCentre{0.5f, 0.5f};
 // Opaque, in the shade the panels had over the room: the stick reaching past the table passes under them
 // and must not show through.
@@ -49,29 +53,6 @@ const Color kGold{1, 0.82f, 0.35f, 1};
 RectTransform* Node(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pivot, Vector2 pos,
                     Vector2 size) {
     return RectTransform::Create(name, parent, pos, size, anchor, pivot);
-}
-
-Image* Box(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pivot, Vector2 pos,
-           Vector2 size, Color c, const std::string& sprite = "") {
-    auto* img = Node(name, parent, anchor, pivot, pos, size)->gameObject().AddComponent<Image>();
-    img->color = c;
-    if (!sprite.empty() && Image::HasSprite(sprite)) img->sprite = sprite;
-    img->raycastTarget = false;
-    return img;
-}
-
-Text* Label(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
-            const std::string& s, int fontSize, TextAnchor align = TextAnchor::MiddleCenter,
-            Color c = Color::white()) {
-    auto* t = Node(name, parent, anchor, kCentre, pos, size)->gameObject().AddComponent<Text>();
-    t->text = s;
-    t->fontSize = fontSize;
-    t->alignment = align;
-    t->color = c;
-    t->bold = true;
-    t->horizontalOverflow = Text::Overflow::Overflow;
-    t->raycastTarget = false;
-    return t;
 }
 
 engine::Button* Button(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,

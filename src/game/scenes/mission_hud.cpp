@@ -10,6 +10,7 @@
 #include "game/match/game_manager.h"
 #include "game/match/mission_ui.h"
 #include "game/replay/save_replay_button.h"
+#include "game/scenes/scene_widgets.h"
 #include "game/screens/result_mission.h"
 
 using engine::Color;
@@ -28,15 +29,7 @@ const Vector2 kCentre{0.5f, 0.5f};
 const Color kPanel{0.055f, 0.067f, 0.082f, 1};
 const Color kGold{1, 0.82f, 0.35f, 1};
 
-Image* Box(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pivot, Vector2 pos,
-           Vector2 size, Color c, const std::string& sprite = "") {
-    auto* rt = RectTransform::Create(name, parent, pos, size, anchor, pivot);
-    auto* img = rt->gameObject().AddComponent<Image>();
-    img->color = c;
-    if (!sprite.empty() && Image::HasSprite(sprite)) img->sprite = sprite;
-    img->raycastTarget = false;
-    return img;
-}
+using scene_ui::Box;
 
 Text* Label(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
             const std::string& s, int fontSize, TextAnchor align = TextAnchor::MiddleCenter,

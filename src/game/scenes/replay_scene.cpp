@@ -17,6 +17,7 @@
 #include "game/scenes/game_table.h"
 #include "game/scenes/match_screen.h"
 #include "game/scenes/menu_scene.h"
+#include "game/scenes/scene_widgets.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -35,27 +36,15 @@ const Vector2 kCentre{0.5f, 0.5f};
 const Color kPanel{0.04f, 0.06f, 0.08f, 0.78f};
 const Color kGold{1, 0.82f, 0.35f, 1};
 
+// Boxes and labels here are centred on their place; boxes wear the panel unless told otherwise.
 Image* Box(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size, Color c,
            const std::string& sprite = "image/ui/panel") {
-    auto* img =
-        RectTransform::Create(name, parent, pos, size, anchor, kCentre)->gameObject().AddComponent<Image>();
-    img->color = c;
-    if (Image::HasSprite(sprite)) img->sprite = sprite;
-    img->raycastTarget = false;
-    return img;
+    return scene_ui::Box(name, parent, anchor, kCentre, pos, size, c, sprite);
 }
 
 Text* Label(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
             int fontSize, TextAnchor align = TextAnchor::MiddleCenter, Color c = Color::white()) {
-    auto* t =
-        RectTransform::Create(name, parent, pos, size, anchor, kCentre)->gameObject().AddComponent<Text>();
-    t->fontSize = fontSize;
-    t->alignment = align;
-    t->color = c;
-    t->bold = true;
-    t->horizontalOverflow = Text::Overflow::Overflow;
-    t->raycastTarget = false;
-    return t;
+    return scene_ui::Label(name, parent, anchor, pos, size, "", fontSize, align, c);
 }
 
 engine::Button* Button(const std::string& name, Transform* parent, Vector2 pos, Vector2 size, Text** caption,

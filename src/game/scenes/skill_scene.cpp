@@ -33,6 +33,7 @@
 #include "game/physics/my_gage.h"
 #include "game/physics/skill_item.h"
 #include "game/physics/skill_item_mgr.h"
+#include "game/scenes/scene_widgets.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -375,30 +376,8 @@ using engine::Text;
 
 const Vector2 kCentre{0.5f, 0.5f};
 
-Image* Box(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pivot, Vector2 pos,
-           Vector2 size, Color c, const std::string& sprite = "") {
-    auto* img =
-        RectTransform::Create(name, parent, pos, size, anchor, pivot)->gameObject().AddComponent<Image>();
-    img->color = c;
-    if (!sprite.empty() && Image::HasSprite(sprite)) img->sprite = sprite;
-    img->raycastTarget = false;
-    return img;
-}
-
-Text* Label(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
-            const std::string& s, int fontSize, engine::TextAnchor align = engine::TextAnchor::MiddleCenter,
-            Color c = Color::white()) {
-    auto* t =
-        RectTransform::Create(name, parent, pos, size, anchor, kCentre)->gameObject().AddComponent<Text>();
-    t->text = s;
-    t->fontSize = fontSize;
-    t->alignment = align;
-    t->color = c;
-    t->bold = true;
-    t->horizontalOverflow = Text::Overflow::Overflow;
-    t->raycastTarget = false;
-    return t;
-}
+using scene_ui::Box;
+using scene_ui::Label;
 
 // The skill's mark (the pictures the build draws), on a dark disc.
 void Icon(Transform* parent, int skill) {
