@@ -2,8 +2,8 @@
 // The plain boxes and labels the match screens are drawn with, so each screen does not carry its own copy.
 #include <string>
 
-#include "engine/ui/rect_transform.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 
 namespace scene_ui {
