@@ -633,6 +633,6 @@ void PrintBench(TableSim& sim, int strokes) {
     std::printf("full-power four-ball stroke until every ball rests, %d strokes\n", strokes);
     std::printf("  %.2f simulated s per stroke, %.3f ms wall per stroke, %.0f ns per physics step\n",
                 simSeconds / strokes, wallMs / strokes, wallMs * 1e6 / static_cast<double>(steps));
-    std::printf("  %.0f simulated seconds per wall-clock second (target 3000)%s\n",
+    std::printf("  %.0f simulated seconds per wall-clock second (goal 7000: 140 ns per step)%s\n",
                 simSeconds / (wallMs / 1000), unsettled ? "  [some strokes did not settle]" : "");
 }

@@ -23,21 +23,21 @@ void Application::Frame(float realDelta) {
     onInput.Invoke();
     // Each phase takes the scenes loaded when it begins.
     std::vector<Scene*>& scenes = m_scenes;
-    SceneManager::LoadedScenes(scenes);
+    SceneManager::LoadedScenes(scenes, m_scenesVersion);
     for (Scene* s : scenes) s->RunPendingStarts();
     // Scenes load and unload only at the end of a frame, so one list serves every fixed step.
-    SceneManager::LoadedScenes(scenes);
+    SceneManager::LoadedScenes(scenes, m_scenesVersion);
     while (Time::NextFixedStep()) {
         for (Scene* s : scenes) s->FixedUpdate();
         onFixedStep.Invoke();
     }
     Time::EndFixedSteps();
-    SceneManager::LoadedScenes(scenes);
+    SceneManager::LoadedScenes(scenes, m_scenesVersion);
     for (Scene* s : scenes) s->RunPendingStarts();
-    SceneManager::LoadedScenes(scenes);
+    SceneManager::LoadedScenes(scenes, m_scenesVersion);
     for (Scene* s : scenes) s->Update();
     RoutineScheduler::Tick();
-    SceneManager::LoadedScenes(scenes);
+    SceneManager::LoadedScenes(scenes, m_scenesVersion);
     for (Scene* s : scenes) s->LateUpdate();
     onRender.Invoke();
     RoutineScheduler::TickEndOfFrame();

@@ -9,6 +9,7 @@
 // LateUpdate, render hooks, end-of-frame routines, destroys and scene loads.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -46,7 +47,8 @@ public:
 private:
     static inline Application* s_current = nullptr;
     bool m_quit = false;
-    std::vector<Scene*> m_scenes;  // each phase's scenes; kept for its capacity
+    std::vector<Scene*> m_scenes;  // each phase's scenes, refilled only when they changed
+    uint64_t m_scenesVersion = ~uint64_t(0);
 };
 
 }  // namespace engine

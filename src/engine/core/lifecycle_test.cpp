@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -147,6 +148,37 @@ TEST_F(ComponentLifecycle, AsyncLoadHoldsUntilActivationAllowed) {
     app.RunFrames(1);
     EXPECT_TRUE(un->isDone);
     EXPECT_EQ(GameObject::Find("c-root"), nullptr);
+}
+
+TEST_F(ComponentLifecycle, FramesStepExactlyTheScenesLoadedNow) {
+    // The frame keeps its list of scenes between frames: every load, unload and reset must reach it.
+    std::map<std::string, Probe*> probes;
+    for (const char* name : {"A", "B", "C"})
+        SceneManager::Register(name, [&probes, name](Scene& s) {
+            probes[name] = s.CreateObject(name)->AddComponent<Probe>(name);
+        });
+    auto steps = [&](const char* name) { return probes.count(name) ? probes[name]->fixed : -1; };
+    Time::SetFixedDeltaTime(0.01f);
+    SceneManager::LoadScene("A");
+    app.RunFrames(2, 0.05f);  // built at the end of the first frame, stepped in the second
+    EXPECT_EQ(steps("A"), 5);
+    SceneManager::LoadScene("B");
+    app.RunFrames(2, 0.05f);
+    EXPECT_EQ(GameObject::Find("A"), nullptr);
+    EXPECT_EQ(steps("B"), 5);
+    SceneManager::LoadScene("C", LoadSceneMode::Additive);
+    app.RunFrames(2, 0.05f);
+    EXPECT_EQ(steps("B"), 15);
+    EXPECT_EQ(steps("C"), 5);
+    SceneManager::UnloadSceneAsync("B");
+    app.RunFrames(2, 0.05f);
+    EXPECT_EQ(GameObject::Find("B"), nullptr);
+    EXPECT_EQ(steps("C"), 15);
+    SceneManager::Reset();
+    probes.clear();
+    Probe* fresh = GameObject::Create("fresh")->AddComponent<Probe>("fresh");  // in a new untitled scene
+    app.RunFrames(1, 0.05f);
+    EXPECT_EQ(fresh->fixed, 5);
 }
 
 TEST_F(ComponentLifecycle, UnknownSceneIsReportedNotLoaded) {

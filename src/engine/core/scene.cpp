@@ -138,14 +138,13 @@ void Scene::RebuildFixed() {
     m_fixedGeneration = SceneGeneration::value;
 }
 
-void Scene::FixedUpdate() {
-    // A thousand steps a second: walk a cached list of the components that take fixed steps, rebuilt
-    // only when something in the scenes changed. When a step itself changes something, the list is
-    // rebuilt at once and those already stepped are skipped by their stamp. A component without fixed
-    // steps shows it in its first one and is dropped from the list after that step.
-    const uint64_t step = ++s_fixedStep;
-    if (m_fixedGeneration != SceneGeneration::value) RebuildFixed();
+void Scene::FixedUpdateChanged(uint64_t step, size_t stepped) {
+    // The step of component `stepped` changed the scenes: the list is rebuilt at once and those already
+    // stepped are skipped by their stamp. A component without fixed steps shows it in its first one and
+    // is dropped from the list after that step.
+    if (stepped + 1 >= m_fixed.size()) return;
     bool idle = false;
+    RebuildFixed();
     for (size_t i = 0; i < m_fixed.size(); ++i) {
         Component* c = m_fixed[i];
         if (c->m_fixedStamp == step) continue;
@@ -158,8 +157,11 @@ void Scene::FixedUpdate() {
             i = static_cast<size_t>(-1);  // from the start again
         }
     }
-    if (idle && m_fixedGeneration == SceneGeneration::value)
-        std::erase_if(m_fixed, [](const Component* c) { return c->m_noFixedUpdate; });
+    if (idle && m_fixedGeneration == SceneGeneration::value) DropIdleFixed();
+}
+
+void Scene::DropIdleFixed() {
+    std::erase_if(m_fixed, [](const Component* c) { return c->m_noFixedUpdate; });
 }
 
 void Scene::Update() {
@@ -221,6 +223,7 @@ Scene& SceneManager::PersistentScene() {
     if (!s_persistent) {
         s_persistent = std::make_unique<Scene>("DontDestroyOnLoad");
         s_persistent->m_loaded = true;
+        ++s_listVersion;
     }
     return *s_persistent;
 }
@@ -231,6 +234,7 @@ Scene* SceneManager::GetActiveScene() {
         // Code that runs before any scene is loaded still gets a scene to put objects in.
         s_scenes.push_back(std::make_unique<Scene>("Untitled"));
         s_scenes.back()->m_loaded = true;
+        ++s_listVersion;
     }
     s_active = s_scenes.back().get();
     return s_active;
@@ -290,6 +294,7 @@ void SceneManager::UnloadNow(Scene* s) {
             if (s_active == s) s_active = nullptr;
             std::unique_ptr<Scene> dying = std::move(*it);
             s_scenes.erase(it);
+            ++s_listVersion;
             dying.reset();
             break;
         }
@@ -301,6 +306,7 @@ Scene* SceneManager::BuildNow(const std::string& name, LoadSceneMode mode) {
         while (!s_scenes.empty()) UnloadNow(s_scenes.back().get());
     }
     s_scenes.push_back(std::make_unique<Scene>(name));
+    ++s_listVersion;
     Scene* s = s_scenes.back().get();
     Scene* previous = s_active;
     s_active = s;
@@ -359,6 +365,7 @@ void SceneManager::Reset() {
     s_pending.clear();
     while (!s_scenes.empty()) UnloadNow(s_scenes.back().get());
     s_persistent.reset();
+    ++s_listVersion;
     s_active = nullptr;
 }
 

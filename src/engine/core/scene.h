@@ -35,7 +35,22 @@ public:
 
     // Frame phases, called by the application.
     void RunPendingStarts();
-    void FixedUpdate();
+    // A thousand steps a second: walks a cached list of the components that take fixed steps, rebuilt
+    // only when something in the scenes changed. Inline for the usual step, in which nothing changes.
+    void FixedUpdate() {
+        const uint64_t step = ++s_fixedStep;
+        if (m_fixedGeneration != SceneGeneration::value) RebuildFixed();
+        const uint64_t generation = m_fixedGeneration;
+        bool idle = false;
+        for (size_t i = 0, n = m_fixed.size(); i < n; ++i) {
+            Component* c = m_fixed[i];
+            c->m_fixedStamp = step;
+            c->FixedUpdate();
+            if (SceneGeneration::value != generation) return FixedUpdateChanged(step, i);
+            idle |= c->m_noFixedUpdate;
+        }
+        if (idle) DropIdleFixed();
+    }
     void Update();
     void LateUpdate();
 
@@ -67,6 +82,8 @@ private:
     template <class Wanted, class F>
     void ForEachLiveCached(LiveList& list, Wanted wanted, F f);
     void RebuildFixed();
+    void FixedUpdateChanged(uint64_t step, size_t stepped);
+    void DropIdleFixed();
     std::string m_name;
     std::vector<std::unique_ptr<GameObject>> m_objects;
     std::vector<Component*> m_fixed;
@@ -117,6 +134,12 @@ public:
     // Loaded scenes in load order, the persistent scene first.
     static std::vector<Scene*> LoadedScenes();
     static void LoadedScenes(std::vector<Scene*>& out);  // into a list kept by the caller
+    // The same, refilled only when the loaded scenes changed since the caller's version was taken.
+    static void LoadedScenes(std::vector<Scene*>& out, uint64_t& version) {
+        if (version == s_listVersion) return;
+        LoadedScenes(out);
+        version = s_listVersion;
+    }
     static int sceneCount() { return static_cast<int>(s_scenes.size()); }
 
     // Called by the application at the end of each frame.
@@ -138,6 +161,7 @@ private:
     static inline std::unique_ptr<Scene> s_persistent;
     static inline Scene* s_active = nullptr;
     static inline std::vector<Pending> s_pending;
+    static inline uint64_t s_listVersion = 0;  // goes up whenever a scene joins or leaves the list
 };
 
 // Destroys objects marked by Destroy(); called by the application at the end of each frame.

@@ -24,15 +24,4 @@ void Time::BeginFrame(float realDelta) {
     ++s_frameCount;
 }
 
-bool Time::NextFixedStep() {
-    // A small tolerance keeps float rounding from dropping a step now and then.
-    if (s_fixedTime + s_fixedDeltaTime <= s_time + 1e-9) {
-        s_fixedTime += s_fixedDeltaTime;
-        s_inFixedStep = true;
-        return true;
-    }
-    s_inFixedStep = false;
-    return false;
-}
-
 }  // namespace engine

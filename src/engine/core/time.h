@@ -30,8 +30,17 @@ public:
     // Driven by the application's frame loop.
     static void Reset();
     static void BeginFrame(float realDelta);
-    // Returns true while another fixed step fits into the frame's game time; advances fixed time.
-    static bool NextFixedStep();
+    // Returns true while another fixed step fits into the frame's game time; advances fixed time. A small
+    // tolerance keeps float rounding from dropping a step now and then. Inline: a thousand calls a second.
+    static bool NextFixedStep() {
+        if (s_fixedTime + s_fixedDeltaTime <= s_time + 1e-9) {
+            s_fixedTime += s_fixedDeltaTime;
+            s_inFixedStep = true;
+            return true;
+        }
+        s_inFixedStep = false;
+        return false;
+    }
     static void EndFixedSteps() { s_inFixedStep = false; }
 
 private:

@@ -52,6 +52,21 @@ void Require(bool ok, const std::string& what) {
     if (!ok) throw std::invalid_argument(what);
 }
 
+// The timed part of a stroke, and nothing else: kept out of line so that an instruction count can be
+// taken of it alone (valgrind --tool=callgrind --toggle-collect='*PlayUntilRest*').
+[[gnu::noinline]] bool PlayUntilRest(engine::Application& app, const std::vector<BallCollision*>& balls,
+                                     const std::vector<bool>& inPlay, double start, int maxFrames) {
+    const std::size_t count = balls.size();
+    for (int f = 0; f < maxFrames; ++f) {
+        app.Frame(1.0f / 60.0f);
+        if (engine::Time::timeAsDouble() - start < 0.1) continue;
+        bool resting = true;
+        for (std::size_t i = 0; i < count && resting; ++i) resting = !inPlay[i] || balls[i]->bSleep;
+        if (resting) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 TableSim::TableSim(const TableTuning& tuning)
@@ -235,17 +250,7 @@ ShotResult TableSim::Play(const ShotSpec& spec) {
     }
 
     const auto wallStart = std::chrono::steady_clock::now();
-    const int maxFrames = static_cast<int>(spec.maxSeconds * 60) + 1;
-    for (int f = 0; f < maxFrames; ++f) {
-        m_app->Frame(1.0f / 60.0f);
-        if (now() < 0.1) continue;
-        bool resting = true;
-        for (int i = 0; i < count && resting; ++i) resting = !r.inPlay[i] || balls[i]->bSleep;
-        if (resting) {
-            r.settled = true;
-            break;
-        }
-    }
+    r.settled = PlayUntilRest(*m_app, balls, r.inPlay, start, static_cast<int>(spec.maxSeconds * 60) + 1);
     r.wallMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
     r.simSeconds = now();
