@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -18,7 +19,7 @@ public:
 
     Subscription Subscribe(Handler h) {
         Subscription id = ++m_nextId;
-        m_handlers.push_back({id, std::move(h)});
+        m_handlers.push_back({id, std::make_unique<Handler>(std::move(h))});
         return id;
     }
     Subscription operator+=(Handler h) { return Subscribe(std::move(h)); }
@@ -52,7 +53,10 @@ public:
         size_t n = m_handlers.size();
         for (size_t i = 0; i < n && i < m_handlers.size(); ++i) {
             if (m_handlers[i].id == 0) continue;
-            Handler h = m_handlers[i].fn;  // a copy: the handler may unsubscribe itself
+            // Called where it lives, not copied (a copy of a big capture costs an allocation): a handler
+            // that subscribes more may move the list, never the handler, and one that leaves stays until
+            // the raise is over.
+            Handler& h = *m_handlers[i].fn;
             h(args...);
         }
         if (--m_raising == 0) Compact();
@@ -62,7 +66,7 @@ public:
 private:
     struct Entry {
         Subscription id;
-        Handler fn;
+        std::unique_ptr<Handler> fn;
     };
     void Compact() {
         if (!m_dead) return;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace engine;
 
 TEST(Event, SubscribersCanLeaveWhileRaised) {
@@ -28,4 +30,27 @@ TEST(Event, AddedDuringRaiseWaitsForTheNextOne) {
     EXPECT_EQ(later, 0);
     ev.Invoke();
     EXPECT_EQ(later, 1);
+}
+
+TEST(Event, AHandlerKeepsItsCapturesWhateverItDoesToTheEvent) {
+    // Handlers run in place: one that grows the list or leaves it must still find its own captures.
+    Event<> ev;
+    const std::string word(64, 'w');  // too big to sit inside the handler's own storage
+    std::string heard;
+    Subscription self = 0;
+    self = ev.Subscribe([&, word] {
+        for (int i = 0; i < 100; ++i) ev.Subscribe([] {});
+        heard += word.substr(0, 1);
+        ev.Unsubscribe(self);
+        heard += word.substr(1, 1);
+    });
+    ev.Subscribe([&, word] {
+        ev.Clear();
+        heard += word.substr(2, 1);
+    });
+    ev.Invoke();
+    EXPECT_EQ(heard, "www");
+    EXPECT_EQ(ev.Count(), 0u);
+    ev.Invoke();
+    EXPECT_EQ(heard, "www");
 }
