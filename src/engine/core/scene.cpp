@@ -100,17 +100,20 @@ void Scene::ForEachLiveCached(LiveList& list, Wanted wanted, F f) {
         });
         list.generation = SceneGeneration::value;
     }
+    // Only f can change the generation or the list: both are read once here, not after every call.
+    const uint64_t generation = list.generation;
+    const LiveEntry* entries = list.entries.data();
     bool unwanted = false;
-    for (size_t k = 0; k < list.entries.size(); ++k) {
-        const LiveEntry e = list.entries[k];
+    for (size_t k = 0, n = list.entries.size(); k < n; ++k) {
+        const LiveEntry e = entries[k];
         f(e.component);
-        if (list.generation != SceneGeneration::value) {
+        if (SceneGeneration::value != generation) {
             size_t i = e.objectIndex, j = e.componentIndex + 1;
             if (i >= m_objects.size() || m_objects[i].get() != e.object) ++i, j = 0;
             WalkLive(i, j, [&f](Component* c, size_t, size_t) { f(c); });
             return;
         }
-        unwanted = unwanted || !wanted(e.component);
+        unwanted |= !wanted(e.component);
     }
     // Components found to have nothing to do for this call leave the list.
     if (unwanted) std::erase_if(list.entries, [&](const LiveEntry& e) { return !wanted(e.component); });
