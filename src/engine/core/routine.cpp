@@ -195,6 +195,7 @@ void RoutineScheduler::Sweep() {
 }
 
 void RoutineScheduler::Tick() {
+    if (s_entries.empty()) return;  // most frames of a match run no routine
     ++s_ticking;
     // Index loop: routines started during the tick are appended and already ran to their first wait.
     for (size_t i = 0; i < s_entries.size(); ++i) {
@@ -207,6 +208,7 @@ void RoutineScheduler::Tick() {
 }
 
 void RoutineScheduler::TickEndOfFrame() {
+    if (s_entries.empty()) return;
     ++s_ticking;
     for (size_t i = 0; i < s_entries.size(); ++i) {
         Entry& e = *s_entries[i];
