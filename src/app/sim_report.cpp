@@ -623,16 +623,25 @@ void PrintBench(TableSim& sim, int strokes) {
     double simSeconds = 0, wallMs = 0;
     long long steps = 0;
     int unsettled = 0;
+    std::vector<double> perStep;  // ns per step of each stroke
     for (int i = 0; i < strokes; ++i) {
         ShotResult r = sim.Play(spec);
         simSeconds += r.simSeconds;
         wallMs += r.wallMs;
         steps += r.steps;
         unsettled += !r.settled;
+        if (r.steps > 0) perStep.push_back(r.wallMs * 1e6 / static_cast<double>(r.steps));
     }
     std::printf("full-power four-ball stroke until every ball rests, %d strokes\n", strokes);
     std::printf("  %.2f simulated s per stroke, %.3f ms wall per stroke, %.0f ns per physics step\n",
                 simSeconds / strokes, wallMs / strokes, wallMs * 1e6 / static_cast<double>(steps));
+    // On a shared machine the mean takes in every stroke another process or core slowed; the fastest
+    // strokes show what the frame itself costs.
+    if (!perStep.empty()) {
+        std::sort(perStep.begin(), perStep.end());
+        std::printf("  ns per physics step by stroke: fastest %.0f, median %.0f, slowest %.0f\n",
+                    perStep.front(), perStep[perStep.size() / 2], perStep.back());
+    }
     std::printf("  %.0f simulated seconds per wall-clock second (goal 7000: 140 ns per step)%s\n",
                 simSeconds / (wallMs / 1000), unsettled ? "  [some strokes did not settle]" : "");
 }
