@@ -33,24 +33,26 @@ TEST(Event, AddedDuringRaiseWaitsForTheNextOne) {
 }
 
 TEST(Event, AHandlerKeepsItsCapturesWhateverItDoesToTheEvent) {
-    // Handlers run in place: one that grows the list or leaves it must still find its own captures.
-    Event<> ev;
-    const std::string word(64, 'w');  // too big to sit inside the handler's own storage
-    std::string heard;
-    Subscription self = 0;
-    self = ev.Subscribe([&, word] {
-        for (int i = 0; i < 100; ++i) ev.Subscribe([] {});
-        heard += word.substr(0, 1);
-        ev.Unsubscribe(self);
-        heard += word.substr(1, 1);
+    // Handlers run in place: one that grows the list (which moves it) or leaves it must still find its
+    // own captures. A capture of one pointer sits inside the handler itself, so it moves with the list.
+    struct State {
+        Event<> ev;
+        std::string heard;
+        Subscription self = 0;
+    } st;
+    st.self = st.ev.Subscribe([s = &st] {
+        for (int i = 0; i < 100; ++i) s->ev.Subscribe([] {});
+        s->heard += 'a';
+        s->ev.Unsubscribe(s->self);
+        s->heard += 'b';
     });
-    ev.Subscribe([&, word] {
-        ev.Clear();
-        heard += word.substr(2, 1);
+    st.ev.Subscribe([s = &st] {
+        s->ev.Clear();
+        s->heard += 'c';
     });
-    ev.Invoke();
-    EXPECT_EQ(heard, "www");
-    EXPECT_EQ(ev.Count(), 0u);
-    ev.Invoke();
-    EXPECT_EQ(heard, "www");
+    st.ev.Invoke();
+    EXPECT_EQ(st.heard, "abc");
+    EXPECT_EQ(st.ev.Count(), 0u);
+    st.ev.Invoke();
+    EXPECT_EQ(st.heard, "abc");
 }
