@@ -300,9 +300,10 @@ Reply GameApi::DeleteUser(const Form&, const Caller& c) {
 Reply GameApi::GetAllData(const Form&, const Caller& c) {
     const Account& a = c.account;
     Json records = Json::array();
-    for (const GameStats& g : m_storage.GetStats(a.idx)) {
-        auto rank = g.total > 0 ? m_storage.RankOf(a.idx, g.mode, BoardPeriod{}) : std::nullopt;
-        records.push_back(StatsJson(g, rank ? rank->rank + 1 : 0));
+    // Read with the credential check; ranks shown one-based, 0 when there is none.
+    for (size_t i = 0; i < c.stats.size(); ++i) {
+        const int64_t rank = i < c.ranks.size() ? c.ranks[i] : -1;
+        records.push_back(StatsJson(c.stats[i], rank >= 0 ? rank + 1 : 0));
     }
     std::string out;
     out.reserve(384);

@@ -1,6 +1,11 @@
 #include "backend/storage/pg_session.h"
 
-#include <pqxx/pqxx>
+#include <libpq-fe.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 namespace backend {
 
@@ -8,43 +13,38 @@ namespace {
 
 // The server's first line only: the DETAIL lines that follow can quote the values of a row.
 std::string FirstLine(const char* what) {
-    std::string s(what);
+    std::string s(what ? what : "");
     size_t nl = s.find('\n');
     return nl == std::string::npos ? s : s.substr(0, nl);
 }
 
-// The SQLSTATE classes the storage reacts to; messages are kept but never carry parameters.
-[[noreturn]] void Rethrow() {
-    try {
-        throw;
-    } catch (const pqxx::integrity_constraint_violation& e) {
-        throw SqlError(SqlError::Kind::Constraint, FirstLine(e.what()));
-    } catch (const pqxx::serialization_failure& e) {
-        throw SqlError(SqlError::Kind::Busy, FirstLine(e.what()));
-    } catch (const pqxx::deadlock_detected& e) {
-        throw SqlError(SqlError::Kind::Busy, FirstLine(e.what()));
-    } catch (const pqxx::broken_connection& e) {
-        throw SqlError(SqlError::Kind::Other, "connection lost: " + FirstLine(e.what()));
-    } catch (const std::exception& e) {
-        throw SqlError(SqlError::Kind::Other, FirstLine(e.what()));
-    }
-}
+// Statements kept prepared on one connection; beyond this many texts the rest run unnamed, so no
+// caller building its text can grow a connection's memory without bound.
+constexpr size_t kMaxPrepared = 1024;
 
-SqlRows Convert(const pqxx::result& r) {
-    SqlRows rows;
-    rows.reserve(r.size());
-    for (const auto& prow : r) {
-        SqlRow row;
-        row.values.reserve(prow.size());
-        for (const auto& field : prow) {
-            if (field.is_null()) {
-                row.values.emplace_back(std::monostate{});
+struct ResultGuard {
+    PGresult* r;
+    explicit ResultGuard(PGresult* res) : r(res) {}
+    ~ResultGuard() { PQclear(r); }
+    ResultGuard(const ResultGuard&) = delete;
+    ResultGuard& operator=(const ResultGuard&) = delete;
+};
+
+SqlRows Convert(const PGresult* r) {
+    const int n = PQntuples(r), cols = PQnfields(r);
+    SqlRows rows(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        auto& values = rows[static_cast<size_t>(i)].values;
+        values.reserve(static_cast<size_t>(cols));
+        for (int c = 0; c < cols; ++c) {
+            if (PQgetisnull(r, i, c)) {
+                values.emplace_back(std::monostate{});
             } else {
                 // Text format: SqlRow converts on read, so integers and reals need no type map here.
-                row.values.emplace_back(std::string(field.c_str(), field.size()));
+                values.emplace_back(
+                    std::string(PQgetvalue(r, i, c), static_cast<size_t>(PQgetlength(r, i, c))));
             }
         }
-        rows.push_back(std::move(row));
     }
     return rows;
 }
@@ -52,22 +52,59 @@ SqlRows Convert(const pqxx::result& r) {
 }  // namespace
 
 struct PgSession::Impl {
-    std::unique_ptr<pqxx::connection> conn;
-    std::unique_ptr<pqxx::work> tx;
+    PGconn* conn = nullptr;
+    bool inTx = false;
+    std::unordered_map<std::string, std::string> prepared;  // SQL text -> statement name
+
+    // Throws the SqlError of a failed result (or of no result at all), with the SQLSTATE classes the
+    // storage reacts to; the message never carries parameters.
+    [[noreturn]] void Fail(const PGresult* r) const {
+        if (PQstatus(conn) != CONNECTION_OK)
+            throw SqlError(SqlError::Kind::Other, "connection lost: " + FirstLine(PQerrorMessage(conn)));
+        const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+        std::string what = FirstLine(r ? PQresultErrorMessage(r) : PQerrorMessage(conn));
+        std::string_view code = state ? state : "";
+        if (code.substr(0, 2) == "23") throw SqlError(SqlError::Kind::Constraint, what);
+        if (code == "40001" || code == "40P01") throw SqlError(SqlError::Kind::Busy, what);
+        throw SqlError(SqlError::Kind::Other, what);
+    }
+
+    void Check(const PGresult* r) const {
+        const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) Fail(r);
+    }
+
+    void Simple(const char* sql) {
+        ResultGuard r(PQexec(conn, sql));
+        Check(r.r);
+    }
+
+    // The name of the statement prepared for this text, preparing it once per connection: the
+    // server then parses and plans it once instead of on every call. Null past the limit.
+    const char* Prepared(const std::string& sql, int nParams) {
+        auto it = prepared.find(sql);
+        if (it != prepared.end()) return it->second.c_str();
+        if (prepared.size() >= kMaxPrepared) return nullptr;
+        std::string name = "q" + std::to_string(prepared.size());
+        ResultGuard r(PQprepare(conn, name.c_str(), sql.c_str(), nParams, nullptr));
+        Check(r.r);
+        return prepared.emplace(sql, std::move(name)).first->second.c_str();
+    }
 };
 
-PgSession::PgSession(const std::string& url) {
-    try {
-        m_impl = std::make_unique<Impl>();
-        m_impl->conn = std::make_unique<pqxx::connection>(url);
-    } catch (...) {
-        Rethrow();
+PgSession::PgSession(const std::string& url) : m_impl(std::make_unique<Impl>()) {
+    m_impl->conn = PQconnectdb(url.c_str());
+    if (!m_impl->conn) throw SqlError(SqlError::Kind::Other, "connection lost: out of memory");
+    if (PQstatus(m_impl->conn) != CONNECTION_OK) {
+        std::string what = "connection lost: " + FirstLine(PQerrorMessage(m_impl->conn));
+        PQfinish(m_impl->conn);
+        m_impl->conn = nullptr;
+        throw SqlError(SqlError::Kind::Other, what);
     }
 }
 
 PgSession::~PgSession() {
-    m_impl->tx.reset();
-    m_impl->conn.reset();
+    if (m_impl->conn) PQfinish(m_impl->conn);  // an open transaction ends with the connection
 }
 
 SqlRows PgSession::Exec(const std::string& sql, const std::vector<SqlValue>& params) {
@@ -78,7 +115,9 @@ SqlRows PgSession::Exec(const std::string& sql, const std::vector<SqlValue>& par
         if (auto p = std::get_if<int64_t>(&v)) {
             texts[i] = std::to_string(*p);
         } else if (auto p = std::get_if<double>(&v)) {
-            texts[i] = pqxx::to_string(*p);
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%.17g", *p);  // round-trips every double
+            texts[i] = buf;
         } else if (auto p = std::get_if<std::string>(&v)) {
             texts[i] = *p;
         } else {
@@ -86,59 +125,55 @@ SqlRows PgSession::Exec(const std::string& sql, const std::vector<SqlValue>& par
         }
         ptrs[i] = texts[i].c_str();
     }
-    try {
-        if (m_impl->tx)
-            return Convert(m_impl->tx->exec_params(sql, pqxx::prepare::make_dynamic_params(ptrs)));
-        // A lone statement commits by itself: one round trip instead of BEGIN, statement, COMMIT.
-        pqxx::nontransaction w(*m_impl->conn);
-        return Convert(w.exec_params(sql, pqxx::prepare::make_dynamic_params(ptrs)));
-    } catch (...) {
-        Rethrow();
-    }
+    // Outside Begin/Commit a lone statement commits by itself: one round trip.
+    const int n = static_cast<int>(params.size());
+    const char* name = m_impl->Prepared(sql, n);
+    ResultGuard r(
+        name ? PQexecPrepared(m_impl->conn, name, n, ptrs.data(), nullptr, nullptr, 0)
+             : PQexecParams(m_impl->conn, sql.c_str(), n, nullptr, ptrs.data(), nullptr, nullptr, 0));
+    m_impl->Check(r.r);
+    return Convert(r.r);
 }
 
 void PgSession::ExecScript(const std::string& sql) {
+    if (m_impl->inTx) {
+        m_impl->Simple(sql.c_str());
+        return;
+    }
+    m_impl->Simple("BEGIN");
     try {
-        if (m_impl->tx) {
-            m_impl->tx->exec(sql);
-            return;
-        }
-        pqxx::work w(*m_impl->conn);
-        w.exec(sql);
-        w.commit();
+        m_impl->Simple(sql.c_str());
+        m_impl->Simple("COMMIT");
     } catch (...) {
-        Rethrow();
+        PQclear(PQexec(m_impl->conn, "ROLLBACK"));
+        throw;
     }
 }
 
 void PgSession::Begin(bool /*write*/) {
-    try {
-        m_impl->tx = std::make_unique<pqxx::work>(*m_impl->conn);
-    } catch (...) {
-        Rethrow();
-    }
+    m_impl->Simple("BEGIN");
+    m_impl->inTx = true;
 }
 
 void PgSession::Commit() {
-    try {
-        auto tx = std::move(m_impl->tx);
-        if (tx) tx->commit();
-    } catch (...) {
-        Rethrow();
-    }
+    if (!m_impl->inTx) return;
+    m_impl->inTx = false;
+    ResultGuard r(PQexec(m_impl->conn, "COMMIT"));
+    m_impl->Check(r.r);
+    // COMMIT of a transaction that had failed answers ROLLBACK: nothing was written.
+    if (std::strcmp(PQcmdStatus(r.r), "ROLLBACK") == 0)
+        throw SqlError(SqlError::Kind::Other, "the transaction was rolled back");
 }
 
 void PgSession::Rollback() {
-    try {
-        if (m_impl->tx) m_impl->tx->abort();
-    } catch (...) {
-    }
-    m_impl->tx.reset();
+    if (!m_impl->inTx) return;
+    m_impl->inTx = false;
+    PQclear(PQexec(m_impl->conn, "ROLLBACK"));
 }
 
 bool PgSession::Healthy() {
+    if (PQstatus(m_impl->conn) != CONNECTION_OK) return false;
     try {
-        if (!m_impl->conn->is_open()) return false;
         return !Exec("SELECT 1", {}).empty();
     } catch (const SqlError&) {
         return false;

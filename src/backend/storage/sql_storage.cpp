@@ -1,6 +1,7 @@
 #include "backend/storage/sql_storage.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -57,16 +58,17 @@ void WriteLedger(SqlSession& s, int64_t idx, int64_t amount, const std::string& 
            {idx, amount, reason, balance, now});
 }
 
-GameStats ToStats(int mode, const SqlRow& r) {
+// The seven statistics columns starting at column `at`.
+GameStats ToStats(int mode, const SqlRow& r, size_t at = 0) {
     GameStats g;
     g.mode = mode;
-    g.total = r.Int(0);
-    g.win = r.Int(1);
-    g.miss = r.Int(2);
-    g.highrun = r.Int(3);
-    g.bankshot = r.Int(4);
-    g.score = r.Int(5);
-    g.inning = r.Int(6);
+    g.total = r.Int(at);
+    g.win = r.Int(at + 1);
+    g.miss = r.Int(at + 2);
+    g.highrun = r.Int(at + 3);
+    g.bankshot = r.Int(at + 4);
+    g.score = r.Int(at + 5);
+    g.inning = r.Int(at + 6);
     return g;
 }
 
@@ -549,6 +551,71 @@ std::vector<GameStats> SqlStorage::GetStats(int64_t idx) {
         }
         return out;
     });
+}
+
+namespace {
+
+// The statistics of one mode beside the account, and the account's all-time rank in it counted as
+// RankOf counts it (points, then average, then the older account), on the board's index. The count
+// is skipped when no match was played or when the database's board version is the kept board's
+// ($2, $3 per mode): that board answers then.
+std::string StatsAndRank(const std::string& m, const std::string& kept) {
+    const std::string s = "s" + m;
+    const std::string same = " FROM game_stats g WHERE g.mode = " + m + " AND g.score = " + s + ".score AND ";
+    return ", " + s + ".total, " + s + ".win, " + s + ".miss, " + s + ".highrun, " + s + ".bankshot, " + s +
+           ".score, " + s + ".inning, CASE WHEN " + s + ".total IS NULL OR " + s +
+           ".total <= 0 OR (SELECT version FROM board_version) = " + kept +
+           " THEN NULL ELSE (SELECT COUNT(*) FROM game_stats g WHERE g.mode = " + m + " AND g.score > " + s +
+           ".score) + CASE WHEN " + s + ".score = 0 THEN (SELECT COUNT(*)" + same + "g.idx < a.idx) WHEN " +
+           s + ".inning = 0 THEN (SELECT COUNT(*)" + same +
+           "(g.inning > 0 OR (g.inning = 0 AND g.idx < a.idx))) ELSE (SELECT COUNT(*)" + same +
+           "((g.inning > 0 AND g.inning < " + s + ".inning) OR (g.inning = " + s +
+           ".inning AND g.idx < a.idx))) END END";
+}
+
+const std::string& SummarySql() {
+    static const std::string sql =
+        "SELECT a.idx, a.member_id, a.stat, COALESCE(a.email, ''), COALESCE(a.google_id, ''), "
+        "COALESCE(a.apple_id, ''), a.nickname, a.pic, a.flag, a.region, a.exp, a.level, a.chips, "
+        "a.cue_select, a.cue_bits, a.skill_bits, a.mission, a.mission_energy, COALESCE(a.public_id, ''), "
+        "(SELECT version FROM board_version)" +
+        StatsAndRank("0", "$2") + StatsAndRank("1", "$3") +
+        " FROM accounts a LEFT JOIN game_stats s0 ON s0.idx = a.idx AND s0.mode = 0"
+        " LEFT JOIN game_stats s1 ON s1.idx = a.idx AND s1.mode = 1 WHERE a.idx = $1 AND a.deleted = 0";
+    return sql;
+}
+
+}  // namespace
+
+std::optional<AccountSummary> SqlStorage::GetAccountSummary(int64_t idx) {
+    constexpr int kModes = 2, kFirst = 20, kPerMode = 8;  // account columns, then the version
+    std::array<int64_t, kModes> kept{};
+    for (int m = 0; m < kModes; ++m) kept[static_cast<size_t>(m)] = m_boards.KeptVersion(m, BoardPeriod{});
+    // One statement is one snapshot on either database, and on PostgreSQL one round trip.
+    auto rows = Run([&](SqlSession& s) { return s.Exec(SummarySql(), {idx, kept[0], kept[1]}); });
+    if (rows.empty()) return std::nullopt;
+    const SqlRow& r = rows[0];
+    AccountSummary out{ToAccount(r), std::vector<GameStats>(kModes), {}};
+    const int64_t version = r.Int(kFirst - 1);
+    for (int m = 0; m < kModes; ++m) {
+        const size_t at = static_cast<size_t>(kFirst + m * kPerMode);
+        GameStats& g = out.stats[static_cast<size_t>(m)];
+        g.mode = m;
+        if (!r.IsNull(at)) g = ToStats(m, r, at);
+        int64_t rank = -1;
+        if (g.total > 0) {
+            if (!r.IsNull(at + 7)) {
+                rank = r.Int(at + 7);
+            } else if (auto board = m_boards.Current(m, BoardPeriod{}, version)) {
+                auto it = board->position.find(idx);
+                if (it != board->position.end()) rank = board->rows[it->second].rank;
+            } else if (auto row = RankOf(idx, m, BoardPeriod{})) {
+                rank = row->rank;  // the kept board was dropped since the statement
+            }
+        }
+        out.ranks.push_back(rank);
+    }
+    return out;
 }
 
 std::vector<LedgerEntry> SqlStorage::GetLedger(int64_t idx) {

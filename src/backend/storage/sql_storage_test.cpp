@@ -149,10 +149,32 @@ TEST_P(StorageTest, OwnRankAgreesWithTheBoardOnEveryKindOfTie) {
         EXPECT_EQ(m_db->RankOf(allTime[i].idx, mode, {2, 42})->rank, static_cast<int64_t>(i)) << i;
         EXPECT_EQ(counting->RankOf(allTime[i].idx, mode, {})->rank, static_cast<int64_t>(i)) << i;
         EXPECT_EQ(counting->RankOf(allTime[i].idx, mode, {2, 42})->rank, static_cast<int64_t>(i)) << i;
+        // The start-up read: from the kept board, and counted in its one statement.
+        for (Storage* db : {m_db.get(), counting.get()}) {
+            auto summary = db->GetAccountSummary(allTime[i].idx);
+            ASSERT_TRUE(summary.has_value());
+            EXPECT_EQ(summary->account.idx, allTime[i].idx);
+            ASSERT_EQ(summary->ranks.size(), 2u);
+            EXPECT_EQ(summary->ranks[mode], static_cast<int64_t>(i)) << i;
+            EXPECT_EQ(summary->ranks[1 - mode], -1) << "no match of the other game";
+            EXPECT_EQ(summary->stats[mode].score, allTime[i].jumsu);
+            EXPECT_EQ(summary->stats[mode].inning, allTime[i].inning);
+            EXPECT_EQ(summary->stats[mode].total, 1);
+            EXPECT_EQ(summary->stats[1 - mode].total, 0);
+        }
     }
     EXPECT_EQ(allTime[0].idx, ids[1]);  // 5 points in 5 innings, and older than the same record of ids[5]
     EXPECT_FALSE(m_db->RankOf(ids[6], mode, {}).has_value());
     EXPECT_FALSE(m_db->RankOf(ids[6], mode, {2, 42}).has_value());
+    EXPECT_FALSE(m_db->GetAccountSummary(ids[6]).has_value());
+    // A later result leaves the kept board stale: the ranks are counted again and take it in.
+    MatchReport top;
+    top.mode = mode;
+    top.score = 50;
+    top.inning = 1;
+    m_db->RecordMatch(ids[9], top, levelOf, 101);
+    EXPECT_EQ(m_db->GetAccountSummary(ids[9])->ranks[mode], 0);
+    EXPECT_EQ(m_db->GetAccountSummary(ids[1])->ranks[mode], 1);
 }
 
 // Boards are kept between requests: whatever moves one, written by this server or another on the same
