@@ -11,12 +11,6 @@ std::shared_ptr<const BoardCache::Board> BoardCache::Current(int mode, const Boa
     return it != m_boards.end() && it->second->version >= version ? it->second : nullptr;
 }
 
-int64_t BoardCache::KeptVersion(int mode, const BoardPeriod& period) {
-    std::lock_guard lock(m_mutex);
-    auto it = m_boards.find({mode, period.kind, period.start});
-    return it != m_boards.end() ? it->second->version : -1;
-}
-
 std::shared_ptr<const BoardCache::Board> BoardCache::Get(int mode, const BoardPeriod& period, int64_t version,
                                                          const Build& build) {
     if (auto board = Current(mode, period, version)) return board;

@@ -28,8 +28,6 @@ public:
 
     // The kept board of (mode, period) if it is at `version` (or newer), else null.
     std::shared_ptr<const Board> Current(int mode, const BoardPeriod& period, int64_t version);
-    // The version of the kept board of (mode, period), or -1 with none kept.
-    int64_t KeptVersion(int mode, const BoardPeriod& period);
     // The board of (mode, period) at `version`, built with `build` when the kept one is older.
     std::shared_ptr<const Board> Get(int mode, const BoardPeriod& period, int64_t version,
                                      const Build& build);

@@ -101,6 +101,9 @@ PgSession::PgSession(const std::string& url) : m_impl(std::make_unique<Impl>()) 
         m_impl->conn = nullptr;
         throw SqlError(SqlError::Kind::Other, what);
     }
+    // The server's notices ("already exists, skipping" on every start) are no news to anyone.
+    PQsetNoticeProcessor(
+        m_impl->conn, [](void*, const char*) {}, nullptr);
 }
 
 PgSession::~PgSession() {

@@ -1,7 +1,6 @@
 #include "backend/storage/sql_storage.h"
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -108,6 +107,37 @@ RankRow ToRank(const SqlRow& r) {
     row.flag = r.Text(8);
     row.publicId = r.Text(9);
     return row;
+}
+
+// The rows ahead of (points, innings, idx) on a board: more points; or the same points and a better
+// average (with points above 0 that is fewer innings, and no innings at all is an average of 0); or a
+// full tie and an older account. The same order as the board's, counted on the board's index.
+int64_t CountAhead(SqlSession& s, int mode, const BoardPeriod& period, int64_t idx, int64_t points,
+                   int64_t innings) {
+    BoardSource src = SourceOf(mode, period);
+    std::vector<SqlValue> params = src.params;
+    params.push_back(points);
+    const std::string score = Param(params);
+    std::string ties;
+    if (points == 0) {
+        params.push_back(idx);
+        ties = "s.idx < " + Param(params);
+    } else if (innings == 0) {
+        params.push_back(idx);
+        ties = "s.inning > 0 OR (s.inning = 0 AND s.idx < " + Param(params) + ")";
+    } else {
+        params.push_back(innings);
+        const std::string mine = Param(params);
+        params.push_back(idx);
+        ties = "(s.inning > 0 AND s.inning < " + mine + ") OR (s.inning = " + mine + " AND s.idx < " +
+               Param(params) + ")";
+    }
+    const std::string from = " FROM " + src.table + " s WHERE " + src.where;
+    auto ahead =
+        s.Exec("SELECT (SELECT COUNT(*)" + from + " AND s.score > " + score + ") + (SELECT COUNT(*)" + from +
+                   " AND s.score = " + score + " AND (" + ties + "))",
+               params);
+    return ahead.at(0).Int(0);
 }
 
 // 64 bits from the OS's random source as 16 hex digits: a page id nobody can guess or count through.
@@ -555,67 +585,44 @@ std::vector<GameStats> SqlStorage::GetStats(int64_t idx) {
 
 namespace {
 
-// The statistics of one mode beside the account, and the account's all-time rank in it counted as
-// RankOf counts it (points, then average, then the older account), on the board's index. The count
-// is skipped when no match was played or when the database's board version is the kept board's
-// ($2, $3 per mode): that board answers then.
-std::string StatsAndRank(const std::string& m, const std::string& kept) {
-    const std::string s = "s" + m;
-    const std::string same = " FROM game_stats g WHERE g.mode = " + m + " AND g.score = " + s + ".score AND ";
-    return ", " + s + ".total, " + s + ".win, " + s + ".miss, " + s + ".highrun, " + s + ".bankshot, " + s +
-           ".score, " + s + ".inning, CASE WHEN " + s + ".total IS NULL OR " + s +
-           ".total <= 0 OR (SELECT version FROM board_version) = " + kept +
-           " THEN NULL ELSE (SELECT COUNT(*) FROM game_stats g WHERE g.mode = " + m + " AND g.score > " + s +
-           ".score) + CASE WHEN " + s + ".score = 0 THEN (SELECT COUNT(*)" + same + "g.idx < a.idx) WHEN " +
-           s + ".inning = 0 THEN (SELECT COUNT(*)" + same +
-           "(g.inning > 0 OR (g.inning = 0 AND g.idx < a.idx))) ELSE (SELECT COUNT(*)" + same +
-           "((g.inning > 0 AND g.inning < " + s + ".inning) OR (g.inning = " + s +
-           ".inning AND g.idx < a.idx))) END END";
-}
-
-const std::string& SummarySql() {
-    static const std::string sql =
-        "SELECT a.idx, a.member_id, a.stat, COALESCE(a.email, ''), COALESCE(a.google_id, ''), "
-        "COALESCE(a.apple_id, ''), a.nickname, a.pic, a.flag, a.region, a.exp, a.level, a.chips, "
-        "a.cue_select, a.cue_bits, a.skill_bits, a.mission, a.mission_energy, COALESCE(a.public_id, ''), "
-        "(SELECT version FROM board_version)" +
-        StatsAndRank("0", "$2") + StatsAndRank("1", "$3") +
-        " FROM accounts a LEFT JOIN game_stats s0 ON s0.idx = a.idx AND s0.mode = 0"
-        " LEFT JOIN game_stats s1 ON s1.idx = a.idx AND s1.mode = 1 WHERE a.idx = $1 AND a.deleted = 0";
-    return sql;
-}
+// The account with its statistics rows (one row per ball game played, or one of NULLs) and the board
+// version, in one statement: one snapshot, and on PostgreSQL one round trip. The ranks are not
+// counted here: the counts' subplans would cost every call their set-up, needed or not.
+constexpr const char* kSummarySql =
+    "SELECT a.idx, a.member_id, a.stat, COALESCE(a.email, ''), COALESCE(a.google_id, ''), "
+    "COALESCE(a.apple_id, ''), a.nickname, a.pic, a.flag, a.region, a.exp, a.level, a.chips, a.cue_select, "
+    "a.cue_bits, a.skill_bits, a.mission, a.mission_energy, COALESCE(a.public_id, ''), "
+    "(SELECT version FROM board_version), s.total, s.win, s.miss, s.highrun, s.bankshot, s.score, s.inning, "
+    "s.mode FROM accounts a LEFT JOIN game_stats s ON s.idx = a.idx WHERE a.idx = $1 AND a.deleted = 0";
 
 }  // namespace
 
 std::optional<AccountSummary> SqlStorage::GetAccountSummary(int64_t idx) {
-    constexpr int kModes = 2, kFirst = 20, kPerMode = 8;  // account columns, then the version
-    std::array<int64_t, kModes> kept{};
-    for (int m = 0; m < kModes; ++m) kept[static_cast<size_t>(m)] = m_boards.KeptVersion(m, BoardPeriod{});
-    // One statement is one snapshot on either database, and on PostgreSQL one round trip.
-    auto rows = Run([&](SqlSession& s) { return s.Exec(SummarySql(), {idx, kept[0], kept[1]}); });
-    if (rows.empty()) return std::nullopt;
-    const SqlRow& r = rows[0];
-    AccountSummary out{ToAccount(r), std::vector<GameStats>(kModes), {}};
-    const int64_t version = r.Int(kFirst - 1);
-    for (int m = 0; m < kModes; ++m) {
-        const size_t at = static_cast<size_t>(kFirst + m * kPerMode);
-        GameStats& g = out.stats[static_cast<size_t>(m)];
-        g.mode = m;
-        if (!r.IsNull(at)) g = ToStats(m, r, at);
-        int64_t rank = -1;
-        if (g.total > 0) {
-            if (!r.IsNull(at + 7)) {
-                rank = r.Int(at + 7);
-            } else if (auto board = m_boards.Current(m, BoardPeriod{}, version)) {
+    constexpr size_t kVersion = 19, kStats = 20, kMode = 27;  // after the account's columns
+    return Run([&](SqlSession& s) -> std::optional<AccountSummary> {
+        auto rows = s.Exec(kSummarySql, {idx});
+        if (rows.empty()) return std::nullopt;
+        AccountSummary out{ToAccount(rows[0]), std::vector<GameStats>(2), {-1, -1}};
+        out.stats[1].mode = 1;
+        const int64_t version = rows[0].Int(kVersion);
+        for (const SqlRow& r : rows) {
+            if (r.IsNull(kMode)) continue;
+            const int64_t mode = r.Int(kMode);
+            if (mode == 0 || mode == 1)
+                out.stats[static_cast<size_t>(mode)] = ToStats(static_cast<int>(mode), r, kStats);
+        }
+        for (const GameStats& g : out.stats) {
+            if (g.total <= 0) continue;
+            int64_t& rank = out.ranks[static_cast<size_t>(g.mode)];
+            if (auto board = m_boards.Current(g.mode, BoardPeriod{}, version)) {
                 auto it = board->position.find(idx);
                 if (it != board->position.end()) rank = board->rows[it->second].rank;
-            } else if (auto row = RankOf(idx, m, BoardPeriod{})) {
-                rank = row->rank;  // the kept board was dropped since the statement
+            } else {
+                rank = CountAhead(s, g.mode, BoardPeriod{}, idx, g.score, g.inning);
             }
         }
-        out.ranks.push_back(rank);
-    }
-    return out;
+        return out;
+    });
 }
 
 std::vector<LedgerEntry> SqlStorage::GetLedger(int64_t idx) {
@@ -916,32 +923,7 @@ std::optional<RankRow> SqlStorage::RankOf(int64_t idx, int mode, const BoardPeri
                            mine);
         if (rows.empty()) return std::nullopt;
         RankRow me = ToRank(rows[0]);
-        // Those ahead: more points; or the same points and a better average (with points above 0 that
-        // is fewer innings, and no innings at all is an average of 0); or a full tie and an older
-        // account. The same order as the board's, counted on the board's index.
-        std::vector<SqlValue> params = src.params;
-        params.push_back(me.jumsu);
-        const std::string points = Param(params);
-        std::string ties;
-        if (me.jumsu == 0) {
-            params.push_back(idx);
-            ties = "s.idx < " + Param(params);
-        } else if (me.inning == 0) {
-            params.push_back(idx);
-            ties = "s.inning > 0 OR (s.inning = 0 AND s.idx < " + Param(params) + ")";
-        } else {
-            params.push_back(me.inning);
-            const std::string innings = Param(params);
-            params.push_back(idx);
-            ties = "(s.inning > 0 AND s.inning < " + innings + ") OR (s.inning = " + innings +
-                   " AND s.idx < " + Param(params) + ")";
-        }
-        const std::string from = " FROM " + src.table + " s WHERE " + src.where;
-        auto ahead =
-            s.Exec("SELECT (SELECT COUNT(*)" + from + " AND s.score > " + points + ") + (SELECT COUNT(*)" +
-                       from + " AND s.score = " + points + " AND (" + ties + "))",
-                   params);
-        me.rank = ahead.at(0).Int(0);
+        me.rank = CountAhead(s, mode, period, idx, me.jumsu, me.inning);
         return me;
     });
 }
