@@ -55,6 +55,7 @@ struct PgSession::Impl {
     PGconn* conn = nullptr;
     bool inTx = false;
     std::unordered_map<std::string, std::string> prepared;  // SQL text -> statement name
+    size_t named = 0;                                       // names handed out, never reused
 
     // Throws the SqlError of a failed result (or of no result at all), with the SQLSTATE classes the
     // storage reacts to; the message never carries parameters.
@@ -85,7 +86,7 @@ struct PgSession::Impl {
         auto it = prepared.find(sql);
         if (it != prepared.end()) return it->second.c_str();
         if (prepared.size() >= kMaxPrepared) return nullptr;
-        std::string name = "q" + std::to_string(prepared.size());
+        std::string name = "q" + std::to_string(named++);
         ResultGuard r(PQprepare(conn, name.c_str(), sql.c_str(), nParams, nullptr));
         Check(r.r);
         return prepared.emplace(sql, std::move(name)).first->second.c_str();
@@ -130,12 +131,22 @@ SqlRows PgSession::Exec(const std::string& sql, const std::vector<SqlValue>& par
     }
     // Outside Begin/Commit a lone statement commits by itself: one round trip.
     const int n = static_cast<int>(params.size());
-    const char* name = m_impl->Prepared(sql, n);
-    ResultGuard r(
-        name ? PQexecPrepared(m_impl->conn, name, n, ptrs.data(), nullptr, nullptr, 0)
-             : PQexecParams(m_impl->conn, sql.c_str(), n, nullptr, ptrs.data(), nullptr, nullptr, 0));
-    m_impl->Check(r.r);
-    return Convert(r.r);
+    for (int attempt = 0;; ++attempt) {
+        const char* name = m_impl->Prepared(sql, n);
+        ResultGuard r(
+            name ? PQexecPrepared(m_impl->conn, name, n, ptrs.data(), nullptr, nullptr, 0)
+                 : PQexecParams(m_impl->conn, sql.c_str(), n, nullptr, ptrs.data(), nullptr, nullptr, 0));
+        const ExecStatusType st = r.r ? PQresultStatus(r.r) : PGRES_FATAL_ERROR;
+        if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) return Convert(r.r);
+        // Another server changed a table's columns under a kept statement ("cached plan must not
+        // change result type"): prepare it afresh, at once when no transaction was spoiled by it.
+        const char* state = r.r ? PQresultErrorField(r.r, PG_DIAG_SQLSTATE) : nullptr;
+        if (name && state && std::strcmp(state, "0A000") == 0) {
+            m_impl->prepared.erase(sql);
+            if (!m_impl->inTx && attempt == 0) continue;
+        }
+        m_impl->Fail(r.r);
+    }
 }
 
 void PgSession::ExecScript(const std::string& sql) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "backend/storage/pg_session.h"
 #include "backend/storage/storage.h"
 
 namespace backend {
@@ -48,6 +49,34 @@ protected:
     std::filesystem::path m_path;
     std::unique_ptr<Storage> m_db;
 };
+
+// Statements stay prepared on a PostgreSQL connection: they must outlive a rolled-back transaction,
+// follow another server's change of a table, and keep their error kinds.
+TEST_P(StorageTest, KeptStatementsSurviveRollbackAndChangedTables) {
+    if (!m_path.empty()) GTEST_SKIP() << "PostgreSQL only";
+    PgSession a(m_url), other(m_url);
+    a.ExecScript("DROP TABLE IF EXISTS kept_stmt; CREATE TABLE kept_stmt (k INTEGER PRIMARY KEY, v INTEGER)");
+    const std::string read = "SELECT v FROM kept_stmt WHERE k = $1";
+    a.Begin(true);
+    a.Exec("INSERT INTO kept_stmt (k, v) VALUES ($1, $2)", {int64_t{1}, int64_t{10}});
+    EXPECT_EQ(a.Exec(read, {int64_t{1}}).at(0).Int(0), 10);
+    a.Rollback();
+    EXPECT_TRUE(a.Exec(read, {int64_t{1}}).empty());
+    a.Exec("INSERT INTO kept_stmt (k, v) VALUES ($1, $2)", {int64_t{1}, int64_t{10}});
+    try {
+        a.Exec("INSERT INTO kept_stmt (k, v) VALUES ($1, $2)", {int64_t{1}, int64_t{11}});
+        ADD_FAILURE() << "a second row with the same key";
+    } catch (const SqlError& e) {
+        EXPECT_EQ(e.kind(), SqlError::Kind::Constraint);
+    }
+    other.ExecScript("ALTER TABLE kept_stmt ALTER COLUMN v TYPE TEXT");
+    EXPECT_EQ(a.Exec(read, {int64_t{1}}).at(0).Text(0), "10");
+    a.Begin(false);
+    EXPECT_EQ(a.Exec(read, {int64_t{1}}).at(0).Text(0), "10");
+    a.Commit();
+    other.ExecScript("DROP TABLE kept_stmt");
+    EXPECT_TRUE(a.Healthy());
+}
 
 TEST_P(StorageTest, ChipsNeverGoNegativeAndEveryChangeIsInTheLedger) {
     int64_t idx = NewGuest("m");
