@@ -147,7 +147,7 @@ private:
     std::optional<Reply> Admit(const Route& route, const Form& f, Caller* caller);
     enum class Auth { Ok, Missing, Denied };
     // Checks "idx" and "member_id" of the form against the account.
-    // With `caller`, the account's statistics and ranks come with it (into the caller).
+    // With `withSummary`, the account's statistics and ranks are read with it, into that caller.
     Auth Authenticate(const Form& f, Account* out, Caller* withSummary = nullptr);
     // As Authenticate, but a live log-in ticket for the account and address also passes.
     Auth AuthenticateOrTicket(const Form& f, const std::string& email, Account* out, bool* byTicket);

@@ -153,8 +153,9 @@ GameApi::Auth GameApi::Authenticate(const Form& f, Account* out, Caller* withSum
     if (!idx || !memberId) return Auth::Missing;
     if (memberId->empty() || *idx <= 0) return Auth::Denied;
     if (withSummary) {
-        auto summary = m_storage.GetAccountSummary(*idx);
-        if (!summary || !ConstantTimeEquals(summary->account.memberId, *memberId)) return Auth::Denied;
+        auto summary = m_storage.GetAccountSummary(
+            *idx, [&](const Account& a) { return ConstantTimeEquals(a.memberId, *memberId); });
+        if (!summary) return Auth::Denied;
         *out = std::move(summary->account);
         withSummary->stats = std::move(summary->stats);
         withSummary->ranks = std::move(summary->ranks);

@@ -597,12 +597,14 @@ constexpr const char* kSummarySql =
 
 }  // namespace
 
-std::optional<AccountSummary> SqlStorage::GetAccountSummary(int64_t idx) {
+std::optional<AccountSummary> SqlStorage::GetAccountSummary(
+    int64_t idx, const std::function<bool(const Account&)>& admit) {
     constexpr size_t kVersion = 19, kStats = 20, kMode = 27;  // after the account's columns
     return Run([&](SqlSession& s) -> std::optional<AccountSummary> {
         auto rows = s.Exec(kSummarySql, {idx});
         if (rows.empty()) return std::nullopt;
         AccountSummary out{ToAccount(rows[0]), std::vector<GameStats>(2), {-1, -1}};
+        if (!admit(out.account)) return std::nullopt;  // nothing counted for a refused caller
         out.stats[1].mode = 1;
         const int64_t version = rows[0].Int(kVersion);
         for (const SqlRow& r : rows) {

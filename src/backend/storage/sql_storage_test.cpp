@@ -167,6 +167,7 @@ TEST_P(StorageTest, OwnRankAgreesWithTheBoardOnEveryKindOfTie) {
     }
     m_db->DeleteAccount(ids[6]);            // the leader leaves: off the board, ranks move up
     auto counting = OpenStorage(m_url, 1);  // serves no board, so ranks by counting those ahead
+    auto everyone = [](const Account&) { return true; };
     auto allTime = m_db->Leaderboard(mode, {}, 100);
     auto period = m_db->Leaderboard(mode, {2, 42}, 100);
     ASSERT_EQ(allTime.size(), std::size(played) - 1);
@@ -180,7 +181,7 @@ TEST_P(StorageTest, OwnRankAgreesWithTheBoardOnEveryKindOfTie) {
         EXPECT_EQ(counting->RankOf(allTime[i].idx, mode, {2, 42})->rank, static_cast<int64_t>(i)) << i;
         // The start-up read: from the kept board, and counted in its one statement.
         for (Storage* db : {m_db.get(), counting.get()}) {
-            auto summary = db->GetAccountSummary(allTime[i].idx);
+            auto summary = db->GetAccountSummary(allTime[i].idx, everyone);
             ASSERT_TRUE(summary.has_value());
             EXPECT_EQ(summary->account.idx, allTime[i].idx);
             ASSERT_EQ(summary->ranks.size(), 2u);
@@ -195,15 +196,16 @@ TEST_P(StorageTest, OwnRankAgreesWithTheBoardOnEveryKindOfTie) {
     EXPECT_EQ(allTime[0].idx, ids[1]);  // 5 points in 5 innings, and older than the same record of ids[5]
     EXPECT_FALSE(m_db->RankOf(ids[6], mode, {}).has_value());
     EXPECT_FALSE(m_db->RankOf(ids[6], mode, {2, 42}).has_value());
-    EXPECT_FALSE(m_db->GetAccountSummary(ids[6]).has_value());
+    EXPECT_FALSE(m_db->GetAccountSummary(ids[6], everyone).has_value());
+    EXPECT_FALSE(m_db->GetAccountSummary(ids[1], [](const Account&) { return false; }).has_value());
     // A later result leaves the kept board stale: the ranks are counted again and take it in.
     MatchReport top;
     top.mode = mode;
     top.score = 50;
     top.inning = 1;
     m_db->RecordMatch(ids[9], top, levelOf, 101);
-    EXPECT_EQ(m_db->GetAccountSummary(ids[9])->ranks[mode], 0);
-    EXPECT_EQ(m_db->GetAccountSummary(ids[1])->ranks[mode], 1);
+    EXPECT_EQ(m_db->GetAccountSummary(ids[9], everyone)->ranks[mode], 0);
+    EXPECT_EQ(m_db->GetAccountSummary(ids[1], everyone)->ranks[mode], 1);
 }
 
 // Boards are kept between requests: whatever moves one, written by this server or another on the same

@@ -199,11 +199,12 @@ public:
     virtual MatchOutcome RecordMatch(int64_t idx, const MatchReport& r,
                                      const std::function<int(int64_t)>& levelOf, int64_t now) = 0;
     virtual std::vector<GameStats> GetStats(int64_t idx) = 0;  // both modes, missing ones zero
-    // The account (nullopt when there is no live one) with its statistics and ranks, as one
-    // snapshot. A storage may read them in one statement; this is what it must answer.
-    virtual std::optional<AccountSummary> GetAccountSummary(int64_t idx) {
+    // The account (nullopt when there is no live one, or when `admit` refuses it) with its statistics
+    // and ranks. A storage may read them in fewer statements; this is what it must answer.
+    virtual std::optional<AccountSummary> GetAccountSummary(
+        int64_t idx, const std::function<bool(const Account&)>& admit) {
         auto a = GetAccount(idx);
-        if (!a) return std::nullopt;
+        if (!a || !admit(*a)) return std::nullopt;
         AccountSummary out{std::move(*a), GetStats(idx), {}};
         for (const GameStats& g : out.stats) {
             auto rank = g.total > 0 ? RankOf(idx, g.mode, BoardPeriod{}) : std::nullopt;
