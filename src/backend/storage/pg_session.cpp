@@ -54,6 +54,7 @@ SqlRows Convert(const PGresult* r) {
 struct PgSession::Impl {
     PGconn* conn = nullptr;
     bool inTx = false;
+    bool beginPending = false;  // BEGIN not sent yet: it goes with the transaction's first statement
     std::unordered_map<std::string, std::string> prepared;  // SQL text -> statement name
     size_t named = 0;                                       // names handed out, never reused
 
@@ -78,6 +79,41 @@ struct PgSession::Impl {
     void Simple(const char* sql) {
         ResultGuard r(PQexec(conn, sql));
         Check(r.r);
+    }
+
+    // Sends the BEGIN held back and the statement in one round trip (a pipeline), and hands back the
+    // statement's result; a failed BEGIN is thrown.
+    PGresult* BeginAnd(const char* name, const std::string& sql, int n, const char* const* values) {
+        beginPending = false;
+        if (PQenterPipelineMode(conn) != 1) Fail(nullptr);
+        const bool sent =
+            PQsendQueryParams(conn, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
+            (name ? PQsendQueryPrepared(conn, name, n, values, nullptr, nullptr, 0)
+                  : PQsendQueryParams(conn, sql.c_str(), n, nullptr, values, nullptr, nullptr, 0)) == 1 &&
+            PQpipelineSync(conn) == 1;
+        PGresult* results[2] = {nullptr, nullptr};
+        if (sent) {
+            // Each query's result is followed by a null; the sync's own result ends the pipeline.
+            for (PGresult*& r : results) {
+                r = PQgetResult(conn);
+                if (!r) break;  // the connection failed
+                while (PGresult* extra = PQgetResult(conn)) PQclear(extra);
+            }
+            if (results[1]) {
+                while (PGresult* r = PQgetResult(conn)) {
+                    const bool synced = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+                    PQclear(r);
+                    if (synced) break;
+                }
+            }
+        }
+        PQexitPipelineMode(conn);
+        ResultGuard begin(results[0]);
+        if (!sent || !results[1] || PQresultStatus(results[0]) != PGRES_COMMAND_OK) {
+            PQclear(results[1]);
+            Fail(results[0]);
+        }
+        return results[1];
     }
 
     // The name of the statement prepared for this text, preparing it once per connection: the
@@ -134,8 +170,9 @@ SqlRows PgSession::Exec(const std::string& sql, const std::vector<SqlValue>& par
     for (int attempt = 0;; ++attempt) {
         const char* name = m_impl->Prepared(sql, n);
         ResultGuard r(
-            name ? PQexecPrepared(m_impl->conn, name, n, ptrs.data(), nullptr, nullptr, 0)
-                 : PQexecParams(m_impl->conn, sql.c_str(), n, nullptr, ptrs.data(), nullptr, nullptr, 0));
+            m_impl->beginPending ? m_impl->BeginAnd(name, sql, n, ptrs.data())
+            : name               ? PQexecPrepared(m_impl->conn, name, n, ptrs.data(), nullptr, nullptr, 0)
+                   : PQexecParams(m_impl->conn, sql.c_str(), n, nullptr, ptrs.data(), nullptr, nullptr, 0));
         const ExecStatusType st = r.r ? PQresultStatus(r.r) : PGRES_FATAL_ERROR;
         if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) return Convert(r.r);
         // Another server changed a table's columns under a kept statement ("cached plan must not
@@ -150,6 +187,10 @@ SqlRows PgSession::Exec(const std::string& sql, const std::vector<SqlValue>& par
 }
 
 void PgSession::ExecScript(const std::string& sql) {
+    if (m_impl->beginPending) {
+        m_impl->beginPending = false;
+        m_impl->Simple("BEGIN");
+    }
     if (m_impl->inTx) {
         m_impl->Simple(sql.c_str());
         return;
@@ -165,13 +206,18 @@ void PgSession::ExecScript(const std::string& sql) {
 }
 
 void PgSession::Begin(bool /*write*/) {
-    m_impl->Simple("BEGIN");
+    // Held back until the first statement, which takes it along: one round trip fewer.
     m_impl->inTx = true;
+    m_impl->beginPending = true;
 }
 
 void PgSession::Commit() {
     if (!m_impl->inTx) return;
     m_impl->inTx = false;
+    if (m_impl->beginPending) {  // nothing ran: nothing to commit
+        m_impl->beginPending = false;
+        return;
+    }
     ResultGuard r(PQexec(m_impl->conn, "COMMIT"));
     m_impl->Check(r.r);
     // COMMIT of a transaction that had failed answers ROLLBACK: nothing was written.
@@ -182,6 +228,10 @@ void PgSession::Commit() {
 void PgSession::Rollback() {
     if (!m_impl->inTx) return;
     m_impl->inTx = false;
+    if (m_impl->beginPending) {
+        m_impl->beginPending = false;
+        return;
+    }
     PQclear(PQexec(m_impl->conn, "ROLLBACK"));
 }
 

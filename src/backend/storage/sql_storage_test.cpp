@@ -50,8 +50,9 @@ protected:
     std::unique_ptr<Storage> m_db;
 };
 
-// Statements stay prepared on a PostgreSQL connection: they must outlive a rolled-back transaction,
-// follow another server's change of a table, and keep their error kinds.
+// Statements stay prepared on a PostgreSQL connection, and a transaction's BEGIN goes with its first
+// statement: they must outlive a rolled-back transaction, follow another server's change of a table,
+// and keep their error kinds.
 TEST_P(StorageTest, KeptStatementsSurviveRollbackAndChangedTables) {
     if (!m_path.empty()) GTEST_SKIP() << "PostgreSQL only";
     PgSession a(m_url), other(m_url);
@@ -69,6 +70,20 @@ TEST_P(StorageTest, KeptStatementsSurviveRollbackAndChangedTables) {
     } catch (const SqlError& e) {
         EXPECT_EQ(e.kind(), SqlError::Kind::Constraint);
     }
+    // The same as the first statement of a transaction (sent along with its BEGIN).
+    a.Begin(true);
+    try {
+        a.Exec("INSERT INTO kept_stmt (k, v) VALUES ($1, $2)", {int64_t{1}, int64_t{12}});
+        ADD_FAILURE() << "a second row with the same key";
+    } catch (const SqlError& e) {
+        EXPECT_EQ(e.kind(), SqlError::Kind::Constraint);
+    }
+    a.Rollback();
+    a.Begin(true);
+    a.Commit();  // nothing ran
+    a.Begin(true);
+    a.Exec("UPDATE kept_stmt SET v = $1 WHERE k = $2", {int64_t{10}, int64_t{1}});
+    a.Commit();
     other.ExecScript("ALTER TABLE kept_stmt ALTER COLUMN v TYPE TEXT");
     EXPECT_EQ(a.Exec(read, {int64_t{1}}).at(0).Text(0), "10");
     a.Begin(false);
