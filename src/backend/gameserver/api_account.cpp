@@ -299,11 +299,6 @@ Reply GameApi::DeleteUser(const Form&, const Caller& c) {
 // Every start of the game asks for this: written by hand rather than through a tree.
 Reply GameApi::GetAllData(const Form&, const Caller& c) {
     const Account& a = c.account;
-    Json records = Json::array();
-    for (const GameStats& g : m_storage.GetStats(a.idx)) {
-        auto rank = g.total > 0 ? m_storage.RankOf(a.idx, g.mode, BoardPeriod{}) : std::nullopt;
-        records.push_back(StatsJson(g, rank ? rank->rank + 1 : 0));
-    }
     std::string out;
     out.reserve(384);
     out += "{\"user\":[{";
@@ -323,10 +318,25 @@ Reply GameApi::GetAllData(const Form&, const Caller& c) {
     u.Int("mission_energy", a.missionEnergy);
     // The player's page on the web, for the profile's share action.
     if (!a.publicId.empty()) u.Text("page_url", m_settings.publicBase + "/player/" + a.publicId);
-    out += "}],";
-    JsonMembers rest(out);
-    rest.Raw("record", Dump(records));
-    out += '}';
+    out += "}],\"record\":[";
+    // Read with the credential check; ranks shown one-based, 0 when there is none.
+    for (size_t i = 0; i < c.stats.size(); ++i) {
+        const GameStats& g = c.stats[i];
+        const int64_t rank = i < c.ranks.size() ? c.ranks[i] : -1;
+        out += i ? ",{" : "{";
+        JsonMembers r(out);
+        r.Int("total", g.total);
+        r.Int("win", g.win);
+        r.Int("miss", g.miss);
+        r.Int("highrun", g.highrun);
+        r.Int("bankshot", g.bankshot);
+        r.Int("score", g.score);
+        r.Int("inning", g.inning);
+        r.Real("ever", g.Ever());
+        r.Int("rank", rank >= 0 ? rank + 1 : 0);
+        out += '}';
+    }
+    out += "]}";
     return JsonReply(out);
 }
 

@@ -67,6 +67,9 @@ struct Caller {
     std::string email;  // AccountOrTicket: the cleaned address the ticket is bound to
     bool byTicket = false;
     std::string peer;  // the client's address
+    // For the start-up read: the account's statistics and ranks, read with it in one go.
+    std::vector<GameStats> stats;
+    std::vector<int64_t> ranks;
 };
 
 class GameApi {
@@ -144,7 +147,8 @@ private:
     std::optional<Reply> Admit(const Route& route, const Form& f, Caller* caller);
     enum class Auth { Ok, Missing, Denied };
     // Checks "idx" and "member_id" of the form against the account.
-    Auth Authenticate(const Form& f, Account* out);
+    // With `withSummary`, the account's statistics and ranks are read with it, into that caller.
+    Auth Authenticate(const Form& f, Account* out, Caller* withSummary = nullptr);
     // As Authenticate, but a live log-in ticket for the account and address also passes.
     Auth AuthenticateOrTicket(const Form& f, const std::string& email, Account* out, bool* byTicket);
     // The account whose member id the form names.

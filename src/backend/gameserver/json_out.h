@@ -46,6 +46,10 @@ public:
         }
         m_out += '"';
     }
+    void Real(std::string_view name, double v) {
+        Name(name);
+        m_out += Dump(Json(v));  // the library's own shortest form, "1.0" for a whole number
+    }
     void Raw(std::string_view name, std::string_view json) {
         Name(name);
         m_out += json;

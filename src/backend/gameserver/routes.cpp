@@ -123,7 +123,9 @@ std::optional<Reply> GameApi::Admit(const Route& route, const Form& f, Caller* c
         case Access::Open:
             return std::nullopt;
         case Access::Account:
-            auth = Authenticate(f, &caller->account);
+            // The start-up read needs the account's statistics too: read with the check, in one go.
+            auth =
+                Authenticate(f, &caller->account, route.handler == &GameApi::GetAllData ? caller : nullptr);
             break;
         case Access::AccountOrTicket: {
             // A ticket is bound to an address: the address comes first.
@@ -145,11 +147,20 @@ std::optional<Reply> GameApi::Admit(const Route& route, const Form& f, Caller* c
     return std::nullopt;
 }
 
-GameApi::Auth GameApi::Authenticate(const Form& f, Account* out) {
+GameApi::Auth GameApi::Authenticate(const Form& f, Account* out, Caller* withSummary) {
     auto idx = f.Int("idx");
     const std::string* memberId = f.Find("member_id");
     if (!idx || !memberId) return Auth::Missing;
     if (memberId->empty() || *idx <= 0) return Auth::Denied;
+    if (withSummary) {
+        auto summary = m_storage.GetAccountSummary(
+            *idx, [&](const Account& a) { return ConstantTimeEquals(a.memberId, *memberId); });
+        if (!summary) return Auth::Denied;
+        *out = std::move(summary->account);
+        withSummary->stats = std::move(summary->stats);
+        withSummary->ranks = std::move(summary->ranks);
+        return Auth::Ok;
+    }
     auto account = m_storage.GetAccount(*idx);
     if (!account || !ConstantTimeEquals(account->memberId, *memberId)) return Auth::Denied;
     *out = std::move(*account);

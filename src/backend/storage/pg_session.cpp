@@ -1,6 +1,11 @@
 #include "backend/storage/pg_session.h"
 
-#include <pqxx/pqxx>
+#include <libpq-fe.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 namespace backend {
 
@@ -8,43 +13,38 @@ namespace {
 
 // The server's first line only: the DETAIL lines that follow can quote the values of a row.
 std::string FirstLine(const char* what) {
-    std::string s(what);
+    std::string s(what ? what : "");
     size_t nl = s.find('\n');
     return nl == std::string::npos ? s : s.substr(0, nl);
 }
 
-// The SQLSTATE classes the storage reacts to; messages are kept but never carry parameters.
-[[noreturn]] void Rethrow() {
-    try {
-        throw;
-    } catch (const pqxx::integrity_constraint_violation& e) {
-        throw SqlError(SqlError::Kind::Constraint, FirstLine(e.what()));
-    } catch (const pqxx::serialization_failure& e) {
-        throw SqlError(SqlError::Kind::Busy, FirstLine(e.what()));
-    } catch (const pqxx::deadlock_detected& e) {
-        throw SqlError(SqlError::Kind::Busy, FirstLine(e.what()));
-    } catch (const pqxx::broken_connection& e) {
-        throw SqlError(SqlError::Kind::Other, "connection lost: " + FirstLine(e.what()));
-    } catch (const std::exception& e) {
-        throw SqlError(SqlError::Kind::Other, FirstLine(e.what()));
-    }
-}
+// Statements kept prepared on one connection; beyond this many texts the rest run unnamed, so no
+// caller building its text can grow a connection's memory without bound.
+constexpr size_t kMaxPrepared = 1024;
 
-SqlRows Convert(const pqxx::result& r) {
-    SqlRows rows;
-    rows.reserve(r.size());
-    for (const auto& prow : r) {
-        SqlRow row;
-        row.values.reserve(prow.size());
-        for (const auto& field : prow) {
-            if (field.is_null()) {
-                row.values.emplace_back(std::monostate{});
+struct ResultGuard {
+    PGresult* r;
+    explicit ResultGuard(PGresult* res) : r(res) {}
+    ~ResultGuard() { PQclear(r); }
+    ResultGuard(const ResultGuard&) = delete;
+    ResultGuard& operator=(const ResultGuard&) = delete;
+};
+
+SqlRows Convert(const PGresult* r) {
+    const int n = PQntuples(r), cols = PQnfields(r);
+    SqlRows rows(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        auto& values = rows[static_cast<size_t>(i)].values;
+        values.reserve(static_cast<size_t>(cols));
+        for (int c = 0; c < cols; ++c) {
+            if (PQgetisnull(r, i, c)) {
+                values.emplace_back(std::monostate{});
             } else {
                 // Text format: SqlRow converts on read, so integers and reals need no type map here.
-                row.values.emplace_back(std::string(field.c_str(), field.size()));
+                values.emplace_back(
+                    std::string(PQgetvalue(r, i, c), static_cast<size_t>(PQgetlength(r, i, c))));
             }
         }
-        rows.push_back(std::move(row));
     }
     return rows;
 }
@@ -52,22 +52,99 @@ SqlRows Convert(const pqxx::result& r) {
 }  // namespace
 
 struct PgSession::Impl {
-    std::unique_ptr<pqxx::connection> conn;
-    std::unique_ptr<pqxx::work> tx;
+    PGconn* conn = nullptr;
+    bool inTx = false;
+    bool beginPending = false;  // BEGIN not sent yet: it goes with the transaction's first statement
+    std::unordered_map<std::string, std::string> prepared;  // SQL text -> statement name
+    size_t named = 0;                                       // names handed out, never reused
+
+    // Throws the SqlError of a failed result (or of no result at all), with the SQLSTATE classes the
+    // storage reacts to; the message never carries parameters.
+    [[noreturn]] void Fail(const PGresult* r) const {
+        if (PQstatus(conn) != CONNECTION_OK)
+            throw SqlError(SqlError::Kind::Other, "connection lost: " + FirstLine(PQerrorMessage(conn)));
+        const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+        std::string what = FirstLine(r ? PQresultErrorMessage(r) : PQerrorMessage(conn));
+        std::string_view code = state ? state : "";
+        if (code.substr(0, 2) == "23") throw SqlError(SqlError::Kind::Constraint, what);
+        if (code == "40001" || code == "40P01") throw SqlError(SqlError::Kind::Busy, what);
+        throw SqlError(SqlError::Kind::Other, what);
+    }
+
+    void Check(const PGresult* r) const {
+        const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) Fail(r);
+    }
+
+    void Simple(const char* sql) {
+        ResultGuard r(PQexec(conn, sql));
+        Check(r.r);
+    }
+
+    // Sends the BEGIN held back and the statement in one round trip (a pipeline), and hands back the
+    // statement's result; a failed BEGIN is thrown.
+    PGresult* BeginAnd(const char* name, const std::string& sql, int n, const char* const* values) {
+        beginPending = false;
+        if (PQenterPipelineMode(conn) != 1) Fail(nullptr);
+        const bool sent =
+            PQsendQueryParams(conn, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
+            (name ? PQsendQueryPrepared(conn, name, n, values, nullptr, nullptr, 0)
+                  : PQsendQueryParams(conn, sql.c_str(), n, nullptr, values, nullptr, nullptr, 0)) == 1 &&
+            PQpipelineSync(conn) == 1;
+        PGresult* results[2] = {nullptr, nullptr};
+        if (sent) {
+            // Each query's result is followed by a null; the sync's own result ends the pipeline.
+            for (PGresult*& r : results) {
+                r = PQgetResult(conn);
+                if (!r) break;  // the connection failed
+                while (PGresult* extra = PQgetResult(conn)) PQclear(extra);
+            }
+            if (results[1]) {
+                while (PGresult* r = PQgetResult(conn)) {
+                    const bool synced = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+                    PQclear(r);
+                    if (synced) break;
+                }
+            }
+        }
+        PQexitPipelineMode(conn);
+        ResultGuard begin(results[0]);
+        if (!sent || !results[1] || PQresultStatus(results[0]) != PGRES_COMMAND_OK) {
+            PQclear(results[1]);
+            Fail(results[0]);
+        }
+        return results[1];
+    }
+
+    // The name of the statement prepared for this text, preparing it once per connection: the
+    // server then parses and plans it once instead of on every call. Null past the limit.
+    const char* Prepared(const std::string& sql, int nParams) {
+        auto it = prepared.find(sql);
+        if (it != prepared.end()) return it->second.c_str();
+        if (prepared.size() >= kMaxPrepared) return nullptr;
+        std::string name = "q" + std::to_string(named++);
+        ResultGuard r(PQprepare(conn, name.c_str(), sql.c_str(), nParams, nullptr));
+        Check(r.r);
+        return prepared.emplace(sql, std::move(name)).first->second.c_str();
+    }
 };
 
-PgSession::PgSession(const std::string& url) {
-    try {
-        m_impl = std::make_unique<Impl>();
-        m_impl->conn = std::make_unique<pqxx::connection>(url);
-    } catch (...) {
-        Rethrow();
+PgSession::PgSession(const std::string& url) : m_impl(std::make_unique<Impl>()) {
+    m_impl->conn = PQconnectdb(url.c_str());
+    if (!m_impl->conn) throw SqlError(SqlError::Kind::Other, "connection lost: out of memory");
+    if (PQstatus(m_impl->conn) != CONNECTION_OK) {
+        std::string what = "connection lost: " + FirstLine(PQerrorMessage(m_impl->conn));
+        PQfinish(m_impl->conn);
+        m_impl->conn = nullptr;
+        throw SqlError(SqlError::Kind::Other, what);
     }
+    // The server's notices ("already exists, skipping" on every start) are no news to anyone.
+    PQsetNoticeProcessor(
+        m_impl->conn, [](void*, const char*) {}, nullptr);
 }
 
 PgSession::~PgSession() {
-    m_impl->tx.reset();
-    m_impl->conn.reset();
+    if (m_impl->conn) PQfinish(m_impl->conn);  // an open transaction ends with the connection
 }
 
 SqlRows PgSession::Exec(const std::string& sql, const std::vector<SqlValue>& params) {
@@ -78,7 +155,9 @@ SqlRows PgSession::Exec(const std::string& sql, const std::vector<SqlValue>& par
         if (auto p = std::get_if<int64_t>(&v)) {
             texts[i] = std::to_string(*p);
         } else if (auto p = std::get_if<double>(&v)) {
-            texts[i] = pqxx::to_string(*p);
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%.17g", *p);  // round-trips every double
+            texts[i] = buf;
         } else if (auto p = std::get_if<std::string>(&v)) {
             texts[i] = *p;
         } else {
@@ -86,59 +165,79 @@ SqlRows PgSession::Exec(const std::string& sql, const std::vector<SqlValue>& par
         }
         ptrs[i] = texts[i].c_str();
     }
-    try {
-        if (m_impl->tx)
-            return Convert(m_impl->tx->exec_params(sql, pqxx::prepare::make_dynamic_params(ptrs)));
-        // A lone statement commits by itself: one round trip instead of BEGIN, statement, COMMIT.
-        pqxx::nontransaction w(*m_impl->conn);
-        return Convert(w.exec_params(sql, pqxx::prepare::make_dynamic_params(ptrs)));
-    } catch (...) {
-        Rethrow();
+    // Outside Begin/Commit a lone statement commits by itself: one round trip.
+    const int n = static_cast<int>(params.size());
+    for (int attempt = 0;; ++attempt) {
+        const char* name = m_impl->Prepared(sql, n);
+        ResultGuard r(
+            m_impl->beginPending ? m_impl->BeginAnd(name, sql, n, ptrs.data())
+            : name               ? PQexecPrepared(m_impl->conn, name, n, ptrs.data(), nullptr, nullptr, 0)
+                   : PQexecParams(m_impl->conn, sql.c_str(), n, nullptr, ptrs.data(), nullptr, nullptr, 0));
+        const ExecStatusType st = r.r ? PQresultStatus(r.r) : PGRES_FATAL_ERROR;
+        if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) return Convert(r.r);
+        // Another server changed a table's columns under a kept statement ("cached plan must not
+        // change result type"): prepare it afresh, at once when no transaction was spoiled by it.
+        const char* state = r.r ? PQresultErrorField(r.r, PG_DIAG_SQLSTATE) : nullptr;
+        if (name && state && std::strcmp(state, "0A000") == 0) {
+            m_impl->prepared.erase(sql);
+            if (!m_impl->inTx && attempt == 0) continue;
+        }
+        m_impl->Fail(r.r);
     }
 }
 
 void PgSession::ExecScript(const std::string& sql) {
+    if (m_impl->beginPending) {
+        m_impl->beginPending = false;
+        m_impl->Simple("BEGIN");
+    }
+    if (m_impl->inTx) {
+        m_impl->Simple(sql.c_str());
+        return;
+    }
+    m_impl->Simple("BEGIN");
     try {
-        if (m_impl->tx) {
-            m_impl->tx->exec(sql);
-            return;
-        }
-        pqxx::work w(*m_impl->conn);
-        w.exec(sql);
-        w.commit();
+        m_impl->Simple(sql.c_str());
+        m_impl->Simple("COMMIT");
     } catch (...) {
-        Rethrow();
+        PQclear(PQexec(m_impl->conn, "ROLLBACK"));
+        throw;
     }
 }
 
 void PgSession::Begin(bool /*write*/) {
-    try {
-        m_impl->tx = std::make_unique<pqxx::work>(*m_impl->conn);
-    } catch (...) {
-        Rethrow();
-    }
+    // Held back until the first statement, which takes it along: one round trip fewer.
+    m_impl->inTx = true;
+    m_impl->beginPending = true;
 }
 
 void PgSession::Commit() {
-    try {
-        auto tx = std::move(m_impl->tx);
-        if (tx) tx->commit();
-    } catch (...) {
-        Rethrow();
+    if (!m_impl->inTx) return;
+    m_impl->inTx = false;
+    if (m_impl->beginPending) {  // nothing ran: nothing to commit
+        m_impl->beginPending = false;
+        return;
     }
+    ResultGuard r(PQexec(m_impl->conn, "COMMIT"));
+    m_impl->Check(r.r);
+    // COMMIT of a transaction that had failed answers ROLLBACK: nothing was written.
+    if (std::strcmp(PQcmdStatus(r.r), "ROLLBACK") == 0)
+        throw SqlError(SqlError::Kind::Other, "the transaction was rolled back");
 }
 
 void PgSession::Rollback() {
-    try {
-        if (m_impl->tx) m_impl->tx->abort();
-    } catch (...) {
+    if (!m_impl->inTx) return;
+    m_impl->inTx = false;
+    if (m_impl->beginPending) {
+        m_impl->beginPending = false;
+        return;
     }
-    m_impl->tx.reset();
+    PQclear(PQexec(m_impl->conn, "ROLLBACK"));
 }
 
 bool PgSession::Healthy() {
+    if (PQstatus(m_impl->conn) != CONNECTION_OK) return false;
     try {
-        if (!m_impl->conn->is_open()) return false;
         return !Exec("SELECT 1", {}).empty();
     } catch (const SqlError&) {
         return false;

@@ -7,8 +7,9 @@
 
 namespace backend {
 
-// One PostgreSQL connection through libpqxx. Statements outside Begin/Commit run in their own implicit
-// transaction; inside, in one read-committed transaction with row locks taken by FOR UPDATE.
+// One PostgreSQL connection through libpq, each statement text prepared once on it. Statements outside
+// Begin/Commit run in their own implicit transaction; inside, in one read-committed transaction with
+// row locks taken by FOR UPDATE.
 class PgSession : public SqlSession {
 public:
     explicit PgSession(const std::string& url);

@@ -57,16 +57,17 @@ void WriteLedger(SqlSession& s, int64_t idx, int64_t amount, const std::string& 
            {idx, amount, reason, balance, now});
 }
 
-GameStats ToStats(int mode, const SqlRow& r) {
+// The seven statistics columns starting at column `at`.
+GameStats ToStats(int mode, const SqlRow& r, size_t at = 0) {
     GameStats g;
     g.mode = mode;
-    g.total = r.Int(0);
-    g.win = r.Int(1);
-    g.miss = r.Int(2);
-    g.highrun = r.Int(3);
-    g.bankshot = r.Int(4);
-    g.score = r.Int(5);
-    g.inning = r.Int(6);
+    g.total = r.Int(at);
+    g.win = r.Int(at + 1);
+    g.miss = r.Int(at + 2);
+    g.highrun = r.Int(at + 3);
+    g.bankshot = r.Int(at + 4);
+    g.score = r.Int(at + 5);
+    g.inning = r.Int(at + 6);
     return g;
 }
 
@@ -106,6 +107,37 @@ RankRow ToRank(const SqlRow& r) {
     row.flag = r.Text(8);
     row.publicId = r.Text(9);
     return row;
+}
+
+// The rows ahead of (points, innings, idx) on a board: more points; or the same points and a better
+// average (with points above 0 that is fewer innings, and no innings at all is an average of 0); or a
+// full tie and an older account. The same order as the board's, counted on the board's index.
+int64_t CountAhead(SqlSession& s, int mode, const BoardPeriod& period, int64_t idx, int64_t points,
+                   int64_t innings) {
+    BoardSource src = SourceOf(mode, period);
+    std::vector<SqlValue> params = src.params;
+    params.push_back(points);
+    const std::string score = Param(params);
+    std::string ties;
+    if (points == 0) {
+        params.push_back(idx);
+        ties = "s.idx < " + Param(params);
+    } else if (innings == 0) {
+        params.push_back(idx);
+        ties = "s.inning > 0 OR (s.inning = 0 AND s.idx < " + Param(params) + ")";
+    } else {
+        params.push_back(innings);
+        const std::string mine = Param(params);
+        params.push_back(idx);
+        ties = "(s.inning > 0 AND s.inning < " + mine + ") OR (s.inning = " + mine + " AND s.idx < " +
+               Param(params) + ")";
+    }
+    const std::string from = " FROM " + src.table + " s WHERE " + src.where;
+    auto ahead =
+        s.Exec("SELECT (SELECT COUNT(*)" + from + " AND s.score > " + score + ") + (SELECT COUNT(*)" + from +
+                   " AND s.score = " + score + " AND (" + ties + "))",
+               params);
+    return ahead.at(0).Int(0);
 }
 
 // 64 bits from the OS's random source as 16 hex digits: a page id nobody can guess or count through.
@@ -551,6 +583,50 @@ std::vector<GameStats> SqlStorage::GetStats(int64_t idx) {
     });
 }
 
+namespace {
+
+// The account with its statistics rows (one row per ball game played, or one of NULLs) and the board
+// version, in one statement: one snapshot, and on PostgreSQL one round trip. The ranks are not
+// counted here: the counts' subplans would cost every call their set-up, needed or not.
+constexpr const char* kSummarySql =
+    "SELECT a.idx, a.member_id, a.stat, COALESCE(a.email, ''), COALESCE(a.google_id, ''), "
+    "COALESCE(a.apple_id, ''), a.nickname, a.pic, a.flag, a.region, a.exp, a.level, a.chips, a.cue_select, "
+    "a.cue_bits, a.skill_bits, a.mission, a.mission_energy, COALESCE(a.public_id, ''), "
+    "(SELECT version FROM board_version), s.total, s.win, s.miss, s.highrun, s.bankshot, s.score, s.inning, "
+    "s.mode FROM accounts a LEFT JOIN game_stats s ON s.idx = a.idx WHERE a.idx = $1 AND a.deleted = 0";
+
+}  // namespace
+
+std::optional<AccountSummary> SqlStorage::GetAccountSummary(
+    int64_t idx, const std::function<bool(const Account&)>& admit) {
+    constexpr size_t kVersion = 19, kStats = 20, kMode = 27;  // after the account's columns
+    return Run([&](SqlSession& s) -> std::optional<AccountSummary> {
+        auto rows = s.Exec(kSummarySql, {idx});
+        if (rows.empty()) return std::nullopt;
+        AccountSummary out{ToAccount(rows[0]), std::vector<GameStats>(2), {-1, -1}};
+        if (!admit(out.account)) return std::nullopt;  // nothing counted for a refused caller
+        out.stats[1].mode = 1;
+        const int64_t version = rows[0].Int(kVersion);
+        for (const SqlRow& r : rows) {
+            if (r.IsNull(kMode)) continue;
+            const int64_t mode = r.Int(kMode);
+            if (mode == 0 || mode == 1)
+                out.stats[static_cast<size_t>(mode)] = ToStats(static_cast<int>(mode), r, kStats);
+        }
+        for (const GameStats& g : out.stats) {
+            if (g.total <= 0) continue;
+            int64_t& rank = out.ranks[static_cast<size_t>(g.mode)];
+            if (auto board = m_boards.Current(g.mode, BoardPeriod{}, version)) {
+                auto it = board->position.find(idx);
+                if (it != board->position.end()) rank = board->rows[it->second].rank;
+            } else {
+                rank = CountAhead(s, g.mode, BoardPeriod{}, idx, g.score, g.inning);
+            }
+        }
+        return out;
+    });
+}
+
 std::vector<LedgerEntry> SqlStorage::GetLedger(int64_t idx) {
     return Run([&](SqlSession& s) {
         std::vector<LedgerEntry> out;
@@ -849,32 +925,7 @@ std::optional<RankRow> SqlStorage::RankOf(int64_t idx, int mode, const BoardPeri
                            mine);
         if (rows.empty()) return std::nullopt;
         RankRow me = ToRank(rows[0]);
-        // Those ahead: more points; or the same points and a better average (with points above 0 that
-        // is fewer innings, and no innings at all is an average of 0); or a full tie and an older
-        // account. The same order as the board's, counted on the board's index.
-        std::vector<SqlValue> params = src.params;
-        params.push_back(me.jumsu);
-        const std::string points = Param(params);
-        std::string ties;
-        if (me.jumsu == 0) {
-            params.push_back(idx);
-            ties = "s.idx < " + Param(params);
-        } else if (me.inning == 0) {
-            params.push_back(idx);
-            ties = "s.inning > 0 OR (s.inning = 0 AND s.idx < " + Param(params) + ")";
-        } else {
-            params.push_back(me.inning);
-            const std::string innings = Param(params);
-            params.push_back(idx);
-            ties = "(s.inning > 0 AND s.inning < " + innings + ") OR (s.inning = " + innings +
-                   " AND s.idx < " + Param(params) + ")";
-        }
-        const std::string from = " FROM " + src.table + " s WHERE " + src.where;
-        auto ahead =
-            s.Exec("SELECT (SELECT COUNT(*)" + from + " AND s.score > " + points + ") + (SELECT COUNT(*)" +
-                       from + " AND s.score = " + points + " AND (" + ties + "))",
-                   params);
-        me.rank = ahead.at(0).Int(0);
+        me.rank = CountAhead(s, mode, period, idx, me.jumsu, me.inning);
         return me;
     });
 }

@@ -43,6 +43,8 @@ public:
     MatchOutcome RecordMatch(int64_t idx, const MatchReport& r, const std::function<int(int64_t)>& levelOf,
                              int64_t now) override;
     std::vector<GameStats> GetStats(int64_t idx) override;
+    std::optional<AccountSummary> GetAccountSummary(
+        int64_t idx, const std::function<bool(const Account&)>& admit) override;
     std::vector<LedgerEntry> GetLedger(int64_t idx) override;
 
     Outcome StoreEmailCode(int64_t idx, const std::string& email, const std::string& hash,

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "backend/storage/pg_session.h"
 #include "backend/storage/storage.h"
 
 namespace backend {
@@ -48,6 +49,49 @@ protected:
     std::filesystem::path m_path;
     std::unique_ptr<Storage> m_db;
 };
+
+// Statements stay prepared on a PostgreSQL connection, and a transaction's BEGIN goes with its first
+// statement: they must outlive a rolled-back transaction, follow another server's change of a table,
+// and keep their error kinds.
+TEST_P(StorageTest, KeptStatementsSurviveRollbackAndChangedTables) {
+    if (!m_path.empty()) GTEST_SKIP() << "PostgreSQL only";
+    PgSession a(m_url), other(m_url);
+    a.ExecScript("DROP TABLE IF EXISTS kept_stmt; CREATE TABLE kept_stmt (k INTEGER PRIMARY KEY, v INTEGER)");
+    const std::string read = "SELECT v FROM kept_stmt WHERE k = $1";
+    a.Begin(true);
+    a.Exec("INSERT INTO kept_stmt (k, v) VALUES ($1, $2)", {int64_t{1}, int64_t{10}});
+    EXPECT_EQ(a.Exec(read, {int64_t{1}}).at(0).Int(0), 10);
+    a.Rollback();
+    EXPECT_TRUE(a.Exec(read, {int64_t{1}}).empty());
+    a.Exec("INSERT INTO kept_stmt (k, v) VALUES ($1, $2)", {int64_t{1}, int64_t{10}});
+    try {
+        a.Exec("INSERT INTO kept_stmt (k, v) VALUES ($1, $2)", {int64_t{1}, int64_t{11}});
+        ADD_FAILURE() << "a second row with the same key";
+    } catch (const SqlError& e) {
+        EXPECT_EQ(e.kind(), SqlError::Kind::Constraint);
+    }
+    // The same as the first statement of a transaction (sent along with its BEGIN).
+    a.Begin(true);
+    try {
+        a.Exec("INSERT INTO kept_stmt (k, v) VALUES ($1, $2)", {int64_t{1}, int64_t{12}});
+        ADD_FAILURE() << "a second row with the same key";
+    } catch (const SqlError& e) {
+        EXPECT_EQ(e.kind(), SqlError::Kind::Constraint);
+    }
+    a.Rollback();
+    a.Begin(true);
+    a.Commit();  // nothing ran
+    a.Begin(true);
+    a.Exec("UPDATE kept_stmt SET v = $1 WHERE k = $2", {int64_t{10}, int64_t{1}});
+    a.Commit();
+    other.ExecScript("ALTER TABLE kept_stmt ALTER COLUMN v TYPE TEXT");
+    EXPECT_EQ(a.Exec(read, {int64_t{1}}).at(0).Text(0), "10");
+    a.Begin(false);
+    EXPECT_EQ(a.Exec(read, {int64_t{1}}).at(0).Text(0), "10");
+    a.Commit();
+    other.ExecScript("DROP TABLE kept_stmt");
+    EXPECT_TRUE(a.Healthy());
+}
 
 TEST_P(StorageTest, ChipsNeverGoNegativeAndEveryChangeIsInTheLedger) {
     int64_t idx = NewGuest("m");
@@ -138,6 +182,7 @@ TEST_P(StorageTest, OwnRankAgreesWithTheBoardOnEveryKindOfTie) {
     }
     m_db->DeleteAccount(ids[6]);            // the leader leaves: off the board, ranks move up
     auto counting = OpenStorage(m_url, 1);  // serves no board, so ranks by counting those ahead
+    auto everyone = [](const Account&) { return true; };
     auto allTime = m_db->Leaderboard(mode, {}, 100);
     auto period = m_db->Leaderboard(mode, {2, 42}, 100);
     ASSERT_EQ(allTime.size(), std::size(played) - 1);
@@ -149,10 +194,33 @@ TEST_P(StorageTest, OwnRankAgreesWithTheBoardOnEveryKindOfTie) {
         EXPECT_EQ(m_db->RankOf(allTime[i].idx, mode, {2, 42})->rank, static_cast<int64_t>(i)) << i;
         EXPECT_EQ(counting->RankOf(allTime[i].idx, mode, {})->rank, static_cast<int64_t>(i)) << i;
         EXPECT_EQ(counting->RankOf(allTime[i].idx, mode, {2, 42})->rank, static_cast<int64_t>(i)) << i;
+        // The start-up read: from the kept board, and counted in its one statement.
+        for (Storage* db : {m_db.get(), counting.get()}) {
+            auto summary = db->GetAccountSummary(allTime[i].idx, everyone);
+            ASSERT_TRUE(summary.has_value());
+            EXPECT_EQ(summary->account.idx, allTime[i].idx);
+            ASSERT_EQ(summary->ranks.size(), 2u);
+            EXPECT_EQ(summary->ranks[mode], static_cast<int64_t>(i)) << i;
+            EXPECT_EQ(summary->ranks[1 - mode], -1) << "no match of the other game";
+            EXPECT_EQ(summary->stats[mode].score, allTime[i].jumsu);
+            EXPECT_EQ(summary->stats[mode].inning, allTime[i].inning);
+            EXPECT_EQ(summary->stats[mode].total, 1);
+            EXPECT_EQ(summary->stats[1 - mode].total, 0);
+        }
     }
     EXPECT_EQ(allTime[0].idx, ids[1]);  // 5 points in 5 innings, and older than the same record of ids[5]
     EXPECT_FALSE(m_db->RankOf(ids[6], mode, {}).has_value());
     EXPECT_FALSE(m_db->RankOf(ids[6], mode, {2, 42}).has_value());
+    EXPECT_FALSE(m_db->GetAccountSummary(ids[6], everyone).has_value());
+    EXPECT_FALSE(m_db->GetAccountSummary(ids[1], [](const Account&) { return false; }).has_value());
+    // A later result leaves the kept board stale: the ranks are counted again and take it in.
+    MatchReport top;
+    top.mode = mode;
+    top.score = 50;
+    top.inning = 1;
+    m_db->RecordMatch(ids[9], top, levelOf, 101);
+    EXPECT_EQ(m_db->GetAccountSummary(ids[9], everyone)->ranks[mode], 0);
+    EXPECT_EQ(m_db->GetAccountSummary(ids[1], everyone)->ranks[mode], 1);
 }
 
 // Boards are kept between requests: whatever moves one, written by this server or another on the same

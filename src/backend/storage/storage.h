@@ -90,6 +90,14 @@ struct ResultRow {
     int64_t at = 0;
 };
 
+// What the game asks for at every start: the account, its statistics of both ball games, and its
+// place on each all-time board.
+struct AccountSummary {
+    Account account;
+    std::vector<GameStats> stats;  // both modes, missing ones zero
+    std::vector<int64_t> ranks;    // per mode, zero-based; -1 with no match played or off the board
+};
+
 struct LedgerEntry {
     int64_t amount = 0;
     std::string reason;
@@ -191,6 +199,19 @@ public:
     virtual MatchOutcome RecordMatch(int64_t idx, const MatchReport& r,
                                      const std::function<int(int64_t)>& levelOf, int64_t now) = 0;
     virtual std::vector<GameStats> GetStats(int64_t idx) = 0;  // both modes, missing ones zero
+    // The account (nullopt when there is no live one, or when `admit` refuses it) with its statistics
+    // and ranks. A storage may read them in fewer statements; this is what it must answer.
+    virtual std::optional<AccountSummary> GetAccountSummary(
+        int64_t idx, const std::function<bool(const Account&)>& admit) {
+        auto a = GetAccount(idx);
+        if (!a || !admit(*a)) return std::nullopt;
+        AccountSummary out{std::move(*a), GetStats(idx), {}};
+        for (const GameStats& g : out.stats) {
+            auto rank = g.total > 0 ? RankOf(idx, g.mode, BoardPeriod{}) : std::nullopt;
+            out.ranks.push_back(rank ? rank->rank : -1);
+        }
+        return out;
+    }
     virtual std::vector<LedgerEntry> GetLedger(int64_t idx) = 0;
     // The account's last `limit` results, newest first.
     virtual std::vector<ResultRow> RecentResults(int64_t idx, int limit) = 0;
