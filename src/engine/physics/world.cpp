@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/physics/lanes.h"
 #include "engine/physics/rolling_resistance.h"
 #include "engine/physics/shape_dispatch.h"
 
@@ -333,47 +334,148 @@ void PhysicsWorld::MergeWithPrevious() {
                   [](const Contact& x, const Contact& y) { return x.key < y.key; });
 }
 
-void PhysicsWorld::IntegrateAndSleep(float dt) {
-    for (Body* b : m_awake) {
-        SolverBody& sb = m_solverBodies[b->m_solverIndex];
-        float w2 = sb.w.SqrMagnitude();
-        float maxW = b->m_maxAngularVelocity;
-        bool changed = false;  // w2 no longer the square of the spin kept
-        if (w2 > maxW * maxW) {
-            sb.w *= maxW / std::sqrt(w2);
-            changed = true;
-        }
-        b->m_velocity = sb.v;
-        b->m_angularVelocity = sb.w;
-        if (b->m_constraints) {
-            b->ZeroFrozenAxes();
-            changed = true;
-        }
-        if (changed) w2 = b->m_angularVelocity.SqrMagnitude();
-        b->m_position += (b->m_velocity + sb.pv) * dt;
-        const Vector3 w = b->m_angularVelocity;
-        if (w.x != 0 || w.y != 0 || w.z != 0) {
-            Quaternion& q = b->m_rotation;
-            Quaternion spin{w.x, w.y, w.z, 0};
-            Quaternion d = spin * q;
-            float h = 0.5f * dt;
-            Quaternion n{q.x + d.x * h, q.y + d.y * h, q.z + d.z * h, q.w + d.w * h};
-            // Back to unit length; one Newton step suffices, the step changes the length so little. As
-            // n = (1 + h w) q, |n|^2 = |q|^2 (1 + h^2 |w|^2): known without waiting for n.
-            const float q2 = (q.x * q.x + q.y * q.y) + (q.z * q.z + q.w * q.w);
-            const float k = 1.5f - 0.5f * (q2 * (1.0f + h * h * w2));
-            q = {n.x * k, n.y * k, n.z * k, n.w * k};
-        }
-        // Sleep is decided on the velocities just kept; nothing later in the step reads the slot.
-        // The body's kinetic energy per mass, on the square of the spin already worked out.
-        if (0.5f * (b->m_velocity.SqrMagnitude() + b->m_inertiaPerMass * w2) < b->m_sleepThreshold) {
-            b->m_sleepTimer += dt;
-            if (b->m_sleepTimer >= m_settings.timeToSleep) b->Sleep();
-        } else {
-            b->m_sleepTimer = 0;
-        }
-        b->m_solverIndex = 0;
+// One body at a time: those with frozen axes, and a body alone.
+void PhysicsWorld::IntegrateOne(Body* b, float dt) {
+    SolverBody& sb = m_solverBodies[b->m_solverIndex];
+    float w2 = sb.w.SqrMagnitude();
+    float maxW = b->m_maxAngularVelocity;
+    bool changed = false;  // w2 no longer the square of the spin kept
+    if (w2 > maxW * maxW) {
+        sb.w *= maxW / std::sqrt(w2);
+        changed = true;
     }
+    b->m_velocity = sb.v;
+    b->m_angularVelocity = sb.w;
+    if (b->m_constraints) {
+        b->ZeroFrozenAxes();
+        changed = true;
+    }
+    if (changed) w2 = b->m_angularVelocity.SqrMagnitude();
+    b->m_position += (b->m_velocity + sb.pv) * dt;
+    const Vector3 w = b->m_angularVelocity;
+    if (w.x != 0 || w.y != 0 || w.z != 0) {
+        Quaternion& q = b->m_rotation;
+        Quaternion spin{w.x, w.y, w.z, 0};
+        Quaternion d = spin * q;
+        float h = 0.5f * dt;
+        Quaternion n{q.x + d.x * h, q.y + d.y * h, q.z + d.z * h, q.w + d.w * h};
+        // Back to unit length; one Newton step suffices, the step changes the length so little. As
+        // n = (1 + h w) q, |n|^2 = |q|^2 (1 + h^2 |w|^2): known without waiting for n.
+        const float q2 = (q.x * q.x + q.y * q.y) + (q.z * q.z + q.w * q.w);
+        const float k = 1.5f - 0.5f * (q2 * (1.0f + h * h * w2));
+        q = {n.x * k, n.y * k, n.z * k, n.w * k};
+    }
+    // Sleep is decided on the velocities just kept; nothing later in the step reads the slot.
+    // The body's kinetic energy per mass, on the square of the spin already worked out.
+    if (0.5f * (b->m_velocity.SqrMagnitude() + b->m_inertiaPerMass * w2) < b->m_sleepThreshold) {
+        b->m_sleepTimer += dt;
+        if (b->m_sleepTimer >= m_settings.timeToSleep) b->Sleep();
+    } else {
+        b->m_sleepTimer = 0;
+    }
+    b->m_solverIndex = 0;
+}
+
+#if defined(__SSE__)
+// Four bodies at once, lane by lane the same operations as IntegrateOne for a body without frozen axes.
+// Lanes past n repeat the first body and are not written back.
+void PhysicsWorld::IntegrateFour(Body* const* group, int n, float dt) {
+    using namespace lanes;
+    Body* b[4];
+    SolverBody* s[4];
+    for (int i = 0; i < 4; ++i) {
+        b[i] = group[i < n ? i : 0];
+        s[i] = &m_solverBodies[b[i]->m_solverIndex];
+    }
+    auto rows = [&b](auto field) {
+        return LoadRows(&(b[0]->*field).x, &(b[1]->*field).x, &(b[2]->*field).x, &(b[3]->*field).x);
+    };
+    Rows w = LoadRows(&s[0]->w.x, &s[1]->w.x, &s[2]->w.x, &s[3]->w.x);
+    Rows v = LoadRows(&s[0]->v.x, &s[1]->v.x, &s[2]->v.x, &s[3]->v.x);
+    const V3 pv = LoadRows(&s[0]->pv.x, &s[1]->pv.x, &s[2]->pv.x, &s[3]->pv.x).v;
+    // The spin limit, inertia per mass, sleep threshold and timer, side by side in each body.
+    Rows sleep = LoadRows(&b[0]->m_maxAngularVelocity, &b[1]->m_maxAngularVelocity,
+                          &b[2]->m_maxAngularVelocity, &b[3]->m_maxAngularVelocity);
+    const F4 maxW = sleep.v.x;
+    F4 w2 = w.v.SqrMagnitude();
+    const M4 clamp = w2 > maxW * maxW;
+    if (Any(clamp)) {
+        const V3 wc = w.v * (maxW / Sqrt(w2));
+        w.v = Select(clamp, wc, w.v);
+        w2 = Select(clamp, wc.SqrMagnitude(), w2);
+    }
+    const F4 fdt = Splat(dt);
+    Rows p = rows(&Body::m_position);
+    p.v = p.v + (v.v + pv) * fdt;
+
+    Rows q = LoadRows(&b[0]->m_rotation.x, &b[1]->m_rotation.x, &b[2]->m_rotation.x, &b[3]->m_rotation.x);
+    const F4 qx = q.v.x, qy = q.v.y, qz = q.v.z, qw = q.w;
+    const F4 zero = Splat(0);
+    // (w, 0) * q, term by term as the quaternion product has them.
+    const V3& sw = w.v;
+    const F4 dx = zero * qx + sw.x * qw + sw.y * qz - sw.z * qy;
+    const F4 dy = zero * qy + sw.y * qw + sw.z * qx - sw.x * qz;
+    const F4 dz = zero * qz + sw.z * qw + sw.x * qy - sw.y * qx;
+    const F4 dw = zero * qw - sw.x * qx - sw.y * qy - sw.z * qz;
+    const float hs = 0.5f * dt;
+    const F4 h = Splat(hs);
+    const F4 q2 = (qx * qx + qy * qy) + (qz * qz + qw * qw);
+    const F4 k = Splat(1.5f) - Splat(0.5f) * (q2 * (Splat(1.0f) + Splat(hs * hs) * w2));
+    const M4 turns = (sw.x != zero) | (sw.y != zero) | (sw.z != zero);
+    q.v.x = Select(turns, (qx + dx * h) * k, qx);
+    q.v.y = Select(turns, (qy + dy * h) * k, qy);
+    q.v.z = Select(turns, (qz + dz * h) * k, qz);
+    q.w = Select(turns, (qw + dw * h) * k, qw);
+
+    const M4 calm = Splat(0.5f) * (v.v.SqrMagnitude() + sleep.v.y * w2) < sleep.v.z;
+    sleep.w = Select(calm, sleep.w + fdt, zero);
+    const int asleep = Bits(calm & (sleep.w >= Splat(m_settings.timeToSleep)));
+
+    // Each body's velocity is followed by its spin, and its spin by the pending force: velocity first,
+    // carrying the new spin's x; the spin then carries what followed it.
+    float* places[4];
+    for (int i = 0; i < 4; ++i) places[i] = &b[i]->m_position.x;
+    StoreRows(p, places, n);  // overwritten next: the rotation's x
+    for (int i = 0; i < 4; ++i) places[i] = &b[i]->m_rotation.x;
+    StoreRows(q, places, n);
+    Rows spin = rows(&Body::m_angularVelocity);
+    spin.v = w.v;
+    v.w = w.v.x;
+    for (int i = 0; i < 4; ++i) places[i] = &b[i]->m_velocity.x;
+    StoreRows(v, places, n);
+    for (int i = 0; i < 4; ++i) places[i] = &b[i]->m_angularVelocity.x;
+    StoreRows(spin, places, n);
+    for (int i = 0; i < 4; ++i) places[i] = &b[i]->m_maxAngularVelocity;
+    StoreRows(sleep, places, n);
+    for (int i = 0; i < n; ++i) {
+        if (asleep & (1 << i)) b[i]->Sleep();
+        b[i]->m_solverIndex = 0;
+    }
+}
+#endif
+
+void PhysicsWorld::IntegrateAndSleep(float dt) {
+#if !defined(__SSE__)
+    for (Body* b : m_awake) IntegrateOne(b, dt);
+#else
+    Body* group[4];
+    int n = 0;
+    for (Body* b : m_awake) {
+        if (b->m_constraints) {
+            IntegrateOne(b, dt);
+            continue;
+        }
+        group[n++] = b;
+        if (n == 4) {
+            IntegrateFour(group, n, dt);
+            n = 0;
+        }
+    }
+    if (n == 1)
+        IntegrateOne(group[0], dt);
+    else if (n > 1)
+        IntegrateFour(group, n, dt);
+#endif
 }
 
 void PhysicsWorld::ReportAndKeep() {

@@ -139,6 +139,8 @@ private:
     void MergeWithPrevious();
     bool StaysAsleep(const Contact& c) const;
     void IntegrateAndSleep(float dt);
+    void IntegrateOne(Body* b, float dt);
+    void IntegrateFour(Body* const* group, int n, float dt);  // where the CPU has four-wide floats
     void ReportAndKeep();
     void Dispatch();
 
