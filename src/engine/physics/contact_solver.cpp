@@ -209,13 +209,12 @@ void SolveLoneFour(Contact* const* group, int n, std::span<SolverBody> bodies, c
         c[i] = group[i < n ? i : 0];
         a[i] = &bodies[c[i]->bodyA];
     }
-    auto gather = [&c](float Contact::*field) {
-        return F4{c[0]->*field, c[1]->*field, c[2]->*field, c[3]->*field};
-    };
     const V3 nn = LoadRows(&c[0]->normal.x, &c[1]->normal.x, &c[2]->normal.x, &c[3]->normal.x).v;
-    const F4 r = gather(&Contact::radiusA);
-    const F4 sep = gather(&Contact::separation);
-    F4 friction = gather(&Contact::friction);
+    const Rows first = LoadRows(&c[0]->separation, &c[1]->separation, &c[2]->separation, &c[3]->separation);
+    const Rows second = LoadRows(&c[0]->rollingFriction, &c[1]->rollingFriction, &c[2]->rollingFriction,
+                                 &c[3]->rollingFriction);
+    const F4 sep = first.v.x, r = first.v.y, restitution = first.w;
+    F4 friction = first.v.z;
     // invMass is followed by invInertia: one load brings both x.
     const Rows masses = LoadRows(&a[0]->invMass.x, &a[1]->invMass.x, &a[2]->invMass.x, &a[3]->invMass.x);
     const F4 im = masses.v.x, ii = masses.w;
@@ -230,7 +229,7 @@ void SolveLoneFour(Contact* const* group, int n, std::span<SolverBody> bodies, c
     const F4 closing = Dot(nn, v0);
     F4 target = -lanes::Max(sep, zero) * Splat(invDt);
     const M4 bounce = Mask(c[0]->touching, c[1]->touching, c[2]->touching, c[3]->touching) &
-                      (-closing >= Splat(s.bounceThreshold)) & (gather(&Contact::restitution) > zero);
+                      (-closing >= Splat(s.bounceThreshold)) & (restitution > zero);
     const int bounces = Bits(bounce);
     for (int i = 0; i < n; ++i) c[i]->bounce = bounces & (1 << i);
     if (bounces) {
@@ -261,7 +260,7 @@ void SolveLoneFour(Contact* const* group, int n, std::span<SolverBody> bodies, c
     v.v = v.v + (nn * lambda + f) * im;
     w.v = w.v + Cross(nn, f) * (-r * ii);
 
-    const F4 rolling = gather(&Contact::rollingFriction);
+    const F4 rolling = second.v.x;
     const M4 rolls = (rolling > zero) & (lambda > zero) & ~sliding & (ii > zero);
     if (Any(rolls)) {
         const V3 roll = w.v - nn * Dot(w.v, nn);
@@ -271,7 +270,7 @@ void SolveLoneFour(Contact* const* group, int n, std::span<SolverBody> bodies, c
         const V3 brake = roll * (Select(most < rate, most, rate) / rate);
         w.v = Select(rolls & ~(rate2 <= zero), w.v - brake, w.v);  // none when it does not roll
     }
-    const F4 spinning = gather(&Contact::spinningFriction);
+    const F4 spinning = second.v.y;
     const M4 spins = (spinning > zero) & (lambda > zero);
     if (Any(spins)) {
         const F4 spin = Dot(w.v, nn);
@@ -282,8 +281,7 @@ void SolveLoneFour(Contact* const* group, int n, std::span<SolverBody> bodies, c
 
     const M4 pressed = sep < Splat(-kOverlapSlop);
     if (Any(pressed)) {
-        const F4 push =
-            lanes::Min((-sep - Splat(kOverlapSlop)) * Splat(invDt), gather(&Contact::maxDepenetration));
+        const F4 push = lanes::Min((-sep - Splat(kOverlapSlop)) * Splat(invDt), second.v.z);
         const M4 pushes = pressed & (push > zero);
         Rows pv = LoadRows(&a[0]->pv.x, &a[1]->pv.x, &a[2]->pv.x, &a[3]->pv.x);
         pv.v = Select(pushes, pv.v + nn * (normalMass * push * im), pv.v);

@@ -39,14 +39,16 @@ struct Contact {
     int bodyA = 0, bodyB = 0;  // solver body indices; 0 is the immovable world
     Vector3 normal;            // from B towards A
     Vector3 point;             // on B's surface
+    // The lone contacts' solve reads these two rows of four floats four contacts at a time: kept in order.
     float separation = 0;
-    float radiusA = 0, radiusB = 0;  // B's is 0 unless it is a sphere
+    float radiusA = 0;
     float friction = 0, restitution = 0;
     float rollingFriction = 0;   // against scenery only
     float spinningFriction = 0;  // against scenery only
-    ImpactResponse impact;       // how the bounce and the grip follow the blow's speed
-    float touchDistance = 0;     // the pair's contact offsets
     float maxDepenetration = 1e32f;
+    float radiusB = 0;        // 0 unless B is a sphere
+    ImpactResponse impact;    // how the bounce and the grip follow the blow's speed
+    float touchDistance = 0;  // the pair's contact offsets
 
     // Solver state.
     Vector3 rA, rB, tangent1, tangent2;
