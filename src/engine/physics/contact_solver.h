@@ -21,13 +21,13 @@ namespace engine::physics {
 class Collider;
 
 struct SolverBody {
-    Vector3 v, w;           // velocities being solved
-    Vector3 v0, w0;         // at the start of the step, before forces: what a bounce is measured from
-    Vector3 pv;             // overlap-removing velocity, applied to the position only, then dropped
-    Vector3 invMass;        // per world axis; zero where frozen, for kinematic bodies and for the world
-    Vector3 invInertia;     // per world axis
-    float reach = 0;        // how far it may travel in the step, to find what it could meet
-    Vector3 shift;          // back to where a blow fell within the step (see FinishContacts)
+    Vector3 v, w;        // velocities being solved
+    Vector3 v0;          // at the start of the step, before forces: what a bounce is measured from
+    Vector3 pv;          // overlap-removing velocity, applied to the position only, then dropped
+    Vector3 invMass;     // per world axis; zero where frozen, for kinematic bodies and for the world
+    Vector3 invInertia;  // per world axis
+    float reach = 0;     // how far it may travel in the step, to find what it could meet
+    Vector3 shift;       // back to where a blow fell within the step (see FinishContacts); zero between steps
     bool isotropic = true;  // invMass and invInertia each the same on every axis (no frozen axis)
     int contacts = 0;       // live contacts it takes part in this step
 };

@@ -24,7 +24,7 @@ struct Case {
 SolverBody Ball(Vector3 v, Vector3 w) {
     SolverBody b;
     b.v = b.v0 = v;
-    b.w = b.w0 = w;
+    b.w = w;
     const float invMass = 1.0f, invInertia = 1.0f / (0.4f * 0.027f * 0.027f);
     b.invMass = {invMass, invMass, invMass};
     b.invInertia = {invInertia, invInertia, invInertia};

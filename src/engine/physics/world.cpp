@@ -200,10 +200,8 @@ bool PhysicsWorld::LayersMeet(const Collider* a, const Collider* b) const {
     b->m_solverIndex = m_solverCount;
     SolverBody& sb = m_solverBodies[m_solverCount++];
     sb.pv = {};
-    sb.shift = {};
-    sb.contacts = 0;
+    sb.contacts = 0;  // the shift needs no reset: every step leaves it zero
     sb.v0 = b->m_velocity;
-    sb.w0 = b->m_angularVelocity;
     const float invMass = b->m_invMass;
     const float invInertia = b->m_invInertia;
     Vector3 accel{}, alpha{};
@@ -267,14 +265,18 @@ inline bool PhysicsWorld::StaysAsleep(const Contact& c) const {
 // contact, and comes back with its state when a body wakes.
 void PhysicsWorld::MergeWithPrevious() {
     auto byKey = [](const Contact& x, std::uint64_t k) { return x.key < k; };
+    // The lists' ends held in locals: the flags written below are bytes, which may alias anything.
+    Contact* const previous = m_previous.data();
+    const std::size_t count = m_previous.size();
+    const bool anySleeping = !m_sleeping.empty();
     std::size_t j = 0;
     for (Contact& c : m_contacts) {
-        while (j < m_previous.size() && m_previous[j].key < c.key) ++j;
+        while (j < count && previous[j].key < c.key) ++j;
         const Contact* o = nullptr;
-        if (j < m_previous.size() && m_previous[j].key == c.key) {
-            m_previous[j].matched = true;
-            o = &m_previous[j++];
-        } else if (!m_sleeping.empty()) {
+        if (j < count && previous[j].key == c.key) {
+            previous[j].matched = true;
+            o = &previous[j++];
+        } else if (anySleeping) {
             auto it = std::lower_bound(m_sleeping.begin(), m_sleeping.end(), c.key, byKey);
             if (it != m_sleeping.end() && it->key == c.key) {
                 it->matched = true;  // woken: leaves the sleeping list below
@@ -537,7 +539,7 @@ void PhysicsWorld::Step(float dt) {
     if (m_solverBodies.size() < m_bodies.size() + 1) m_solverBodies.resize(m_bodies.size() + 1);
     // The immovable world. Field by field: a whole-struct reset is a string store, slow to start, every step.
     SolverBody& world = m_solverBodies[0];
-    world.v = world.w = world.v0 = world.w0 = world.pv = world.shift = world.invMass = world.invInertia = {};
+    world.v = world.w = world.v0 = world.pv = world.shift = world.invMass = world.invInertia = {};
     world.reach = 0;
     world.isotropic = true;
     world.contacts = 0;
