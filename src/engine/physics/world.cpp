@@ -413,21 +413,18 @@ void PhysicsWorld::IntegrateFour(Body* const* group, int n, float dt) {
     Rows q = LoadRows(&b[0]->m_rotation.x, &b[1]->m_rotation.x, &b[2]->m_rotation.x, &b[3]->m_rotation.x);
     const F4 qx = q.v.x, qy = q.v.y, qz = q.v.z, qw = q.w;
     const F4 zero = Splat(0);
-    // (w, 0) * q, term by term as the quaternion product has them.
-    const V3& sw = w.v;
-    const F4 dx = zero * qx + sw.x * qw + sw.y * qz - sw.z * qy;
-    const F4 dy = zero * qy + sw.y * qw + sw.z * qx - sw.x * qz;
-    const F4 dz = zero * qz + sw.z * qw + sw.x * qy - sw.y * qx;
-    const F4 dw = zero * qw - sw.x * qx - sw.y * qy - sw.z * qz;
     const float hs = 0.5f * dt;
     const F4 h = Splat(hs);
+    const V3& sw = w.v;
     const F4 q2 = (qx * qx + qy * qy) + (qz * qz + qw * qw);
     const F4 k = Splat(1.5f) - Splat(0.5f) * (q2 * (Splat(1.0f) + Splat(hs * hs) * w2));
     const M4 turns = (sw.x != zero) | (sw.y != zero) | (sw.z != zero);
-    q.v.x = Select(turns, (qx + dx * h) * k, qx);
-    q.v.y = Select(turns, (qy + dy * h) * k, qy);
-    q.v.z = Select(turns, (qz + dz * h) * k, qz);
-    q.w = Select(turns, (qw + dw * h) * k, qw);
+    // (w, 0) * q, term by term as the quaternion product has them; one part at a time, to keep few
+    // values alive at once.
+    q.v.x = Select(turns, (qx + (zero * qx + sw.x * qw + sw.y * qz - sw.z * qy) * h) * k, qx);
+    q.v.y = Select(turns, (qy + (zero * qy + sw.y * qw + sw.z * qx - sw.x * qz) * h) * k, qy);
+    q.v.z = Select(turns, (qz + (zero * qz + sw.z * qw + sw.x * qy - sw.y * qx) * h) * k, qz);
+    q.w = Select(turns, (qw + (zero * qw - sw.x * qx - sw.y * qy - sw.z * qz) * h) * k, qw);
 
     const M4 calm = Splat(0.5f) * (v.v.SqrMagnitude() + sleep.v.y * w2) < sleep.v.z;
     sleep.w = Select(calm, sleep.w + fdt, zero);
