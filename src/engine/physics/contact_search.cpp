@@ -48,16 +48,15 @@ bool Outside(Vector3 p, Vector3 lo, Vector3 hi, float margin) {
     c.frictionImpulse = {};
     c.tangentsFor = {};
     c.toi = -1;
-    c.touching = c.reported = c.dormant = c.ended = c.matched = false;
+    c.touching = c.reported = c.dormant = c.ended = c.matched = c.carried = false;
     return c;
 }
 
 // The part of a contact both kinds of pair share: geometry (braced along the normal where the two will
 // meet when they close within the step), the pair's key, roles and bodies.
-[[gnu::always_inline]] inline Contact& PhysicsWorld::AddContact(const Probe& a, Collider* b,
-                                                                ContactGeometry g, Vector3 rel, float touch,
-                                                                float dt) {
-    Contact& c = NextContact();
+[[gnu::always_inline]] inline void PhysicsWorld::FillContact(Contact& c, const Probe& a, Collider* b,
+                                                             ContactGeometry g, Vector3 rel, float touch,
+                                                             float dt) {
     c.normal = g.normal;
     c.point = g.point;
     c.separation = g.separation;
@@ -80,6 +79,13 @@ bool Outside(Vector3 p, Vector3 lo, Vector3 hi, float margin) {
     c.radiusA = a.collider->m_sphere.radius;
     c.touchDistance = touch;
     c.maxDepenetration = a.body->m_maxDepenetrationVelocity;
+}
+
+[[gnu::always_inline]] inline Contact& PhysicsWorld::AddContact(const Probe& a, Collider* b,
+                                                                ContactGeometry g, Vector3 rel, float touch,
+                                                                float dt) {
+    Contact& c = NextContact();
+    FillContact(c, a, b, g, rel, touch, dt);
     return c;
 }
 
@@ -92,7 +98,15 @@ bool Outside(Vector3 p, Vector3 lo, Vector3 hi, float margin) {
     // A touching pair (a ball on the cloth) is kept whatever the speed: no root for its reach.
     const Vector3 rel = m_solverBodies[a.solverIndex].v;
     if (g.separation > s.touch && g.separation > s.touch + rel.Magnitude() * dt) return;
-    Contact& c = AddContact(a, s.collider, g, rel, s.touch, dt);
+    // A ball that rolled alone on this plane has the contact in place: found again, it keeps its state.
+    Collider* ac = a.collider;
+    const bool kept = s.plane && ac->m_rollingKept && ac->m_rolling.colliderB == s.collider;
+    Contact& c = kept ? ac->m_rolling : NextContact();
+    if (kept) {
+        c.toi = -1;
+        ac->m_rollingSeen = true;
+    }
+    FillContact(c, a, s.collider, g, rel, s.touch, dt);
     if (s.wall && c.normal.y > 0) {
         // Met on its top edge: the wall pushes straight back instead of lifting.
         const float across = std::sqrt(c.normal.x * c.normal.x + c.normal.z * c.normal.z);
@@ -165,19 +179,53 @@ void PhysicsWorld::FindNearbyScenery(Collider* a) {
 void PhysicsWorld::FindContacts(float dt) {
     if (m_awake.empty()) {  // a table at rest: nothing can close on anything, nothing can wake
         m_contactCount = 0;
-        m_contacts.clear();
-        return;
+    } else {
+        bool woke = false, again = false;
+        do {
+            woke = false;
+            FindContactsOnce(dt, woke, again);
+            again = true;
+        } while (woke);  // a woken ball moves too: the pairs are looked at again with it
     }
-    bool woke = false, again = false;
-    do {
-        woke = false;
-        FindContactsOnce(dt, woke, again);
-        again = true;
-    } while (woke);  // a woken ball moves too: the pairs are looked at again with it
+    KeepRolling();
     m_contacts.resize(m_contactCount);
     auto byKey = [](const Contact& x, const Contact& y) { return x.key < y.key; };
     if (!std::is_sorted(m_contacts.begin(), m_contacts.end(), byKey))
         std::sort(m_contacts.begin(), m_contacts.end(), byKey);
+}
+
+// Each contact kept in place by a ball rolling alone, after the search: still alone and touching, it is
+// solved alone again and nothing about it is reported. Otherwise it goes back where it would have been
+// all along: met again, among this step's pairs, with its state; not met, among the last step's, where the
+// merge ends it or puts it to sleep.
+void PhysicsWorld::KeepRolling() {
+    m_rollingNow.clear();
+    for (Collider* a : m_spheres) {
+        if (!a->m_rollingKept) continue;
+        Contact& r = a->m_rolling;
+        if (!a->m_rollingSeen) {
+            a->m_rollingKept = false;
+            r.matched = false;
+            auto at = std::upper_bound(m_previous.begin(), m_previous.end(), r.key,
+                                       [](std::uint64_t k, const Contact& x) { return k < x.key; });
+            m_previous.insert(at, r);
+            continue;
+        }
+        a->m_rollingSeen = false;
+        r.touching = r.separation <= r.touchDistance || (r.touching && r.separation <= 2 * r.touchDistance);
+        const SolverBody& sb = m_solverBodies[r.bodyA];
+        if (r.toi < 0 && r.touching && sb.contacts == 1 && sb.isotropic && !m_settings.reportStay) {
+            r.lone = true;
+            m_rollingNow.push_back(&r);
+            continue;
+        }
+        a->m_rollingKept = false;
+        Contact& c = NextContact();
+        c = r;
+        c.tangentsFor = {};  // a lone contact has no tangents to pass on
+        c.lone = false;
+        c.carried = true;
+    }
 }
 
 void PhysicsWorld::FindContactsOnce(float dt, bool& woke, bool again) {

@@ -304,7 +304,7 @@ void SolveLoneFour(Contact* const* group, int n, std::span<SolverBody> bodies, c
 }  // namespace
 
 std::size_t SolveLoneContacts(std::span<Contact> contacts, std::span<SolverBody> bodies,
-                              const SolverSettings& s) {
+                              const SolverSettings& s, std::span<Contact* const> alone) {
     const float invDt = 1.0f / s.dt;
     std::size_t coupled = 0;
 #if defined(__SSE__)
@@ -326,6 +326,19 @@ std::size_t SolveLoneContacts(std::span<Contact> contacts, std::span<SolverBody>
 #if defined(__SSE__)
         // Each lone contact has a body of its own: they are solved in any order, four at a time.
         group[n++] = &c;
+        if (n == 4) {
+            SolveLoneFour(group, n, bodies, s, invDt);
+            n = 0;
+        }
+#endif
+    }
+    for (Contact* c : alone) {
+        if constexpr (!lanes::kFourWide) {
+            SolveLoneContact(*c, bodies[c->bodyA], s, invDt);
+            continue;
+        }
+#if defined(__SSE__)
+        group[n++] = c;
         if (n == 4) {
             SolveLoneFour(group, n, bodies, s, invDt);
             n = 0;

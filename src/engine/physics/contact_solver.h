@@ -71,6 +71,7 @@ struct Contact {
     bool ended = false;     // gone this step: reported as ended, then dropped
     bool matched = false;   // found again this step (used on last step's list while merging)
     bool lone = false;      // the only contact of its body, against scenery: solved on its own
+    bool carried = false;   // brings its own state from the last step (see PhysicsWorld): nothing to merge
 };
 
 struct SolverSettings {
@@ -88,8 +89,9 @@ void PrepareAndWarmStart(std::span<Contact> contacts, std::span<SolverBody> bodi
 // share its impulses with: its contact is solved exactly, on its own, instead of in the iterations: masses,
 // normal then friction (exact for a single contact through the centre of an isotropic ball), rolling
 // resistance and overlap. Marks those contacts `lone` and returns how many others are left to iterate.
+// `alone` are contacts known to be lone already (marked so), solved with them.
 std::size_t SolveLoneContacts(std::span<Contact> contacts, std::span<SolverBody> bodies,
-                              const SolverSettings& s);
+                              const SolverSettings& s, std::span<Contact* const> alone = {});
 // Both return the iterations used.
 int SolveVelocities(std::span<Contact> contacts, std::span<SolverBody> bodies, const SolverSettings& s);
 int SolveOverlap(std::span<Contact> contacts, std::span<SolverBody> bodies, const SolverSettings& s);

@@ -125,6 +125,8 @@ void PhysicsWorld::PurgeContacts(std::uint32_t id) {
     auto touches = [id](const Contact& c) { return c.colliderA->Id() == id || c.colliderB->Id() == id; };
     m_previous.erase(std::remove_if(m_previous.begin(), m_previous.end(), touches), m_previous.end());
     m_sleeping.erase(std::remove_if(m_sleeping.begin(), m_sleeping.end(), touches), m_sleeping.end());
+    for (Collider* s : m_spheres)
+        if (s->m_rollingKept && touches(s->m_rolling)) s->m_rollingKept = false;
 }
 
 void PhysicsWorld::RemoveCollider(Collider* c) {
@@ -271,6 +273,7 @@ void PhysicsWorld::MergeWithPrevious() {
     const bool anySleeping = !m_sleeping.empty();
     std::size_t j = 0;
     for (Contact& c : m_contacts) {
+        if (c.carried) continue;  // a rolling ball's contact, with its state: not among the last step's
         while (j < count && previous[j].key < c.key) ++j;
         const Contact* o = nullptr;
         if (j < count && previous[j].key == c.key) {
@@ -502,8 +505,25 @@ void PhysicsWorld::ReportAndKeep() {
     }
     std::size_t live = m_contacts.size();
     while (live > 0 && m_contacts[live - 1].ended) --live;
+    // A ball rolling alone on a plane, touching and reported, keeps that contact in place from now on.
+    if (!m_settings.reportStay) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < live; ++i) {
+            Contact& c = m_contacts[i];
+            if (c.lone && c.touching && c.reported && c.colliderB->m_type == ShapeType::Plane) {
+                Collider* a = c.colliderA;
+                a->m_rolling = c;
+                a->m_rollingKept = true;
+                a->m_rollingSeen = false;
+                continue;
+            }
+            if (kept != i) m_contacts[kept] = c;
+            ++kept;
+        }
+        live = kept;
+    }
     m_contacts.resize(live);
-    m_stats.solvedContacts = static_cast<int>(live);
+    m_stats.solvedContacts = static_cast<int>(live + m_rollingNow.size());
     m_stats.contacts = m_stats.solvedContacts + static_cast<int>(m_sleeping.size());
     std::swap(m_previous, m_contacts);  // last step's list becomes the storage the next step fills
 }
@@ -552,7 +572,7 @@ void PhysicsWorld::Step(float dt) {
     SolverSettings& ss = m_solverSettings;
     ss.dt = dt;
     const std::span<SolverBody> bodies(m_solverBodies.data(), m_solverCount);
-    const std::size_t coupled = SolveLoneContacts(m_contacts, bodies, ss);
+    const std::size_t coupled = SolveLoneContacts(m_contacts, bodies, ss, m_rollingNow);
     m_stats.velocityIterations = m_stats.positionIterations = 0;
     if (coupled > 0) {
         PrepareAndWarmStart(m_contacts, bodies, ss);
