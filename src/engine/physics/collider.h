@@ -105,6 +105,7 @@ private:
     Contact m_rolling;
     bool m_rollingKept = false;
     bool m_rollingSeen = false;
+    std::uint32_t m_rollingVersion = 0;  // the world's shapes when the contact was last filled whole
 };
 
 }  // namespace engine::physics

@@ -54,9 +54,10 @@ bool Outside(Vector3 p, Vector3 lo, Vector3 hi, float margin) {
 
 // The part of a contact both kinds of pair share: geometry (braced along the normal where the two will
 // meet when they close within the step), the pair's key, roles and bodies.
+// `same`: c holds this pair already, as filled with the shapes unchanged since; only what moves is written.
 [[gnu::always_inline]] inline void PhysicsWorld::FillContact(Contact& c, const Probe& a, Collider* b,
                                                              ContactGeometry g, Vector3 rel, float touch,
-                                                             float dt) {
+                                                             float dt, bool same) {
     c.normal = g.normal;
     c.point = g.point;
     c.separation = g.separation;
@@ -72,20 +73,22 @@ bool Outside(Vector3 p, Vector3 lo, Vector3 hi, float margin) {
         }
     }
     ++m_solverBodies[a.solverIndex].contacts;
-    c.key = PairKey(a.collider, b);
-    c.colliderA = a.collider;
-    c.colliderB = b;
     c.bodyA = a.solverIndex;
-    c.radiusA = a.collider->m_sphere.radius;
-    c.touchDistance = touch;
     c.maxDepenetration = a.body->m_maxDepenetrationVelocity;
+    if (!same) {
+        c.key = PairKey(a.collider, b);
+        c.colliderA = a.collider;
+        c.colliderB = b;
+        c.radiusA = a.collider->m_sphere.radius;
+        c.touchDistance = touch;
+    }
 }
 
 [[gnu::always_inline]] inline Contact& PhysicsWorld::AddContact(const Probe& a, Collider* b,
                                                                 ContactGeometry g, Vector3 rel, float touch,
                                                                 float dt) {
     Contact& c = NextContact();
-    FillContact(c, a, b, g, rel, touch, dt);
+    FillContact(c, a, b, g, rel, touch, dt, false);
     return c;
 }
 
@@ -102,19 +105,22 @@ bool Outside(Vector3 p, Vector3 lo, Vector3 hi, float margin) {
     Collider* ac = a.collider;
     const bool kept = s.plane && ac->m_rollingKept && ac->m_rolling.colliderB == s.collider;
     Contact& c = kept ? ac->m_rolling : NextContact();
+    const bool same = kept && ac->m_rollingVersion == m_shapeVersion;
     if (kept) {
         c.toi = -1;
         ac->m_rollingSeen = true;
+        ac->m_rollingVersion = m_shapeVersion;
     }
-    FillContact(c, a, s.collider, g, rel, s.touch, dt);
+    FillContact(c, a, s.collider, g, rel, s.touch, dt, same);
     if (s.wall && c.normal.y > 0) {
         // Met on its top edge: the wall pushes straight back instead of lifting.
         const float across = std::sqrt(c.normal.x * c.normal.x + c.normal.z * c.normal.z);
         if (across > 1e-4f) c.normal = Vector3{c.normal.x / across, 0, c.normal.z / across};
     }
+    c.friction = s.friction;  // a bounce may have lessened the grip of the last step's
+    if (same) return;
     c.bodyB = 0;
     c.radiusB = s.radius;
-    c.friction = s.friction;
     c.restitution = s.restitution;
     c.rollingFriction = s.rollingFriction;
     c.spinningFriction = s.spinningFriction;

@@ -515,6 +515,7 @@ void PhysicsWorld::ReportAndKeep() {
                 a->m_rolling = c;
                 a->m_rollingKept = true;
                 a->m_rollingSeen = false;
+                a->m_rollingVersion = m_shapeVersion;
                 continue;
             }
             if (kept != i) m_contacts[kept] = c;

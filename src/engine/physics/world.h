@@ -133,7 +133,7 @@ private:
     void TryScenery(const Probe& a, const NearbyScenery& s, float dt);
     void TryPair(const Probe& a, const Probe& b, float dt);
     void FillContact(Contact& c, const Probe& a, Collider* b, ContactGeometry g, Vector3 rel, float touch,
-                     float dt);
+                     float dt, bool same);
     Contact& AddContact(const Probe& a, Collider* b, ContactGeometry g, Vector3 rel, float touch, float dt);
     void KeepRolling();
     void FindNearbyScenery(Collider* a);
