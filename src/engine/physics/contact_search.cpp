@@ -185,6 +185,11 @@ void PhysicsWorld::FindNearbyScenery(Collider* a) {
 void PhysicsWorld::FindContacts(float dt) {
     if (m_awake.empty()) {  // a table at rest: nothing can close on anything, nothing can wake
         m_contactCount = 0;
+        if (m_rollingCount == 0) {
+            m_rollingNow.clear();
+            m_contacts.clear();
+            return;
+        }
     } else {
         bool woke = false, again = false;
         do {
@@ -206,11 +211,13 @@ void PhysicsWorld::FindContacts(float dt) {
 // merge ends it or puts it to sleep.
 void PhysicsWorld::KeepRolling() {
     m_rollingNow.clear();
+    if (m_rollingCount == 0) return;
     for (Collider* a : m_spheres) {
         if (!a->m_rollingKept) continue;
         Contact& r = a->m_rolling;
         if (!a->m_rollingSeen) {
             a->m_rollingKept = false;
+            --m_rollingCount;
             r.matched = false;
             auto at = std::upper_bound(m_previous.begin(), m_previous.end(), r.key,
                                        [](std::uint64_t k, const Contact& x) { return k < x.key; });
@@ -226,6 +233,7 @@ void PhysicsWorld::KeepRolling() {
             continue;
         }
         a->m_rollingKept = false;
+        --m_rollingCount;
         Contact& c = NextContact();
         c = r;
         c.tangentsFor = {};  // a lone contact has no tangents to pass on

@@ -107,8 +107,11 @@ TEST_F(EventTable, TheClothContactOfARollingBallStaysTrueThroughCompanyJumpsAndR
     Body* red = t.AddBall(0, 0);
     cue->SetVelocity({6, 0, 0});
     cue->SetAngularVelocity({0, 0, -6 / kBallRadius});
+    Run(0.001f);
+    EXPECT_EQ(t.world.LastStep().contacts, 2) << "each ball on the cloth, from the first step";
+    EXPECT_EQ(t.world.LastStep().solvedContacts, 2);
     Run(0.1f);
-    EXPECT_EQ(t.world.LastStep().contacts, 2) << "each ball on the cloth";
+    EXPECT_EQ(t.world.LastStep().contacts, 2);
     Run(0.5f);
     ASSERT_EQ(Count(ContactPhase::Began, C(cue), C(red)), 1);
     EXPECT_EQ(Count(ContactPhase::Began, C(cue), t.cloth), 1);

@@ -126,7 +126,10 @@ void PhysicsWorld::PurgeContacts(std::uint32_t id) {
     m_previous.erase(std::remove_if(m_previous.begin(), m_previous.end(), touches), m_previous.end());
     m_sleeping.erase(std::remove_if(m_sleeping.begin(), m_sleeping.end(), touches), m_sleeping.end());
     for (Collider* s : m_spheres)
-        if (s->m_rollingKept && touches(s->m_rolling)) s->m_rollingKept = false;
+        if (s->m_rollingKept && touches(s->m_rolling)) {
+            s->m_rollingKept = false;
+            --m_rollingCount;
+        }
 }
 
 void PhysicsWorld::RemoveCollider(Collider* c) {
@@ -505,6 +508,7 @@ void PhysicsWorld::ReportAndKeep() {
     }
     std::size_t live = m_contacts.size();
     while (live > 0 && m_contacts[live - 1].ended) --live;
+    m_stats.solvedContacts = static_cast<int>(live + m_rollingNow.size());
     // A ball rolling alone on a plane, touching and reported, keeps that contact in place from now on.
     if (!m_settings.reportStay) {
         std::size_t kept = 0;
@@ -514,6 +518,7 @@ void PhysicsWorld::ReportAndKeep() {
                 Collider* a = c.colliderA;
                 a->m_rolling = c;
                 a->m_rollingKept = true;
+                ++m_rollingCount;
                 a->m_rollingSeen = false;
                 a->m_rollingVersion = m_shapeVersion;
                 continue;
@@ -524,7 +529,6 @@ void PhysicsWorld::ReportAndKeep() {
         live = kept;
     }
     m_contacts.resize(live);
-    m_stats.solvedContacts = static_cast<int>(live + m_rollingNow.size());
     m_stats.contacts = m_stats.solvedContacts + static_cast<int>(m_sleeping.size());
     std::swap(m_previous, m_contacts);  // last step's list becomes the storage the next step fills
 }

@@ -169,6 +169,7 @@ private:
     std::vector<Contact> m_previous;     // last step's pairs, sorted by key
     std::vector<Contact> m_sleeping;     // pairs whose bodies all sleep, sorted by key: kept, not solved
     std::vector<Contact*> m_rollingNow;  // this step's contacts kept in place by balls rolling alone
+    std::size_t m_rollingCount = 0;      // spheres keeping one (Collider::m_rolling)
     std::vector<ContactEvent> m_events;
     StepStats m_stats;
 
