@@ -186,7 +186,7 @@ void PhysicsWorld::FindContacts(float dt) {
     if (m_awake.empty()) {  // a table at rest: nothing can close on anything, nothing can wake
         m_contactCount = 0;
         if (m_rollingCount == 0) {
-            m_rollingNow.clear();
+            m_rollingNowCount = 0;
             m_contacts.clear();
             return;
         }
@@ -210,8 +210,10 @@ void PhysicsWorld::FindContacts(float dt) {
 // all along: met again, among this step's pairs, with its state; not met, among the last step's, where the
 // merge ends it or puts it to sleep.
 void PhysicsWorld::KeepRolling() {
-    m_rollingNow.clear();
+    m_rollingNowCount = 0;
     if (m_rollingCount == 0) return;
+    if (m_rollingNow.size() < m_spheres.size()) m_rollingNow.resize(m_spheres.size());
+    const bool alone = !m_settings.reportStay;  // a Stay each step is an event each step: not kept then
     for (Collider* a : m_spheres) {
         if (!a->m_rollingKept) continue;
         Contact& r = a->m_rolling;
@@ -227,9 +229,9 @@ void PhysicsWorld::KeepRolling() {
         a->m_rollingSeen = false;
         r.touching = r.separation <= r.touchDistance || (r.touching && r.separation <= 2 * r.touchDistance);
         const SolverBody& sb = m_solverBodies[r.bodyA];
-        if (r.toi < 0 && r.touching && sb.contacts == 1 && sb.isotropic && !m_settings.reportStay) {
+        if (r.toi < 0 && r.touching && sb.contacts == 1 && sb.isotropic && alone) {
             r.lone = true;
-            m_rollingNow.push_back(&r);
+            m_rollingNow[m_rollingNowCount++] = &r;
             continue;
         }
         a->m_rollingKept = false;

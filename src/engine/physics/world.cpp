@@ -508,7 +508,7 @@ void PhysicsWorld::ReportAndKeep() {
     }
     std::size_t live = m_contacts.size();
     while (live > 0 && m_contacts[live - 1].ended) --live;
-    m_stats.solvedContacts = static_cast<int>(live + m_rollingNow.size());
+    m_stats.solvedContacts = static_cast<int>(live + m_rollingNowCount);
     // A ball rolling alone on a plane, touching and reported, keeps that contact in place from now on.
     if (!m_settings.reportStay) {
         std::size_t kept = 0;
@@ -577,7 +577,8 @@ void PhysicsWorld::Step(float dt) {
     SolverSettings& ss = m_solverSettings;
     ss.dt = dt;
     const std::span<SolverBody> bodies(m_solverBodies.data(), m_solverCount);
-    const std::size_t coupled = SolveLoneContacts(m_contacts, bodies, ss, m_rollingNow);
+    const std::size_t coupled =
+        SolveLoneContacts(m_contacts, bodies, ss, {m_rollingNow.data(), m_rollingNowCount});
     m_stats.velocityIterations = m_stats.positionIterations = 0;
     if (coupled > 0) {
         PrepareAndWarmStart(m_contacts, bodies, ss);

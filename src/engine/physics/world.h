@@ -168,7 +168,8 @@ private:
     std::size_t m_contactCount = 0;
     std::vector<Contact> m_previous;     // last step's pairs, sorted by key
     std::vector<Contact> m_sleeping;     // pairs whose bodies all sleep, sorted by key: kept, not solved
-    std::vector<Contact*> m_rollingNow;  // this step's contacts kept in place by balls rolling alone
+    std::vector<Contact*> m_rollingNow;  // this step's contacts kept in place by balls rolling alone: the
+    std::size_t m_rollingNowCount = 0;   // first m_rollingNowCount; sized, not grown
     std::size_t m_rollingCount = 0;      // spheres keeping one (Collider::m_rolling)
     std::vector<ContactEvent> m_events;
     StepStats m_stats;
