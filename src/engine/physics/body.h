@@ -131,7 +131,6 @@ private:
     float m_mass;
     float m_drag;
     float m_angularDrag;
-    float m_maxAngularVelocity;
     float m_maxDepenetrationVelocity;
     float m_inertia = 1.0f;  // scalar: spheres are isotropic
     float m_invMass = 1.0f;
@@ -139,6 +138,8 @@ private:
     float m_dragFactor = 1.0f;
     float m_angularDragFactor = 1.0f;
     float m_invInertia = 1.0f;
+    // Read together, four bodies at a time, by the integration: kept side by side in this order.
+    float m_maxAngularVelocity;
     float m_inertiaPerMass = 1.0f;  // for the sleep test, which runs on every awake body every step
     float m_sleepThreshold;
     float m_sleepTimer = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/physics/body.h"
+#include "engine/physics/contact_solver.h"
 #include "engine/physics/material.h"
 #include "engine/physics/shapes.h"
 
@@ -98,6 +99,13 @@ private:
     std::vector<NearbyScenery> m_nearby;
     Vector3 m_nearbyCentre;
     std::uint32_t m_nearbyVersion = 0;
+    // For a body's sphere rolling alone on a plane: that contact, kept here in place from step to step
+    // instead of in the world's lists, so that it is neither merged nor reported while nothing about it
+    // changes. Seen: met again by this step's search.
+    Contact m_rolling;
+    bool m_rollingKept = false;
+    bool m_rollingSeen = false;
+    std::uint32_t m_rollingVersion = 0;  // the world's shapes when the contact was last filled whole
 };
 
 }  // namespace engine::physics

@@ -48,16 +48,16 @@ bool Outside(Vector3 p, Vector3 lo, Vector3 hi, float margin) {
     c.frictionImpulse = {};
     c.tangentsFor = {};
     c.toi = -1;
-    c.touching = c.reported = c.dormant = c.ended = c.matched = false;
+    c.touching = c.reported = c.dormant = c.ended = c.matched = c.carried = false;
     return c;
 }
 
 // The part of a contact both kinds of pair share: geometry (braced along the normal where the two will
 // meet when they close within the step), the pair's key, roles and bodies.
-[[gnu::always_inline]] inline Contact& PhysicsWorld::AddContact(const Probe& a, Collider* b,
-                                                                ContactGeometry g, Vector3 rel, float touch,
-                                                                float dt) {
-    Contact& c = NextContact();
+// `same`: c holds this pair already, as filled with the shapes unchanged since; only what moves is written.
+[[gnu::always_inline]] inline void PhysicsWorld::FillContact(Contact& c, const Probe& a, Collider* b,
+                                                             ContactGeometry g, Vector3 rel, float touch,
+                                                             float dt, bool same) {
     c.normal = g.normal;
     c.point = g.point;
     c.separation = g.separation;
@@ -73,13 +73,22 @@ bool Outside(Vector3 p, Vector3 lo, Vector3 hi, float margin) {
         }
     }
     ++m_solverBodies[a.solverIndex].contacts;
-    c.key = PairKey(a.collider, b);
-    c.colliderA = a.collider;
-    c.colliderB = b;
     c.bodyA = a.solverIndex;
-    c.radiusA = a.collider->m_sphere.radius;
-    c.touchDistance = touch;
     c.maxDepenetration = a.body->m_maxDepenetrationVelocity;
+    if (!same) {
+        c.key = PairKey(a.collider, b);
+        c.colliderA = a.collider;
+        c.colliderB = b;
+        c.radiusA = a.collider->m_sphere.radius;
+        c.touchDistance = touch;
+    }
+}
+
+[[gnu::always_inline]] inline Contact& PhysicsWorld::AddContact(const Probe& a, Collider* b,
+                                                                ContactGeometry g, Vector3 rel, float touch,
+                                                                float dt) {
+    Contact& c = NextContact();
+    FillContact(c, a, b, g, rel, touch, dt, false);
     return c;
 }
 
@@ -92,15 +101,26 @@ bool Outside(Vector3 p, Vector3 lo, Vector3 hi, float margin) {
     // A touching pair (a ball on the cloth) is kept whatever the speed: no root for its reach.
     const Vector3 rel = m_solverBodies[a.solverIndex].v;
     if (g.separation > s.touch && g.separation > s.touch + rel.Magnitude() * dt) return;
-    Contact& c = AddContact(a, s.collider, g, rel, s.touch, dt);
+    // A ball that rolled alone on this plane has the contact in place: found again, it keeps its state.
+    Collider* ac = a.collider;
+    const bool kept = s.plane && ac->m_rollingKept && ac->m_rolling.colliderB == s.collider;
+    Contact& c = kept ? ac->m_rolling : NextContact();
+    const bool same = kept && ac->m_rollingVersion == m_shapeVersion;
+    if (kept) {
+        c.toi = -1;
+        ac->m_rollingSeen = true;
+        ac->m_rollingVersion = m_shapeVersion;
+    }
+    FillContact(c, a, s.collider, g, rel, s.touch, dt, same);
     if (s.wall && c.normal.y > 0) {
         // Met on its top edge: the wall pushes straight back instead of lifting.
         const float across = std::sqrt(c.normal.x * c.normal.x + c.normal.z * c.normal.z);
         if (across > 1e-4f) c.normal = Vector3{c.normal.x / across, 0, c.normal.z / across};
     }
+    c.friction = s.friction;  // a bounce may have lessened the grip of the last step's
+    if (same) return;
     c.bodyB = 0;
     c.radiusB = s.radius;
-    c.friction = s.friction;
     c.restitution = s.restitution;
     c.rollingFriction = s.rollingFriction;
     c.spinningFriction = s.spinningFriction;
@@ -165,19 +185,63 @@ void PhysicsWorld::FindNearbyScenery(Collider* a) {
 void PhysicsWorld::FindContacts(float dt) {
     if (m_awake.empty()) {  // a table at rest: nothing can close on anything, nothing can wake
         m_contactCount = 0;
-        m_contacts.clear();
-        return;
+        if (m_rollingCount == 0) {
+            m_rollingNowCount = 0;
+            m_contacts.clear();
+            return;
+        }
+    } else {
+        bool woke = false, again = false;
+        do {
+            woke = false;
+            FindContactsOnce(dt, woke, again);
+            again = true;
+        } while (woke);  // a woken ball moves too: the pairs are looked at again with it
     }
-    bool woke = false, again = false;
-    do {
-        woke = false;
-        FindContactsOnce(dt, woke, again);
-        again = true;
-    } while (woke);  // a woken ball moves too: the pairs are looked at again with it
+    KeepRolling();
     m_contacts.resize(m_contactCount);
     auto byKey = [](const Contact& x, const Contact& y) { return x.key < y.key; };
     if (!std::is_sorted(m_contacts.begin(), m_contacts.end(), byKey))
         std::sort(m_contacts.begin(), m_contacts.end(), byKey);
+}
+
+// Each contact kept in place by a ball rolling alone, after the search: still alone and touching, it is
+// solved alone again and nothing about it is reported. Otherwise it goes back where it would have been
+// all along: met again, among this step's pairs, with its state; not met, among the last step's, where the
+// merge ends it or puts it to sleep.
+void PhysicsWorld::KeepRolling() {
+    m_rollingNowCount = 0;
+    if (m_rollingCount == 0) return;
+    if (m_rollingNow.size() < m_spheres.size()) m_rollingNow.resize(m_spheres.size());
+    const bool alone = !m_settings.reportStay;  // a Stay each step is an event each step: not kept then
+    for (Collider* a : m_spheres) {
+        if (!a->m_rollingKept) continue;
+        Contact& r = a->m_rolling;
+        if (!a->m_rollingSeen) {
+            a->m_rollingKept = false;
+            --m_rollingCount;
+            r.matched = false;
+            auto at = std::upper_bound(m_previous.begin(), m_previous.end(), r.key,
+                                       [](std::uint64_t k, const Contact& x) { return k < x.key; });
+            m_previous.insert(at, r);
+            continue;
+        }
+        a->m_rollingSeen = false;
+        r.touching = r.separation <= r.touchDistance || (r.touching && r.separation <= 2 * r.touchDistance);
+        const SolverBody& sb = m_solverBodies[r.bodyA];
+        if (r.toi < 0 && r.touching && sb.contacts == 1 && sb.isotropic && alone) {
+            r.lone = true;
+            m_rollingNow[m_rollingNowCount++] = &r;
+            continue;
+        }
+        a->m_rollingKept = false;
+        --m_rollingCount;
+        Contact& c = NextContact();
+        c = r;
+        c.tangentsFor = {};  // a lone contact has no tangents to pass on
+        c.lone = false;
+        c.carried = true;
+    }
 }
 
 void PhysicsWorld::FindContactsOnce(float dt, bool& woke, bool again) {

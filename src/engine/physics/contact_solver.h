@@ -21,13 +21,13 @@ namespace engine::physics {
 class Collider;
 
 struct SolverBody {
-    Vector3 v, w;           // velocities being solved
-    Vector3 v0, w0;         // at the start of the step, before forces: what a bounce is measured from
-    Vector3 pv;             // overlap-removing velocity, applied to the position only, then dropped
-    Vector3 invMass;        // per world axis; zero where frozen, for kinematic bodies and for the world
-    Vector3 invInertia;     // per world axis
-    float reach = 0;        // how far it may travel in the step, to find what it could meet
-    Vector3 shift;          // back to where a blow fell within the step (see FinishContacts)
+    Vector3 v, w;        // velocities being solved
+    Vector3 v0;          // at the start of the step, before forces: what a bounce is measured from
+    Vector3 pv;          // overlap-removing velocity, applied to the position only, then dropped
+    Vector3 invMass;     // per world axis; zero where frozen, for kinematic bodies and for the world
+    Vector3 invInertia;  // per world axis
+    float reach = 0;     // how far it may travel in the step, to find what it could meet
+    Vector3 shift;       // back to where a blow fell within the step (see FinishContacts); zero between steps
     bool isotropic = true;  // invMass and invInertia each the same on every axis (no frozen axis)
     int contacts = 0;       // live contacts it takes part in this step
 };
@@ -39,14 +39,16 @@ struct Contact {
     int bodyA = 0, bodyB = 0;  // solver body indices; 0 is the immovable world
     Vector3 normal;            // from B towards A
     Vector3 point;             // on B's surface
+    // The lone contacts' solve reads these two rows of four floats four contacts at a time: kept in order.
     float separation = 0;
-    float radiusA = 0, radiusB = 0;  // B's is 0 unless it is a sphere
+    float radiusA = 0;
     float friction = 0, restitution = 0;
     float rollingFriction = 0;   // against scenery only
     float spinningFriction = 0;  // against scenery only
-    ImpactResponse impact;       // how the bounce and the grip follow the blow's speed
-    float touchDistance = 0;     // the pair's contact offsets
     float maxDepenetration = 1e32f;
+    float radiusB = 0;        // 0 unless B is a sphere
+    ImpactResponse impact;    // how the bounce and the grip follow the blow's speed
+    float touchDistance = 0;  // the pair's contact offsets
 
     // Solver state.
     Vector3 rA, rB, tangent1, tangent2;
@@ -69,6 +71,7 @@ struct Contact {
     bool ended = false;     // gone this step: reported as ended, then dropped
     bool matched = false;   // found again this step (used on last step's list while merging)
     bool lone = false;      // the only contact of its body, against scenery: solved on its own
+    bool carried = false;   // brings its own state from the last step (see PhysicsWorld): nothing to merge
 };
 
 struct SolverSettings {
@@ -86,8 +89,9 @@ void PrepareAndWarmStart(std::span<Contact> contacts, std::span<SolverBody> bodi
 // share its impulses with: its contact is solved exactly, on its own, instead of in the iterations: masses,
 // normal then friction (exact for a single contact through the centre of an isotropic ball), rolling
 // resistance and overlap. Marks those contacts `lone` and returns how many others are left to iterate.
+// `alone` are contacts known to be lone already (marked so), solved with them.
 std::size_t SolveLoneContacts(std::span<Contact> contacts, std::span<SolverBody> bodies,
-                              const SolverSettings& s);
+                              const SolverSettings& s, std::span<Contact* const> alone = {});
 // Both return the iterations used.
 int SolveVelocities(std::span<Contact> contacts, std::span<SolverBody> bodies, const SolverSettings& s);
 int SolveOverlap(std::span<Contact> contacts, std::span<SolverBody> bodies, const SolverSettings& s);

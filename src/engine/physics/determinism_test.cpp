@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "engine/physics/test_table.h"
@@ -56,6 +57,63 @@ TEST(Determinism, TheSameStrokeGivesTheSameTableBitForBit) {
     EXPECT_EQ(std::memcmp(a.values.data(), b.values.data(), a.values.size() * sizeof(float)), 0);
     EXPECT_EQ(a.events, b.events);
     EXPECT_GT(a.events.size(), 10u) << "the stroke met balls and cushions";
+}
+
+// Balls far apart are stepped several at a time; each must move exactly as it would alone on the table.
+// Between them they slide, roll, spin on the spot, land from a jump, meet a cushion and fall asleep, and
+// as they fall asleep the number moving together goes down from six.
+void AddMovingBall(Table& t, int which) {
+    struct Start {
+        float x, z;
+        Vector3 v, w;
+    };
+    const Start starts[] = {
+        {-8, -4, {9, 0, 0}, {0, 0, 30}},                    // sliding with draw
+        {-8, -2.4f, {5, 0, 0}, {0, 0, -5 / kBallRadius}},   // rolling
+        {0, -0.8f, {0, 0, 0}, {0, 60, 0}},                  // spinning on the spot
+        {-6, 0.8f, {2, 3, 0}, {0, 10, 0}},                  // jumping
+        {8, 2.4f, {6, 0, 0}, {0, 0, -6 / kBallRadius}},     // into the cushion at x = 10
+        {0, 4, {0.3f, 0, 0}, {0, 0, -0.3f / kBallRadius}},  // about to rest
+    };
+    const Start& s = starts[which];
+    Body* b = t.AddBall(s.x, s.z);
+    b->SetVelocity(s.v);
+    b->SetAngularVelocity(s.w);
+}
+
+TEST(Determinism, BallsSteppedTogetherMoveAsEachAlone) {
+    Table together;
+    for (int i = 0; i < 6; ++i) AddMovingBall(together, i);
+    std::vector<std::unique_ptr<Table>> alone;
+    for (int i = 0; i < 6; ++i) {
+        alone.push_back(std::make_unique<Table>());
+        AddMovingBall(*alone.back(), i);
+    }
+    for (int step = 0; step < 1500; ++step) {
+        together.world.Step(0.001f);
+        for (auto& t : alone) t->world.Step(0.001f);
+        for (int i = 0; i < 6; ++i) {
+            const Body* a = together.balls[i];
+            const Body* b = alone[i]->balls[0];
+            std::vector<float> x, y;
+            Push(x, a->Position());
+            Push(x, a->Velocity());
+            Push(x, a->AngularVelocity());
+            Push(y, b->Position());
+            Push(y, b->Velocity());
+            Push(y, b->AngularVelocity());
+            const Quaternion qa = a->Rotation(), qb = b->Rotation();
+            x.insert(x.end(), {qa.x, qa.y, qa.z, qa.w});
+            y.insert(y.end(), {qb.x, qb.y, qb.z, qb.w});
+            ASSERT_EQ(std::memcmp(x.data(), y.data(), x.size() * sizeof(float)), 0)
+                << "ball " << i << " at step " << step;
+            ASSERT_EQ(a->IsSleeping(), b->IsSleeping()) << "ball " << i << " at step " << step;
+        }
+    }
+    int asleep = 0;
+    for (const Body* b : together.balls) asleep += b->IsSleeping();
+    EXPECT_GE(asleep, 1);
+    EXPECT_LT(asleep, 6);
 }
 
 TEST(Solver, StopsIteratingOnceImpulsesSettle) {

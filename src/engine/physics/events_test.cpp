@@ -100,6 +100,40 @@ TEST_F(EventTable, FallingAsleepEndsNoContactButLeavingTheClothDoes) {
     EXPECT_EQ(Count(ContactPhase::Began, C(ball), t.cloth), 2) << "lands again, once";
 }
 
+// A ball rolling alone keeps its cloth contact from step to step; meeting a ball, leaving the cloth and
+// losing the cloth must still read as for any other contact.
+TEST_F(EventTable, TheClothContactOfARollingBallStaysTrueThroughCompanyJumpsAndRemoval) {
+    Body* cue = t.AddBall(-3, 0);
+    Body* red = t.AddBall(0, 0);
+    cue->SetVelocity({6, 0, 0});
+    cue->SetAngularVelocity({0, 0, -6 / kBallRadius});
+    Run(0.001f);
+    EXPECT_EQ(t.world.LastStep().contacts, 2) << "each ball on the cloth, from the first step";
+    EXPECT_EQ(t.world.LastStep().solvedContacts, 2);
+    Run(0.1f);
+    EXPECT_EQ(t.world.LastStep().contacts, 2);
+    Run(0.5f);
+    ASSERT_EQ(Count(ContactPhase::Began, C(cue), C(red)), 1);
+    EXPECT_EQ(Count(ContactPhase::Began, C(cue), t.cloth), 1);
+    EXPECT_EQ(Count(ContactPhase::Began, C(red), t.cloth), 1);
+    EXPECT_EQ(Count(ContactPhase::Ended, C(red), t.cloth), 0) << "struck, it rolls on";
+
+    red->SetVelocity({red->Velocity().x, 4, 0});  // a hop
+    Run(0.01f);
+    EXPECT_EQ(Count(ContactPhase::Ended, C(red), t.cloth), 1);
+    Run(0.3f);
+    EXPECT_GE(Count(ContactPhase::Began, C(red), t.cloth), 2) << "lands again, perhaps with a bounce or two";
+    EXPECT_EQ(Count(ContactPhase::Began, C(red), t.cloth), Count(ContactPhase::Ended, C(red), t.cloth) + 1)
+        << "and stays down";
+
+    t.world.DestroyCollider(t.cloth);
+    log.clear();
+    Run(0.05f);
+    EXPECT_TRUE(log.empty()) << "a removed collider reports nothing";
+    EXPECT_EQ(t.world.LastStep().contacts, 0);
+    EXPECT_LT(cue->Position().y, kBallY - 0.01f) << "falls";
+}
+
 TEST_F(EventTable, StayIsReportedOnlyWhenAskedFor) {
     Body* ball = t.AddBall(0, 0);
     ball->SetSleepThreshold(0);

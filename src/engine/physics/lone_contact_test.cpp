@@ -1,6 +1,7 @@
 // A ball's only contact is solved on its own, in closed form: it must land where the iterations land.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -23,7 +24,7 @@ struct Case {
 SolverBody Ball(Vector3 v, Vector3 w) {
     SolverBody b;
     b.v = b.v0 = v;
-    b.w = b.w0 = w;
+    b.w = w;
     const float invMass = 1.0f, invInertia = 1.0f / (0.4f * 0.027f * 0.027f);
     b.invMass = {invMass, invMass, invMass};
     b.invInertia = {invInertia, invInertia, invInertia};
@@ -54,10 +55,10 @@ Contact Touch(const Case& k) {
     return c;
 }
 
-TEST(LoneContact, LandsWhereTheIterationsLand) {
+std::vector<Case> Cases() {
     const Vector3 up{0, 1, 0};
     const float g = -0.2f;  // one step of gravity, already in the velocity
-    const Case cases[] = {
+    return {
         {"sliding, no spin", {3, g, 0}, {}, up, 0, 0.2f, 0, 0.01f, {}, 0},
         {"rolling", {2, g, 1}, {1 / 0.027f, 0, -2 / 0.027f}, up, 0, 0.2f, 0, 0.01f, {0, 0, 0}, 0.2f},
         {"rolling, slightly off",
@@ -77,6 +78,10 @@ TEST(LoneContact, LandsWhereTheIterationsLand) {
         {"against a cushion", {0, 0, 2}, {0, 5, 0}, {0, 0, -1}, 0, 0.14f, 0.7f, 0, {}, 0},
         {"leaving the cloth", {1, 2, 0}, {}, up, 0.001f, 0.2f, 0, 0.01f, {}, 0.1f},
     };
+}
+
+TEST(LoneContact, LandsWhereTheIterationsLand) {
+    const std::vector<Case> cases = Cases();
     SolverSettings s;
     s.dt = 0.001f;
     s.bounceThreshold = 0.01f;
@@ -108,6 +113,40 @@ TEST(LoneContact, LandsWhereTheIterationsLand) {
         }
         EXPECT_NEAR(one[0].normalImpulse, ref[0].normalImpulse, 1e-5f);
         EXPECT_EQ(one[0].bounce, ref[0].bounce);
+    }
+}
+
+// Several balls' lone contacts are solved together, four at a time: each exactly as when solved alone.
+TEST(LoneContact, SolvedTogetherAsEachAlone) {
+    const std::vector<Case> cases = Cases();
+    SolverSettings s;
+    s.dt = 0.001f;
+    s.bounceThreshold = 0.01f;
+    auto same = [](Vector3 a, Vector3 b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (std::size_t count = 2; count <= cases.size(); ++count) {
+        std::vector<SolverBody> bodies{SolverBody{}};
+        std::vector<Contact> contacts;
+        for (std::size_t i = 0; i < count; ++i) {
+            bodies.push_back(Ball(cases[i].v, cases[i].w));
+            contacts.push_back(Touch(cases[i]));
+            contacts.back().bodyA = static_cast<int>(i) + 1;
+        }
+        CountContacts(contacts, bodies);
+        ASSERT_EQ(SolveLoneContacts(contacts, bodies, s), 0u);
+        for (std::size_t i = 0; i < count; ++i) {
+            SCOPED_TRACE(cases[i].name);
+            std::vector<SolverBody> one{SolverBody{}, Ball(cases[i].v, cases[i].w)};
+            std::vector<Contact> c{Touch(cases[i])};
+            CountContacts(c, one);
+            SolveLoneContacts(c, one, s);
+            const SolverBody& b = bodies[i + 1];
+            EXPECT_TRUE(same(b.v, one[1].v) && same(b.w, one[1].w) && same(b.pv, one[1].pv)) << count;
+            EXPECT_TRUE(same(contacts[i].frictionImpulse, c[0].frictionImpulse)) << count;
+            EXPECT_EQ(std::memcmp(&contacts[i].normalImpulse, &c[0].normalImpulse, sizeof(float)), 0)
+                << count;
+            EXPECT_EQ(contacts[i].friction, c[0].friction);
+            EXPECT_EQ(contacts[i].bounce, c[0].bounce);
+        }
     }
 }
 

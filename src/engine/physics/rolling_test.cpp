@@ -75,6 +75,23 @@ TEST(RollingBall, ClothNapSlowsItEvenlyToAStandstill) {
     EXPECT_GE(ball->Velocity().x, -1e-4f) << "and does not roll back";
 }
 
+// The cloth's surface changed under a ball already rolling on it takes hold at once.
+TEST(RollingBall, FeelsTheClothChangeUnderIt) {
+    PhysicsMaterial cloth{0.2f, 0};
+    cloth.rollingFriction = 0.01f;
+    Table t(TableSettings(), cloth);
+    Body* ball = t.AddBall(-8, 0);
+    ball->SetVelocity({5, 0, 0});
+    ball->SetAngularVelocity({0, 0, -5 / kBallRadius});
+    t.Run(0.5f);
+    const float before = ball->Velocity().x;
+    cloth.rollingFriction = 0.03f;
+    t.cloth->SetMaterial(cloth);
+    t.Run(0.5f);
+    const float decel = 5.0f / 7.0f * 0.03f * 200;
+    EXPECT_NEAR(ball->Velocity().x, before - decel * 0.5f, 0.02f);
+}
+
 TEST(RollingBall, TurnsVisiblyAboutTheAxisAcrossItsPath) {
     Table t;
     Body* ball = t.AddBall(-8, 0);

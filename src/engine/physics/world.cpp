@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/physics/lanes.h"
 #include "engine/physics/rolling_resistance.h"
 #include "engine/physics/shape_dispatch.h"
 
@@ -124,6 +125,11 @@ void PhysicsWorld::PurgeContacts(std::uint32_t id) {
     auto touches = [id](const Contact& c) { return c.colliderA->Id() == id || c.colliderB->Id() == id; };
     m_previous.erase(std::remove_if(m_previous.begin(), m_previous.end(), touches), m_previous.end());
     m_sleeping.erase(std::remove_if(m_sleeping.begin(), m_sleeping.end(), touches), m_sleeping.end());
+    for (Collider* s : m_spheres)
+        if (s->m_rollingKept && touches(s->m_rolling)) {
+            s->m_rollingKept = false;
+            --m_rollingCount;
+        }
 }
 
 void PhysicsWorld::RemoveCollider(Collider* c) {
@@ -199,10 +205,8 @@ bool PhysicsWorld::LayersMeet(const Collider* a, const Collider* b) const {
     b->m_solverIndex = m_solverCount;
     SolverBody& sb = m_solverBodies[m_solverCount++];
     sb.pv = {};
-    sb.shift = {};
-    sb.contacts = 0;
+    sb.contacts = 0;  // the shift needs no reset: every step leaves it zero
     sb.v0 = b->m_velocity;
-    sb.w0 = b->m_angularVelocity;
     const float invMass = b->m_invMass;
     const float invInertia = b->m_invInertia;
     Vector3 accel{}, alpha{};
@@ -266,14 +270,19 @@ inline bool PhysicsWorld::StaysAsleep(const Contact& c) const {
 // contact, and comes back with its state when a body wakes.
 void PhysicsWorld::MergeWithPrevious() {
     auto byKey = [](const Contact& x, std::uint64_t k) { return x.key < k; };
+    // The lists' ends held in locals: the flags written below are bytes, which may alias anything.
+    Contact* const previous = m_previous.data();
+    const std::size_t count = m_previous.size();
+    const bool anySleeping = !m_sleeping.empty();
     std::size_t j = 0;
     for (Contact& c : m_contacts) {
-        while (j < m_previous.size() && m_previous[j].key < c.key) ++j;
+        if (c.carried) continue;  // a rolling ball's contact, with its state: not among the last step's
+        while (j < count && previous[j].key < c.key) ++j;
         const Contact* o = nullptr;
-        if (j < m_previous.size() && m_previous[j].key == c.key) {
-            m_previous[j].matched = true;
-            o = &m_previous[j++];
-        } else if (!m_sleeping.empty()) {
+        if (j < count && previous[j].key == c.key) {
+            previous[j].matched = true;
+            o = &previous[j++];
+        } else if (anySleeping) {
             auto it = std::lower_bound(m_sleeping.begin(), m_sleeping.end(), c.key, byKey);
             if (it != m_sleeping.end() && it->key == c.key) {
                 it->matched = true;  // woken: leaves the sleeping list below
@@ -333,47 +342,145 @@ void PhysicsWorld::MergeWithPrevious() {
                   [](const Contact& x, const Contact& y) { return x.key < y.key; });
 }
 
-void PhysicsWorld::IntegrateAndSleep(float dt) {
-    for (Body* b : m_awake) {
-        SolverBody& sb = m_solverBodies[b->m_solverIndex];
-        float w2 = sb.w.SqrMagnitude();
-        float maxW = b->m_maxAngularVelocity;
-        bool changed = false;  // w2 no longer the square of the spin kept
-        if (w2 > maxW * maxW) {
-            sb.w *= maxW / std::sqrt(w2);
-            changed = true;
-        }
-        b->m_velocity = sb.v;
-        b->m_angularVelocity = sb.w;
-        if (b->m_constraints) {
-            b->ZeroFrozenAxes();
-            changed = true;
-        }
-        if (changed) w2 = b->m_angularVelocity.SqrMagnitude();
-        b->m_position += (b->m_velocity + sb.pv) * dt;
-        const Vector3 w = b->m_angularVelocity;
-        if (w.x != 0 || w.y != 0 || w.z != 0) {
-            Quaternion& q = b->m_rotation;
-            Quaternion spin{w.x, w.y, w.z, 0};
-            Quaternion d = spin * q;
-            float h = 0.5f * dt;
-            Quaternion n{q.x + d.x * h, q.y + d.y * h, q.z + d.z * h, q.w + d.w * h};
-            // Back to unit length; one Newton step suffices, the step changes the length so little. As
-            // n = (1 + h w) q, |n|^2 = |q|^2 (1 + h^2 |w|^2): known without waiting for n.
-            const float q2 = (q.x * q.x + q.y * q.y) + (q.z * q.z + q.w * q.w);
-            const float k = 1.5f - 0.5f * (q2 * (1.0f + h * h * w2));
-            q = {n.x * k, n.y * k, n.z * k, n.w * k};
-        }
-        // Sleep is decided on the velocities just kept; nothing later in the step reads the slot.
-        // The body's kinetic energy per mass, on the square of the spin already worked out.
-        if (0.5f * (b->m_velocity.SqrMagnitude() + b->m_inertiaPerMass * w2) < b->m_sleepThreshold) {
-            b->m_sleepTimer += dt;
-            if (b->m_sleepTimer >= m_settings.timeToSleep) b->Sleep();
-        } else {
-            b->m_sleepTimer = 0;
-        }
-        b->m_solverIndex = 0;
+// One body at a time: those with frozen axes, and a body alone.
+void PhysicsWorld::IntegrateOne(Body* b, float dt) {
+    SolverBody& sb = m_solverBodies[b->m_solverIndex];
+    float w2 = sb.w.SqrMagnitude();
+    float maxW = b->m_maxAngularVelocity;
+    bool changed = false;  // w2 no longer the square of the spin kept
+    if (w2 > maxW * maxW) {
+        sb.w *= maxW / std::sqrt(w2);
+        changed = true;
     }
+    b->m_velocity = sb.v;
+    b->m_angularVelocity = sb.w;
+    if (b->m_constraints) {
+        b->ZeroFrozenAxes();
+        changed = true;
+    }
+    if (changed) w2 = b->m_angularVelocity.SqrMagnitude();
+    b->m_position += (b->m_velocity + sb.pv) * dt;
+    const Vector3 w = b->m_angularVelocity;
+    if (w.x != 0 || w.y != 0 || w.z != 0) {
+        Quaternion& q = b->m_rotation;
+        Quaternion spin{w.x, w.y, w.z, 0};
+        Quaternion d = spin * q;
+        float h = 0.5f * dt;
+        Quaternion n{q.x + d.x * h, q.y + d.y * h, q.z + d.z * h, q.w + d.w * h};
+        // Back to unit length; one Newton step suffices, the step changes the length so little. As
+        // n = (1 + h w) q, |n|^2 = |q|^2 (1 + h^2 |w|^2): known without waiting for n.
+        const float q2 = (q.x * q.x + q.y * q.y) + (q.z * q.z + q.w * q.w);
+        const float k = 1.5f - 0.5f * (q2 * (1.0f + h * h * w2));
+        q = {n.x * k, n.y * k, n.z * k, n.w * k};
+    }
+    // Sleep is decided on the velocities just kept; nothing later in the step reads the slot.
+    // The body's kinetic energy per mass, on the square of the spin already worked out.
+    if (0.5f * (b->m_velocity.SqrMagnitude() + b->m_inertiaPerMass * w2) < b->m_sleepThreshold) {
+        b->m_sleepTimer += dt;
+        if (b->m_sleepTimer >= m_settings.timeToSleep) b->Sleep();
+    } else {
+        b->m_sleepTimer = 0;
+    }
+    b->m_solverIndex = 0;
+}
+
+#if defined(__SSE__)
+// Four bodies at once, lane by lane the same operations as IntegrateOne for a body without frozen axes.
+// Lanes past n repeat the first body and are not written back.
+void PhysicsWorld::IntegrateFour(Body* const* group, int n, float dt) {
+    using namespace lanes;
+    Body* b[4];
+    SolverBody* s[4];
+    for (int i = 0; i < 4; ++i) {
+        b[i] = group[i < n ? i : 0];
+        s[i] = &m_solverBodies[b[i]->m_solverIndex];
+    }
+    auto rows = [&b](auto field) {
+        return LoadRows(&(b[0]->*field).x, &(b[1]->*field).x, &(b[2]->*field).x, &(b[3]->*field).x);
+    };
+    Rows w = LoadRows(&s[0]->w.x, &s[1]->w.x, &s[2]->w.x, &s[3]->w.x);
+    Rows v = LoadRows(&s[0]->v.x, &s[1]->v.x, &s[2]->v.x, &s[3]->v.x);
+    const V3 pv = LoadRows(&s[0]->pv.x, &s[1]->pv.x, &s[2]->pv.x, &s[3]->pv.x).v;
+    // The spin limit, inertia per mass, sleep threshold and timer, side by side in each body.
+    Rows sleep = LoadRows(&b[0]->m_maxAngularVelocity, &b[1]->m_maxAngularVelocity,
+                          &b[2]->m_maxAngularVelocity, &b[3]->m_maxAngularVelocity);
+    const F4 maxW = sleep.v.x;
+    F4 w2 = w.v.SqrMagnitude();
+    const M4 clamp = w2 > maxW * maxW;
+    if (Any(clamp)) {
+        const V3 wc = w.v * (maxW / Sqrt(w2));
+        w.v = Select(clamp, wc, w.v);
+        w2 = Select(clamp, wc.SqrMagnitude(), w2);
+    }
+    const F4 fdt = Splat(dt);
+    Rows p = rows(&Body::m_position);
+    p.v = p.v + (v.v + pv) * fdt;
+
+    Rows q = LoadRows(&b[0]->m_rotation.x, &b[1]->m_rotation.x, &b[2]->m_rotation.x, &b[3]->m_rotation.x);
+    const F4 qx = q.v.x, qy = q.v.y, qz = q.v.z, qw = q.w;
+    const F4 zero = Splat(0);
+    const float hs = 0.5f * dt;
+    const F4 h = Splat(hs);
+    const V3& sw = w.v;
+    const F4 q2 = (qx * qx + qy * qy) + (qz * qz + qw * qw);
+    const F4 k = Splat(1.5f) - Splat(0.5f) * (q2 * (Splat(1.0f) + Splat(hs * hs) * w2));
+    const M4 turns = (sw.x != zero) | (sw.y != zero) | (sw.z != zero);
+    // (w, 0) * q, term by term as the quaternion product has them; one part at a time, to keep few
+    // values alive at once.
+    q.v.x = Select(turns, (qx + (zero * qx + sw.x * qw + sw.y * qz - sw.z * qy) * h) * k, qx);
+    q.v.y = Select(turns, (qy + (zero * qy + sw.y * qw + sw.z * qx - sw.x * qz) * h) * k, qy);
+    q.v.z = Select(turns, (qz + (zero * qz + sw.z * qw + sw.x * qy - sw.y * qx) * h) * k, qz);
+    q.w = Select(turns, (qw + (zero * qw - sw.x * qx - sw.y * qy - sw.z * qz) * h) * k, qw);
+
+    const M4 calm = Splat(0.5f) * (v.v.SqrMagnitude() + sleep.v.y * w2) < sleep.v.z;
+    sleep.w = Select(calm, sleep.w + fdt, zero);
+    const int asleep = Bits(calm & (sleep.w >= Splat(m_settings.timeToSleep)));
+
+    // Each body's velocity is followed by its spin, and its spin by the pending force: velocity first,
+    // carrying the new spin's x; the spin then carries what followed it.
+    float* places[4];
+    for (int i = 0; i < 4; ++i) places[i] = &b[i]->m_position.x;
+    StoreRows(p, places, n);  // overwritten next: the rotation's x
+    for (int i = 0; i < 4; ++i) places[i] = &b[i]->m_rotation.x;
+    StoreRows(q, places, n);
+    Rows spin = rows(&Body::m_angularVelocity);
+    spin.v = w.v;
+    v.w = w.v.x;
+    for (int i = 0; i < 4; ++i) places[i] = &b[i]->m_velocity.x;
+    StoreRows(v, places, n);
+    for (int i = 0; i < 4; ++i) places[i] = &b[i]->m_angularVelocity.x;
+    StoreRows(spin, places, n);
+    for (int i = 0; i < 4; ++i) places[i] = &b[i]->m_maxAngularVelocity;
+    StoreRows(sleep, places, n);
+    for (int i = 0; i < n; ++i) {
+        if (asleep & (1 << i)) b[i]->Sleep();
+        b[i]->m_solverIndex = 0;
+    }
+}
+#endif
+
+void PhysicsWorld::IntegrateAndSleep(float dt) {
+#if !defined(__SSE__)
+    for (Body* b : m_awake) IntegrateOne(b, dt);
+#else
+    Body* group[4];
+    int n = 0;
+    for (Body* b : m_awake) {
+        if (b->m_constraints) {
+            IntegrateOne(b, dt);
+            continue;
+        }
+        group[n++] = b;
+        if (n == 4) {
+            IntegrateFour(group, n, dt);
+            n = 0;
+        }
+    }
+    if (n == 1)
+        IntegrateOne(group[0], dt);
+    else if (n > 1)
+        IntegrateFour(group, n, dt);
+#endif
 }
 
 void PhysicsWorld::ReportAndKeep() {
@@ -401,8 +508,27 @@ void PhysicsWorld::ReportAndKeep() {
     }
     std::size_t live = m_contacts.size();
     while (live > 0 && m_contacts[live - 1].ended) --live;
+    m_stats.solvedContacts = static_cast<int>(live + m_rollingNowCount);
+    // A ball rolling alone on a plane, touching and reported, keeps that contact in place from now on.
+    if (!m_settings.reportStay) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < live; ++i) {
+            Contact& c = m_contacts[i];
+            if (c.lone && c.touching && c.reported && c.colliderB->m_type == ShapeType::Plane) {
+                Collider* a = c.colliderA;
+                a->m_rolling = c;
+                a->m_rollingKept = true;
+                ++m_rollingCount;
+                a->m_rollingSeen = false;
+                a->m_rollingVersion = m_shapeVersion;
+                continue;
+            }
+            if (kept != i) m_contacts[kept] = c;
+            ++kept;
+        }
+        live = kept;
+    }
     m_contacts.resize(live);
-    m_stats.solvedContacts = static_cast<int>(live);
     m_stats.contacts = m_stats.solvedContacts + static_cast<int>(m_sleeping.size());
     std::swap(m_previous, m_contacts);  // last step's list becomes the storage the next step fills
 }
@@ -435,7 +561,7 @@ void PhysicsWorld::Step(float dt) {
     if (m_solverBodies.size() < m_bodies.size() + 1) m_solverBodies.resize(m_bodies.size() + 1);
     // The immovable world. Field by field: a whole-struct reset is a string store, slow to start, every step.
     SolverBody& world = m_solverBodies[0];
-    world.v = world.w = world.v0 = world.w0 = world.pv = world.shift = world.invMass = world.invInertia = {};
+    world.v = world.w = world.v0 = world.pv = world.shift = world.invMass = world.invInertia = {};
     world.reach = 0;
     world.isotropic = true;
     world.contacts = 0;
@@ -451,7 +577,8 @@ void PhysicsWorld::Step(float dt) {
     SolverSettings& ss = m_solverSettings;
     ss.dt = dt;
     const std::span<SolverBody> bodies(m_solverBodies.data(), m_solverCount);
-    const std::size_t coupled = SolveLoneContacts(m_contacts, bodies, ss);
+    const std::size_t coupled =
+        SolveLoneContacts(m_contacts, bodies, ss, {m_rollingNow.data(), m_rollingNowCount});
     m_stats.velocityIterations = m_stats.positionIterations = 0;
     if (coupled > 0) {
         PrepareAndWarmStart(m_contacts, bodies, ss);

@@ -132,13 +132,18 @@ private:
     void FindContactsOnce(float dt, bool& woke, bool again);
     void TryScenery(const Probe& a, const NearbyScenery& s, float dt);
     void TryPair(const Probe& a, const Probe& b, float dt);
+    void FillContact(Contact& c, const Probe& a, Collider* b, ContactGeometry g, Vector3 rel, float touch,
+                     float dt, bool same);
     Contact& AddContact(const Probe& a, Collider* b, ContactGeometry g, Vector3 rel, float touch, float dt);
+    void KeepRolling();
     void FindNearbyScenery(Collider* a);
     Contact& NextContact();
 
     void MergeWithPrevious();
     bool StaysAsleep(const Contact& c) const;
     void IntegrateAndSleep(float dt);
+    void IntegrateOne(Body* b, float dt);
+    void IntegrateFour(Body* const* group, int n, float dt);  // where the CPU has four-wide floats
     void ReportAndKeep();
     void Dispatch();
 
@@ -161,8 +166,11 @@ private:
     std::uint32_t m_probeVersion = 0;
     std::vector<Contact> m_contacts;
     std::size_t m_contactCount = 0;
-    std::vector<Contact> m_previous;  // last step's pairs, sorted by key
-    std::vector<Contact> m_sleeping;  // pairs whose bodies all sleep, sorted by key: kept, not solved
+    std::vector<Contact> m_previous;     // last step's pairs, sorted by key
+    std::vector<Contact> m_sleeping;     // pairs whose bodies all sleep, sorted by key: kept, not solved
+    std::vector<Contact*> m_rollingNow;  // this step's contacts kept in place by balls rolling alone: the
+    std::size_t m_rollingNowCount = 0;   // first m_rollingNowCount; sized, not grown
+    std::size_t m_rollingCount = 0;      // spheres keeping one (Collider::m_rolling)
     std::vector<ContactEvent> m_events;
     StepStats m_stats;
 
