@@ -21,11 +21,18 @@ SqlError::Kind KindOf(int rc) {
 
 }  // namespace
 
-SqliteSession::SqliteSession(const std::string& path) {
-    // SQLite's memory statistics take one process-wide lock on every allocation, which every
-    // connection's thread then queues for; nothing here reads them.
-    static const int kNoMemoryStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
-    (void)kNoMemoryStatistics;
+SqliteSession::SqliteSession(const std::string& path, Sync sync) {
+    static const bool kConfigured = [] {
+        // SQLite's memory statistics take one process-wide lock on every allocation, which every
+        // connection's thread then queues for; nothing here reads them.
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        // A savepoint's undo pages stay in memory, in small pieces: with a spill size the whole size is
+        // taken and given back per savepoint, and giving it back trims the heap (a TLB shootdown on
+        // every core the process runs on), once per write of a group commit.
+        sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, -1);
+        return true;
+    }();
+    (void)kConfigured;
     int rc = sqlite3_open_v2(path.c_str(), &m_db,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
@@ -36,8 +43,14 @@ SqliteSession::SqliteSession(const std::string& path) {
     }
     sqlite3_busy_timeout(m_db, 10000);
     sqlite3_extended_result_codes(m_db, 1);
-    // FULL: an answered update survives a crash of the machine, not only of the process.
-    ExecScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
+    // FULL: an answered update survives a crash of the machine, not only of the process. NORMAL still
+    // flushes the log before a checkpoint copies it into the database, so nothing is ever torn.
+    ExecScript(sync == Sync::FlushOnCommit
+                   ? "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;"
+                   : "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
+    // The one writing connection copies the log into the database less often: a page written by many
+    // commits is copied once per checkpoint, and each checkpoint costs two flushes.
+    if (sync == Sync::FlushLater) ExecScript("PRAGMA wal_autocheckpoint=10000;");
 }
 
 SqliteSession::~SqliteSession() {
@@ -143,6 +156,11 @@ void SqliteSession::Commit() {
 }
 void SqliteSession::Rollback() {
     if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+std::string SqliteSession::WalPath() const {
+    const char* wal = sqlite3_filename_wal(sqlite3_db_filename(m_db, "main"));
+    return wal ? wal : "";
 }
 
 bool SqliteSession::Healthy() {
