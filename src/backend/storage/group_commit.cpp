@@ -118,14 +118,12 @@ void GroupCommit::Run(const Work& work) {
     if (task.error) std::rethrow_exception(task.error);
 }
 
-uint64_t GroupCommit::Execute(const std::vector<Task*>& batch) {
-    const int64_t start = m_stats ? NowNs() : 0;
-    const int64_t cpu = m_stats ? CpuNs() : 0;
+bool GroupCommit::Begin(const std::vector<Task*>& batch) {
     for (int attempt = 0;; ++attempt) {
         if (!m_session) m_session = m_open();
-        SqlSession& s = *m_session;
         try {
-            s.Begin(true);
+            m_session->Begin(true);
+            return true;
         } catch (const SqlError& e) {
             // Another process holds the file's write lock.
             if (e.kind() == SqlError::Kind::Busy && attempt < 5) {
@@ -133,14 +131,31 @@ uint64_t GroupCommit::Execute(const std::vector<Task*>& batch) {
                 continue;
             }
             for (Task* t : batch) t->error = std::current_exception();
-            if (e.kind() == SqlError::Kind::Other && !s.Healthy()) m_session.reset();
-            return 0;
+            if (e.kind() == SqlError::Kind::Other && !m_session->Healthy()) m_session.reset();
+            return false;
         }
+    }
+}
+
+uint64_t GroupCommit::Execute(const std::vector<Task*>& batch) {
+    static const std::string kSavepoint = "SAVEPOINT task", kRelease = "RELEASE task",
+                             kUndo = "ROLLBACK TO task";
+    const int64_t start = m_stats ? NowNs() : 0;
+    const int64_t cpu = m_stats ? CpuNs() : 0;
+    // First without savepoints: a write seldom fails, and a savepoint costs as much as a statement.
+    // When one fails, the batch is undone and run again with each write in a savepoint of its own, so
+    // that the others keep their changes.
+    for (const bool guarded : {false, true}) {
+        if (!Begin(batch)) return 0;
+        SqlSession& s = *m_session;
         int64_t ran = 0;
         try {
             for (Task* t : batch) {
-                static const std::string kSavepoint = "SAVEPOINT task", kRelease = "RELEASE task",
-                                         kUndo = "ROLLBACK TO task";
+                t->error = nullptr;
+                if (!guarded) {
+                    (*t->work)(s);
+                    continue;
+                }
                 s.Exec(kSavepoint, {});
                 try {
                     (*t->work)(s);
@@ -154,15 +169,20 @@ uint64_t GroupCommit::Execute(const std::vector<Task*>& batch) {
             if (m_stats) ran = NowNs();
             s.Commit();
         } catch (...) {
-            for (Task* t : batch) t->error = std::current_exception();
             s.Rollback();
-            if (!s.Healthy()) m_session.reset();
+            if (!s.Healthy()) {
+                m_session.reset();
+            } else if (!guarded) {
+                continue;
+            }
+            for (Task* t : batch) t->error = std::current_exception();
             return 0;
         }
         if (m_stats) m_stats->Batch(batch.size(), ran - start, NowNs() - ran, CpuNs() - cpu);
         std::lock_guard lock(m_flushMutex);
         return ++m_committed;
     }
+    return 0;
 }
 
 void GroupCommit::AwaitDurable(uint64_t seq) {

@@ -32,7 +32,8 @@ public:
     GroupCommit& operator=(const GroupCommit&) = delete;
 
     // Runs work in the next batch and returns once its commit is durable; rethrows work's error, or
-    // the batch's when the batch could not commit or flush.
+    // the batch's when the batch could not commit or flush. Work may run twice (the first run undone
+    // when another write of its batch fails), so whatever it keeps outside the database it sets anew.
     void Run(const Work& work);
 
 private:
@@ -43,6 +44,8 @@ private:
         bool lead = false;  // handed the next batch by the one before
         std::condition_variable wake;
     };
+    // Opens the batch's transaction; false (each task given the error) when it cannot.
+    bool Begin(const std::vector<Task*>& batch);
     // Runs the batch in one transaction; the commit's number, or 0 when nothing committed.
     uint64_t Execute(const std::vector<Task*>& batch);
     // Returns once commit number seq is durable, flushing itself when no flush in progress covers it.

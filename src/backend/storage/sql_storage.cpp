@@ -128,6 +128,20 @@ struct Ambient {
 };
 thread_local Ambient t_ambient;
 
+// A claim made inside InOneTransaction on SQLite is written with its reply by FinishRequest: one row
+// inserted once instead of inserted and then updated. Nobody else can see it in between.
+struct PendingClaim {
+    const void* owner = nullptr;
+    int64_t idx = 0;
+    std::string requestId;
+    std::string path;
+    int64_t at = 0;
+    bool Is(const void* o, int64_t i, const std::string& id) const {
+        return owner == o && idx == i && requestId == id;
+    }
+};
+thread_local PendingClaim t_claim;
+
 // Every write that moves a board, in its own transaction, so that kept boards are known stale.
 void BumpBoardVersion(SqlSession& s) {
     s.Exec("UPDATE board_version SET version = version + 1", {});
@@ -578,10 +592,15 @@ std::optional<RequestReply> SqlStorage::ClaimRequest(int64_t idx, const std::str
             // The transaction holds the database's write lock from its start, so looking first is
             // safe, and cheaper than an insert that returns rows (SQLite keeps those in a table of
             // their own).
+            if (t_claim.Is(this, idx, requestId)) return RequestReply{t_claim.path, false, 0, ""};
             rows = s.Exec(kFind, {idx, requestId});
             if (rows.empty()) {
-                s.Exec("INSERT INTO request_replies (idx, request_id, path, at) VALUES ($1, $2, $3, $4)",
-                       {idx, requestId, path, now});
+                if (t_ambient.owner == this && t_ambient.write) {
+                    t_claim = PendingClaim{this, idx, requestId, path, now};
+                } else {
+                    s.Exec("INSERT INTO request_replies (idx, request_id, path, at) VALUES ($1, $2, $3, $4)",
+                           {idx, requestId, path, now});
+                }
                 return std::nullopt;
             }
         } else {
@@ -606,6 +625,15 @@ std::optional<RequestReply> SqlStorage::ClaimRequest(int64_t idx, const std::str
 void SqlStorage::FinishRequest(int64_t idx, const std::string& requestId, int status,
                                const std::string& body) {
     InTx(true, [&](SqlSession& s) {
+        if (t_claim.Is(this, idx, requestId)) {
+            s.Exec(
+                "INSERT INTO request_replies (idx, request_id, path, at, status, body) VALUES ($1, $2, $3, "
+                "$4, "
+                "$5, $6)",
+                {idx, requestId, t_claim.path, t_claim.at, int64_t{status}, body});
+            t_claim = PendingClaim{};
+            return;
+        }
         s.Exec("UPDATE request_replies SET status = $1, body = $2 WHERE idx = $3 AND request_id = $4",
                {int64_t{status}, body, idx, requestId});
     });
@@ -628,6 +656,10 @@ void SqlStorage::InOneTransaction(const std::function<void()>& fn) {
     // there, around this task alone.
     InTx(true, [&](SqlSession& s) {
         AmbientScope scope(Ambient{this, &s, true});
+        // A claim never finished (the change threw) is undone with the change.
+        struct ForgetClaim {
+            ~ForgetClaim() { t_claim = PendingClaim{}; }
+        } forget;
         fn();
     });
 }
