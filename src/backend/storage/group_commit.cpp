@@ -63,59 +63,98 @@ struct GroupCommit::Stats {
 GroupCommit::GroupCommit(Open open, Flush flush) : m_open(std::move(open)), m_flush(std::move(flush)) {
     const char* stats = std::getenv("BILLIARDS_WRITE_STATS");
     if (stats && *stats && *stats != '0') m_stats = std::make_unique<Stats>();
+    m_writer = std::thread([this] { WriteLoop(); });
+    if (m_flush) m_flusher = std::thread([this] { FlushLoop(); });
 }
 
-GroupCommit::~GroupCommit() = default;
+GroupCommit::~GroupCommit() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_queued.notify_all();
+    m_toFlush.notify_all();
+    m_writer.join();
+    if (m_flusher.joinable()) m_flusher.join();
+}
 
 void GroupCommit::Run(const Work& work) {
     const int64_t entered = m_stats ? NowNs() : 0;
     Task task;
     task.work = &work;
-    std::unique_lock lock(m_queueMutex);
-    m_queue.push_back(&task);
-    // Each waiting task is woken once: when its batch is durable, or when it is handed the lead.
-    if (m_leading) task.wake.wait(lock, [&] { return task.done || task.lead; });
-    if (!task.done) {
-        // No one else leads, so this task is the queue's front.
-        m_leading = true;
+    {
+        std::unique_lock lock(m_mutex);
+        m_queue.push_back(&task);
+        m_queued.notify_one();
+        task.wake.wait(lock, [&] { return task.done; });
+    }
+    if (m_stats) m_stats->waitNs += NowNs() - entered;
+    if (task.error) std::rethrow_exception(task.error);
+}
+
+void GroupCommit::Finish(const std::vector<Task*>& tasks) {
+    for (Task* t : tasks) {
+        t->done = true;
+        t->wake.notify_one();
+    }
+}
+
+void GroupCommit::WriteLoop() {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_queued.wait(lock, [&] { return m_stop || !m_queue.empty(); });
+        if (m_queue.empty()) return;  // stopping, nothing left
         const size_t n = std::min(m_queue.size(), kMaxBatch);
         std::vector<Task*> batch(m_queue.begin(), m_queue.begin() + static_cast<std::ptrdiff_t>(n));
         m_queue.erase(m_queue.begin(), m_queue.begin() + static_cast<std::ptrdiff_t>(n));
         lock.unlock();
-        uint64_t seq = 0;
+        bool committed = false;
         try {
-            seq = Execute(batch);
+            committed = Execute(batch);
         } catch (...) {
             for (Task* t : batch) t->error = std::current_exception();  // no connection at all
         }
-        // The write lock is free again: the next batch runs while this one is flushed.
         lock.lock();
-        if (m_queue.empty()) {
-            m_leading = false;
+        if (committed && m_flush) {
+            // The write lock is free again: the next batch runs while this one is flushed.
+            m_unflushed.push_back(Committed{++m_committed, std::move(batch)});
+            m_toFlush.notify_one();
         } else {
-            m_queue.front()->lead = true;
-            m_queue.front()->wake.notify_one();
-        }
-        lock.unlock();
-        if (seq != 0) {
-            try {
-                AwaitDurable(seq);
-            } catch (...) {
-                // Committed but not known to be on the disk: answered as failed. A resend with the
-                // same request id finds the kept reply if the commit survives, or runs again if not.
-                for (Task* t : batch)
-                    if (!t->error) t->error = std::current_exception();
-            }
-        }
-        lock.lock();
-        for (Task* t : batch) {
-            t->done = true;
-            if (t != &task) t->wake.notify_one();
+            Finish(batch);
         }
     }
-    lock.unlock();
-    if (m_stats) m_stats->waitNs += NowNs() - entered;
-    if (task.error) std::rethrow_exception(task.error);
+}
+
+void GroupCommit::FlushLoop() {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_toFlush.wait(lock, [&] { return m_stop || !m_unflushed.empty(); });
+        if (m_unflushed.empty()) return;
+        // One flush covers every batch committed before it starts.
+        std::deque<Committed> covered;
+        covered.swap(m_unflushed);
+        lock.unlock();
+        const int64_t start = m_stats ? NowNs() : 0;
+        std::exception_ptr error;
+        try {
+            m_flush();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (m_stats) {
+            m_stats->flushes += 1;
+            m_stats->flushNs += NowNs() - start;
+        }
+        lock.lock();
+        for (Committed& c : covered) {
+            // Committed but not known to be on the disk: answered as failed. A resend with the same
+            // request id finds the kept reply if the commit survives, or runs again if not.
+            if (error)
+                for (Task* t : c.tasks)
+                    if (!t->error) t->error = error;
+            Finish(c.tasks);
+        }
+    }
 }
 
 bool GroupCommit::Begin(const std::vector<Task*>& batch) {
@@ -137,7 +176,7 @@ bool GroupCommit::Begin(const std::vector<Task*>& batch) {
     }
 }
 
-uint64_t GroupCommit::Execute(const std::vector<Task*>& batch) {
+bool GroupCommit::Execute(const std::vector<Task*>& batch) {
     static const std::string kSavepoint = "SAVEPOINT task", kRelease = "RELEASE task",
                              kUndo = "ROLLBACK TO task";
     const int64_t start = m_stats ? NowNs() : 0;
@@ -146,7 +185,7 @@ uint64_t GroupCommit::Execute(const std::vector<Task*>& batch) {
     // When one fails, the batch is undone and run again with each write in a savepoint of its own, so
     // that the others keep their changes.
     for (const bool guarded : {false, true}) {
-        if (!Begin(batch)) return 0;
+        if (!Begin(batch)) return false;
         SqlSession& s = *m_session;
         int64_t ran = 0;
         try {
@@ -176,40 +215,12 @@ uint64_t GroupCommit::Execute(const std::vector<Task*>& batch) {
                 continue;
             }
             for (Task* t : batch) t->error = std::current_exception();
-            return 0;
+            return false;
         }
         if (m_stats) m_stats->Batch(batch.size(), ran - start, NowNs() - ran, CpuNs() - cpu);
-        std::lock_guard lock(m_flushMutex);
-        return ++m_committed;
+        return true;
     }
-    return 0;
-}
-
-void GroupCommit::AwaitDurable(uint64_t seq) {
-    if (!m_flush) return;
-    std::unique_lock lock(m_flushMutex);
-    // A flush already running may have started before this commit: wait for it, then look again.
-    m_flushed.wait(lock, [&] { return m_durable >= seq || !m_flushing; });
-    if (m_durable >= seq) return;
-    m_flushing = true;
-    const uint64_t target = m_committed;
-    lock.unlock();
-    const int64_t start = m_stats ? NowNs() : 0;
-    std::exception_ptr error;
-    try {
-        m_flush();
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (m_stats) {
-        m_stats->flushes += 1;
-        m_stats->flushNs += NowNs() - start;
-    }
-    lock.lock();
-    m_flushing = false;
-    if (!error) m_durable = std::max(m_durable, target);
-    m_flushed.notify_all();
-    if (error) std::rethrow_exception(error);
+    return false;
 }
 
 }  // namespace backend

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "backend/storage/sql_session.h"
@@ -24,8 +25,8 @@ public:
 
     // open: the connection every batch runs on, kept while it works (its cache stays warm, since no
     // other connection writes). flush: makes every commit so far durable, for a connection whose commit
-    // does not; it runs outside the write lock, so the next batch runs while this one is flushed. Empty
-    // when the commit itself flushes.
+    // does not; it runs on a thread of its own, outside the write lock, so the next batch runs while
+    // this one is flushed. Empty when the commit itself flushes.
     GroupCommit(Open open, Flush flush);
     ~GroupCommit();
     GroupCommit(const GroupCommit&) = delete;
@@ -41,32 +42,38 @@ private:
         const Work* work = nullptr;
         std::exception_ptr error;
         bool done = false;
-        bool lead = false;  // handed the next batch by the one before
         std::condition_variable wake;
     };
+    struct Committed {
+        uint64_t seq = 0;
+        std::vector<Task*> tasks;
+    };
+    // The writer takes every queued task into one batch, commits it and hands it to the flusher.
+    void WriteLoop();
+    void FlushLoop();
     // Opens the batch's transaction; false (each task given the error) when it cannot.
     bool Begin(const std::vector<Task*>& batch);
-    // Runs the batch in one transaction; the commit's number, or 0 when nothing committed.
-    uint64_t Execute(const std::vector<Task*>& batch);
-    // Returns once commit number seq is durable, flushing itself when no flush in progress covers it.
-    void AwaitDurable(uint64_t seq);
+    // Runs the batch in one transaction; false when nothing committed (each task has its error).
+    bool Execute(const std::vector<Task*>& batch);
+    // Answers the tasks (under m_mutex).
+    void Finish(const std::vector<Task*>& tasks);
 
     Open m_open;
     Flush m_flush;
-    std::unique_ptr<SqlSession> m_session;  // only the batch's leader touches it
+    std::unique_ptr<SqlSession> m_session;  // only the writer thread touches it
 
-    std::mutex m_queueMutex;
+    std::mutex m_mutex;
+    std::condition_variable m_queued;
+    std::condition_variable m_toFlush;
     std::deque<Task*> m_queue;
-    bool m_leading = false;
-
-    std::mutex m_flushMutex;
-    std::condition_variable m_flushed;
+    std::deque<Committed> m_unflushed;
     uint64_t m_committed = 0;
-    uint64_t m_durable = 0;
-    bool m_flushing = false;
+    bool m_stop = false;
 
     struct Stats;
     std::unique_ptr<Stats> m_stats;  // counters printed when BILLIARDS_WRITE_STATS is set
+    std::thread m_writer;
+    std::thread m_flusher;
 };
 
 }  // namespace backend
