@@ -689,6 +689,7 @@ void SqlStorage::ChangeShared(const std::vector<std::string>& keys, int64_t now,
         const bool lockRows = s.dialect() != Dialect::Sqlite;
         std::vector<std::string> values(keys.size());
         std::vector<bool> stored(keys.size(), lockRows);
+        std::vector<int64_t> expiry(keys.size(), -1);
         for (size_t i : order) {
             // A row is there to lock; a sweep deleting it in between only means trying again.
             for (;;) {
@@ -707,6 +708,7 @@ void SqlStorage::ChangeShared(const std::vector<std::string>& keys, int64_t now,
                 }
                 stored[i] = true;
                 const int64_t at = rows[0].Int(1);
+                expiry[i] = at;
                 values[i] = at != 0 && at <= now ? std::string() : rows[0].Text(0);
                 break;
             }
@@ -715,6 +717,9 @@ void SqlStorage::ChangeShared(const std::vector<std::string>& keys, int64_t now,
         for (size_t i : order) {
             if (values[i].empty()) {
                 if (stored[i]) s.Exec("DELETE FROM shared_state WHERE name = $1", {keys[i]});
+            } else if (stored[i] && expiry[i] == expiresAt) {
+                // The same expiry (many changes a second): the expiry index is left alone.
+                s.Exec("UPDATE shared_state SET value = $1 WHERE name = $2", {values[i], keys[i]});
             } else if (stored[i]) {
                 s.Exec("UPDATE shared_state SET value = $1, expires_at = $2 WHERE name = $3",
                        {values[i], expiresAt, keys[i]});

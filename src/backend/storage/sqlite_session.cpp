@@ -94,7 +94,8 @@ SqlRows SqliteSession::Exec(const std::string& sql, const std::vector<SqlValue>&
         } else if (auto p = std::get_if<double>(&v)) {
             rc = sqlite3_bind_double(stmt, at, *p);
         } else if (auto p = std::get_if<std::string>(&v)) {
-            rc = sqlite3_bind_text(stmt, at, p->data(), static_cast<int>(p->size()), SQLITE_TRANSIENT);
+            // params outlive the statement's steps, and the next use clears the bindings first.
+            rc = sqlite3_bind_text(stmt, at, p->data(), static_cast<int>(p->size()), SQLITE_STATIC);
         } else {
             rc = sqlite3_bind_null(stmt, at);
         }
