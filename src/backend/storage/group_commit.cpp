@@ -103,7 +103,11 @@ void GroupCommit::WriteLoop() {
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_queued.wait(lock, [&] { return m_stop || !m_queue.empty(); });
-        if (m_queue.empty()) return;  // stopping, nothing left
+        if (m_queue.empty()) {  // stopping, nothing left
+            m_writerDone = true;
+            m_toFlush.notify_all();
+            return;
+        }
         const size_t n = std::min(m_queue.size(), kMaxBatch);
         std::vector<Task*> batch(m_queue.begin(), m_queue.begin() + static_cast<std::ptrdiff_t>(n));
         m_queue.erase(m_queue.begin(), m_queue.begin() + static_cast<std::ptrdiff_t>(n));
@@ -128,7 +132,8 @@ void GroupCommit::WriteLoop() {
 void GroupCommit::FlushLoop() {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_toFlush.wait(lock, [&] { return m_stop || !m_unflushed.empty(); });
+        // Stops only after the writer: its last batch is flushed too.
+        m_toFlush.wait(lock, [&] { return m_writerDone || !m_unflushed.empty(); });
         if (m_unflushed.empty()) return;
         // One flush covers every batch committed before it starts.
         std::deque<Committed> covered;

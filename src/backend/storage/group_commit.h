@@ -69,6 +69,7 @@ private:
     std::deque<Committed> m_unflushed;
     uint64_t m_committed = 0;
     bool m_stop = false;
+    bool m_writerDone = false;
 
     struct Stats;
     std::unique_ptr<Stats> m_stats;  // counters printed when BILLIARDS_WRITE_STATS is set

@@ -34,13 +34,16 @@ std::unique_ptr<Storage> OpenStorage(const std::string& url, int poolSize) {
         Migrate(*first);
         if (!sqlitePath.empty()) {
             // The batches' commits only write the log; the group commit flushes it before answering,
-            // outside the write lock.
-            auto flush = std::make_shared<WalFlush>(static_cast<SqliteSession&>(*first).WalPath());
+            // outside the write lock. Without a log each commit flushes itself.
+            const std::string wal = static_cast<SqliteSession&>(*first).WalPath();
+            GroupCommit::Flush flush;
+            if (!wal.empty()) flush = [f = std::make_shared<WalFlush>(wal)] { f->Flush(); };
             writes = std::make_unique<GroupCommit>(
-                [path = sqlitePath] {
-                    return std::make_unique<SqliteSession>(path, SqliteSession::Sync::FlushLater);
+                [path = sqlitePath, later = !wal.empty()] {
+                    return std::make_unique<SqliteSession>(
+                        path, later ? SqliteSession::Sync::FlushLater : SqliteSession::Sync::FlushOnCommit);
                 },
-                [flush] { flush->Flush(); });
+                std::move(flush));
         }
     }
     return std::make_unique<SqlStorage>(factory, poolSize < 1 ? 1 : poolSize, std::move(writes));

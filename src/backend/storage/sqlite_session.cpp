@@ -45,12 +45,14 @@ SqliteSession::SqliteSession(const std::string& path, Sync sync) {
     sqlite3_extended_result_codes(m_db, 1);
     // FULL: an answered update survives a crash of the machine, not only of the process. NORMAL still
     // flushes the log before a checkpoint copies it into the database, so nothing is ever torn.
-    ExecScript(sync == Sync::FlushOnCommit
-                   ? "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;"
-                   : "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
-    // The one writing connection copies the log into the database less often: a page written by many
-    // commits is copied once per checkpoint, and each checkpoint costs two flushes.
-    if (sync == Sync::FlushLater) ExecScript("PRAGMA wal_autocheckpoint=10000;");
+    ExecScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
+    // Only a write-ahead log can be flushed after the commit; a database that refused the mode (one in
+    // memory, a file system without shared memory) keeps flushing on commit.
+    if (sync == Sync::FlushLater && !WalPath().empty()) {
+        // The one writing connection also copies the log into the database less often: a page written
+        // by many commits is copied once per checkpoint, and each checkpoint costs two flushes.
+        ExecScript("PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=10000;");
+    }
 }
 
 SqliteSession::~SqliteSession() {
@@ -160,8 +162,18 @@ void SqliteSession::Rollback() {
 }
 
 std::string SqliteSession::WalPath() const {
-    const char* wal = sqlite3_filename_wal(sqlite3_db_filename(m_db, "main"));
-    return wal ? wal : "";
+    sqlite3_stmt* stmt = nullptr;
+    bool wal = false;
+    if (sqlite3_prepare_v2(m_db, "PRAGMA journal_mode", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW) {
+        const auto mode = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        wal = mode && std::string(mode) == "wal";
+    }
+    sqlite3_finalize(stmt);
+    const char* name = sqlite3_db_filename(m_db, "main");
+    if (!wal || !name || !*name) return "";
+    const char* path = sqlite3_filename_wal(name);
+    return path ? path : "";
 }
 
 bool SqliteSession::Healthy() {

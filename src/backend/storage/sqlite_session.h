@@ -31,7 +31,7 @@ public:
     void Rollback() override;
     const char* ForUpdate() const override { return ""; }
     bool Healthy() override;
-    // Where SQLite keeps this database's write-ahead log.
+    // Where SQLite keeps this database's write-ahead log; "" when it keeps none.
     std::string WalPath() const;
 
 private:
