@@ -1,6 +1,6 @@
-// Group commit: write transactions of one process queue up, and whoever finds no batch running takes
-// every queued one into a single database transaction (each in its own savepoint) and commits once.
-// One disk flush then answers many requests, and nothing is answered before its flush.
+// Group commit: write transactions of one process queue up, and a writing thread takes every queued one
+// into a single database transaction and commits once. One disk flush then answers many requests, and
+// nothing is answered before its flush.
 #pragma once
 
 #include <condition_variable>
