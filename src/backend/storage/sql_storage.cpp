@@ -160,6 +160,20 @@ struct Ambient {
 };
 thread_local Ambient t_ambient;
 
+// A claim made inside InOneTransaction on SQLite is written with its reply by FinishRequest: one row
+// inserted once instead of inserted and then updated. Nobody else can see it in between.
+struct PendingClaim {
+    const void* owner = nullptr;
+    int64_t idx = 0;
+    std::string requestId;
+    std::string path;
+    int64_t at = 0;
+    bool Is(const void* o, int64_t i, const std::string& id) const {
+        return owner == o && idx == i && requestId == id;
+    }
+};
+thread_local PendingClaim t_claim;
+
 // Every write that moves a board, in its own transaction, so that kept boards are known stale.
 void BumpBoardVersion(SqlSession& s) {
     s.Exec("UPDATE board_version SET version = version + 1", {});
@@ -167,94 +181,22 @@ void BumpBoardVersion(SqlSession& s) {
 
 }  // namespace
 
-SqlStorage::SqlStorage(SessionPool::Factory factory, int poolSize, bool serializeWrites)
-    : m_pool(std::move(factory), poolSize), m_serializeWrites(serializeWrites) {}
+SqlStorage::SqlStorage(SessionPool::Factory factory, int poolSize, std::unique_ptr<GroupCommit> writes)
+    : m_pool(std::move(factory), poolSize), m_writes(std::move(writes)) {}
 
-void SqlStorage::RunBatched(WriteTask& task) {
-    constexpr size_t kMaxBatch = 128;
-    std::unique_lock lock(m_queueMutex);
-    m_queue.push_back(&task);
-    // Each waiting task is woken once: when its batch is done, or when it is handed the lead.
-    if (m_batchRunning) task.wake.wait(lock, [&] { return task.done || task.lead; });
-    while (!task.done) {
-        m_batchRunning = true;
-        const size_t n = std::min(m_queue.size(), kMaxBatch);
-        std::vector<WriteTask*> batch(m_queue.begin(), m_queue.begin() + static_cast<std::ptrdiff_t>(n));
-        m_queue.erase(m_queue.begin(), m_queue.begin() + static_cast<std::ptrdiff_t>(n));
-        lock.unlock();
-        try {
-            ExecuteBatch(batch);
-        } catch (...) {
-            for (WriteTask* t : batch) t->error = std::current_exception();  // no connection at all
-        }
-        lock.lock();
-        for (WriteTask* t : batch) {
-            t->done = true;
-            if (t != &task) t->wake.notify_one();
-        }
-        if (!task.done) continue;
-        if (m_queue.empty()) {
-            m_batchRunning = false;
-        } else {
-            // The first one waiting leads the next batch.
-            m_queue.front()->lead = true;
-            m_queue.front()->wake.notify_one();
-        }
-    }
-}
-
-void SqlStorage::ExecuteBatch(const std::vector<WriteTask*>& batch) {
-    for (int attempt = 0;; ++attempt) {
-        auto s = m_pool.Acquire();
-        try {
-            s->Begin(true);
-        } catch (const SqlError& e) {
-            // Another process holds the file's write lock.
-            if (e.kind() == SqlError::Kind::Busy && attempt < 5) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(5 << attempt));
-                continue;
-            }
-            for (WriteTask* t : batch) t->error = std::current_exception();
-            return;
-        }
-        try {
-            for (WriteTask* t : batch) {
-                s->Exec("SAVEPOINT task", {});
-                try {
-                    t->run(*s);
-                    s->Exec("RELEASE task", {});
-                } catch (...) {
-                    t->error = std::current_exception();
-                    s->Exec("ROLLBACK TO task", {});
-                    s->Exec("RELEASE task", {});
-                }
-            }
-            s->Commit();
-        } catch (const SqlError& e) {
-            s->Rollback();
-            if (e.kind() == SqlError::Kind::Other && !s->Healthy()) s.MarkBroken();
-            for (WriteTask* t : batch) t->error = std::current_exception();
-        }
-        return;
-    }
-}
+SqlStorage::~SqlStorage() = default;
 
 template <class Fn>
 auto SqlStorage::InTx(bool write, Fn&& fn) -> decltype(fn(std::declval<SqlSession&>())) {
     using Result = decltype(fn(std::declval<SqlSession&>()));
     if (t_ambient.owner == this && (t_ambient.write || !write)) return fn(*t_ambient.session);
-    if (write && m_serializeWrites) {
-        WriteTask task;
+    if (write && m_writes) {
         if constexpr (std::is_void_v<Result>) {
-            task.run = [&](SqlSession& s) { fn(s); };
-            RunBatched(task);
-            if (task.error) std::rethrow_exception(task.error);
+            m_writes->Run([&](SqlSession& s) { fn(s); });
             return;
         } else {
             std::optional<Result> result;
-            task.run = [&](SqlSession& s) { result.emplace(fn(s)); };
-            RunBatched(task);
-            if (task.error) std::rethrow_exception(task.error);
+            m_writes->Run([&](SqlSession& s) { result.emplace(fn(s)); });
             return std::move(*result);
         }
     }
@@ -438,20 +380,23 @@ ChipChange SqlStorage::ApplyChips(int64_t idx, int64_t delta, const std::string&
                                   int64_t now) {
     return InTx(true, [&](SqlSession& s) {
         ChipChange c;
-        auto a = LockAccount(s, idx);
-        if (!a) return c;
-        c.balance = a->chips;
+        // The balance alone: a charge reads nothing else of the account.
+        auto rows = s.Exec(
+            std::string("SELECT chips FROM accounts WHERE idx = $1 AND deleted = 0") + s.ForUpdate(), {idx});
+        if (rows.empty()) return c;
+        const int64_t chips = rows[0].Int(0);
+        c.balance = chips;
         int64_t applied = delta;
-        if (a->chips + delta < 0) {
+        if (chips + delta < 0) {
             if (!clampAtZero) {
                 c.outcome = Outcome::NotEnough;
                 return c;
             }
-            applied = -a->chips;
+            applied = -chips;
         }
         c.outcome = Outcome::Ok;
         c.applied = applied;
-        c.balance = a->chips + applied;
+        c.balance = chips + applied;
         if (applied != 0) {
             s.Exec("UPDATE accounts SET chips = $1 WHERE idx = $2", {c.balance, idx});
             WriteLedger(s, idx, applied, reason, c.balance, now);
@@ -716,15 +661,33 @@ bool SqlStorage::TicketValid(const std::string& hash, int64_t idx, const std::st
 std::optional<RequestReply> SqlStorage::ClaimRequest(int64_t idx, const std::string& requestId,
                                                      const std::string& path, int64_t now) {
     return InTx(true, [&](SqlSession& s) -> std::optional<RequestReply> {
-        // Two servers claiming at once: the database's key lets exactly one insert through.
-        auto claimed = s.Exec(
-            "INSERT INTO request_replies (idx, request_id, path, at) VALUES ($1, $2, $3, $4) "
-            "ON CONFLICT (idx, request_id) DO NOTHING RETURNING idx",
-            {idx, requestId, path, now});
-        if (!claimed.empty()) return std::nullopt;
-        auto rows =
-            s.Exec("SELECT path, status, body FROM request_replies WHERE idx = $1 AND request_id = $2",
-                   {idx, requestId});
+        static const std::string kFind =
+            "SELECT path, status, body FROM request_replies WHERE idx = $1 AND request_id = $2";
+        SqlRows rows;
+        if (s.dialect() == Dialect::Sqlite) {
+            // The transaction holds the database's write lock from its start, so looking first is
+            // safe, and cheaper than an insert that returns rows (SQLite keeps those in a table of
+            // their own).
+            if (t_claim.Is(this, idx, requestId)) return RequestReply{t_claim.path, false, 0, ""};
+            rows = s.Exec(kFind, {idx, requestId});
+            if (rows.empty()) {
+                if (t_ambient.owner == this && t_ambient.write) {
+                    t_claim = PendingClaim{this, idx, requestId, path, now};
+                } else {
+                    s.Exec("INSERT INTO request_replies (idx, request_id, path, at) VALUES ($1, $2, $3, $4)",
+                           {idx, requestId, path, now});
+                }
+                return std::nullopt;
+            }
+        } else {
+            // Two servers claiming at once: the database's key lets exactly one insert through.
+            auto claimed = s.Exec(
+                "INSERT INTO request_replies (idx, request_id, path, at) VALUES ($1, $2, $3, $4) "
+                "ON CONFLICT (idx, request_id) DO NOTHING RETURNING idx",
+                {idx, requestId, path, now});
+            if (!claimed.empty()) return std::nullopt;
+            rows = s.Exec(kFind, {idx, requestId});
+        }
         RequestReply r;
         if (rows.empty()) return r;  // forgotten in between: treat as still running
         r.path = rows[0].Text(0);
@@ -738,6 +701,15 @@ std::optional<RequestReply> SqlStorage::ClaimRequest(int64_t idx, const std::str
 void SqlStorage::FinishRequest(int64_t idx, const std::string& requestId, int status,
                                const std::string& body) {
     InTx(true, [&](SqlSession& s) {
+        if (t_claim.Is(this, idx, requestId)) {
+            s.Exec(
+                "INSERT INTO request_replies (idx, request_id, path, at, status, body) VALUES ($1, $2, $3, "
+                "$4, "
+                "$5, $6)",
+                {idx, requestId, t_claim.path, t_claim.at, int64_t{status}, body});
+            t_claim = PendingClaim{};
+            return;
+        }
         s.Exec("UPDATE request_replies SET status = $1, body = $2 WHERE idx = $3 AND request_id = $4",
                {int64_t{status}, body, idx, requestId});
     });
@@ -760,6 +732,10 @@ void SqlStorage::InOneTransaction(const std::function<void()>& fn) {
     // there, around this task alone.
     InTx(true, [&](SqlSession& s) {
         AmbientScope scope(Ambient{this, &s, true});
+        // A claim never finished (the change threw) is undone with the change.
+        struct ForgetClaim {
+            ~ForgetClaim() { t_claim = PendingClaim{}; }
+        } forget;
         fn();
     });
 }
@@ -767,7 +743,7 @@ void SqlStorage::InOneTransaction(const std::function<void()>& fn) {
 void SqlStorage::InOneRead(const std::function<void()>& fn) {
     // Only where a read transaction is cheap (SQLite, the one with group commit): on PostgreSQL a
     // lone read commits by itself in one round trip, and BEGIN and COMMIT would add two.
-    if (t_ambient.owner == this || !m_serializeWrites) return fn();
+    if (t_ambient.owner == this || !m_writes) return fn();
     InTx(false, [&](SqlSession& s) {
         AmbientScope scope(Ambient{this, &s, false});
         fn();
@@ -785,19 +761,30 @@ void SqlStorage::ChangeShared(const std::vector<std::string>& keys, int64_t now,
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
     InTx(true, [&](SqlSession& s) {
+        // SQLite's write transaction already locks the whole database: no row to lock first.
+        const bool lockRows = s.dialect() != Dialect::Sqlite;
         std::vector<std::string> values(keys.size());
+        std::vector<bool> stored(keys.size(), lockRows);
+        std::vector<int64_t> expiry(keys.size(), -1);
         for (size_t i : order) {
             // A row is there to lock; a sweep deleting it in between only means trying again.
             for (;;) {
-                s.Exec(
-                    "INSERT INTO shared_state (name, value, expires_at) VALUES ($1, '', 0) "
-                    "ON CONFLICT (name) DO NOTHING",
-                    {keys[i]});
+                if (lockRows) {
+                    s.Exec(
+                        "INSERT INTO shared_state (name, value, expires_at) VALUES ($1, '', 0) "
+                        "ON CONFLICT (name) DO NOTHING",
+                        {keys[i]});
+                }
                 auto rows = s.Exec(
                     std::string("SELECT value, expires_at FROM shared_state WHERE name = $1") + s.ForUpdate(),
                     {keys[i]});
-                if (rows.empty()) continue;
+                if (rows.empty()) {
+                    if (lockRows) continue;
+                    break;
+                }
+                stored[i] = true;
                 const int64_t at = rows[0].Int(1);
+                expiry[i] = at;
                 values[i] = at != 0 && at <= now ? std::string() : rows[0].Text(0);
                 break;
             }
@@ -805,9 +792,15 @@ void SqlStorage::ChangeShared(const std::vector<std::string>& keys, int64_t now,
         change(values);
         for (size_t i : order) {
             if (values[i].empty()) {
-                s.Exec("DELETE FROM shared_state WHERE name = $1", {keys[i]});
-            } else {
+                if (stored[i]) s.Exec("DELETE FROM shared_state WHERE name = $1", {keys[i]});
+            } else if (stored[i] && expiry[i] == expiresAt) {
+                // The same expiry (many changes a second): the expiry index is left alone.
+                s.Exec("UPDATE shared_state SET value = $1 WHERE name = $2", {values[i], keys[i]});
+            } else if (stored[i]) {
                 s.Exec("UPDATE shared_state SET value = $1, expires_at = $2 WHERE name = $3",
+                       {values[i], expiresAt, keys[i]});
+            } else {
+                s.Exec("INSERT INTO shared_state (value, expires_at, name) VALUES ($1, $2, $3)",
                        {values[i], expiresAt, keys[i]});
             }
         }

@@ -1,15 +1,12 @@
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
-#include <exception>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "backend/storage/board_cache.h"
+#include "backend/storage/group_commit.h"
 #include "backend/storage/session_pool.h"
 #include "backend/storage/storage.h"
 
@@ -19,9 +16,10 @@ namespace backend {
 // speak; the driver supplies the locking flavour (BEGIN IMMEDIATE or SELECT ... FOR UPDATE).
 class SqlStorage : public Storage {
 public:
-    // serializeWrites: write transactions of this process go through one group-commit queue (SQLite
-    // has one writer anyway; queuing is fairer and faster than its busy-wait sleeps).
-    SqlStorage(SessionPool::Factory factory, int poolSize, bool serializeWrites);
+    // writes: write transactions of this process go through one group commit (SQLite has one writer
+    // anyway; queuing is fairer and faster than its busy-wait sleeps). Without, each has its own.
+    SqlStorage(SessionPool::Factory factory, int poolSize, std::unique_ptr<GroupCommit> writes = nullptr);
+    ~SqlStorage() override;
 
     int64_t CreateAccount(const NewAccount& a, int64_t now) override;
     std::optional<Account> GetAccount(int64_t idx) override;
@@ -88,26 +86,10 @@ private:
     template <class Fn>
     auto Run(Fn&& fn) -> decltype(fn(std::declval<SqlSession&>()));
 
-    // Group commit for SQLite: write transactions queue up, and whoever finds no batch running takes
-    // every queued one into a single database transaction (each in its own savepoint) and commits
-    // once. One disk flush then answers many requests, and nothing is answered before its flush.
-    struct WriteTask {
-        std::function<void(SqlSession&)> run;
-        std::exception_ptr error;
-        bool done = false;
-        bool lead = false;  // handed the next batch by the one before
-        std::condition_variable wake;
-    };
-    void RunBatched(WriteTask& task);
-    void ExecuteBatch(const std::vector<WriteTask*>& batch);
     static int64_t BoardVersion(SqlSession& s);
 
     SessionPool m_pool;
-    bool m_serializeWrites;
-    std::mutex m_queueMutex;
-    std::condition_variable m_queueCv;
-    std::deque<WriteTask*> m_queue;
-    bool m_batchRunning = false;
+    std::unique_ptr<GroupCommit> m_writes;
     BoardCache m_boards;
 };
 

@@ -21,11 +21,18 @@ SqlError::Kind KindOf(int rc) {
 
 }  // namespace
 
-SqliteSession::SqliteSession(const std::string& path) {
-    // SQLite's memory statistics take one process-wide lock on every allocation, which every
-    // connection's thread then queues for; nothing here reads them.
-    static const int kNoMemoryStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
-    (void)kNoMemoryStatistics;
+SqliteSession::SqliteSession(const std::string& path, Sync sync) {
+    static const bool kConfigured = [] {
+        // SQLite's memory statistics take one process-wide lock on every allocation, which every
+        // connection's thread then queues for; nothing here reads them.
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        // A savepoint's undo pages stay in memory, in small pieces: with a spill size the whole size is
+        // taken and given back per savepoint, and giving it back trims the heap (a TLB shootdown on
+        // every core the process runs on), once per write of a group commit.
+        sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, -1);
+        return true;
+    }();
+    (void)kConfigured;
     int rc = sqlite3_open_v2(path.c_str(), &m_db,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
@@ -36,8 +43,16 @@ SqliteSession::SqliteSession(const std::string& path) {
     }
     sqlite3_busy_timeout(m_db, 10000);
     sqlite3_extended_result_codes(m_db, 1);
-    // FULL: an answered update survives a crash of the machine, not only of the process.
+    // FULL: an answered update survives a crash of the machine, not only of the process. NORMAL still
+    // flushes the log before a checkpoint copies it into the database, so nothing is ever torn.
     ExecScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
+    // Only a write-ahead log can be flushed after the commit; a database that refused the mode (one in
+    // memory, a file system without shared memory) keeps flushing on commit.
+    if (sync == Sync::FlushLater && !WalPath().empty()) {
+        // The one writing connection also copies the log into the database less often: a page written
+        // by many commits is copied once per checkpoint, and each checkpoint costs two flushes.
+        ExecScript("PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=10000;");
+    }
 }
 
 SqliteSession::~SqliteSession() {
@@ -81,7 +96,8 @@ SqlRows SqliteSession::Exec(const std::string& sql, const std::vector<SqlValue>&
         } else if (auto p = std::get_if<double>(&v)) {
             rc = sqlite3_bind_double(stmt, at, *p);
         } else if (auto p = std::get_if<std::string>(&v)) {
-            rc = sqlite3_bind_text(stmt, at, p->data(), static_cast<int>(p->size()), SQLITE_TRANSIENT);
+            // params outlive the statement's steps, and the next use clears the bindings first.
+            rc = sqlite3_bind_text(stmt, at, p->data(), static_cast<int>(p->size()), SQLITE_STATIC);
         } else {
             rc = sqlite3_bind_null(stmt, at);
         }
@@ -143,6 +159,21 @@ void SqliteSession::Commit() {
 }
 void SqliteSession::Rollback() {
     if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+std::string SqliteSession::WalPath() const {
+    sqlite3_stmt* stmt = nullptr;
+    bool wal = false;
+    if (sqlite3_prepare_v2(m_db, "PRAGMA journal_mode", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW) {
+        const auto mode = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        wal = mode && std::string(mode) == "wal";
+    }
+    sqlite3_finalize(stmt);
+    const char* name = sqlite3_db_filename(m_db, "main");
+    if (!wal || !name || !*name) return "";
+    const char* path = sqlite3_filename_wal(name);
+    return path ? path : "";
 }
 
 bool SqliteSession::Healthy() {

@@ -14,7 +14,11 @@ namespace backend {
 // one process (or several processes) share the file. Prepared statements are cached by their text.
 class SqliteSession : public SqlSession {
 public:
-    explicit SqliteSession(const std::string& path);
+    // FlushOnCommit: COMMIT returns once the transaction is on the disk. FlushLater: COMMIT only writes
+    // the log, and whoever answers for the transaction flushes it (WalFlush) before answering; the
+    // database stays whole after a crash either way.
+    enum class Sync { FlushOnCommit, FlushLater };
+    explicit SqliteSession(const std::string& path, Sync sync = Sync::FlushOnCommit);
     ~SqliteSession() override;
     SqliteSession(const SqliteSession&) = delete;
     SqliteSession& operator=(const SqliteSession&) = delete;
@@ -27,6 +31,8 @@ public:
     void Rollback() override;
     const char* ForUpdate() const override { return ""; }
     bool Healthy() override;
+    // Where SQLite keeps this database's write-ahead log; "" when it keeps none.
+    std::string WalPath() const;
 
 private:
     // A prepared statement and where each of $1, $2, ... binds (0: the text does not use it).
