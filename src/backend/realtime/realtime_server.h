@@ -13,6 +13,7 @@
 
 #include "backend/realtime/matchmaking_directory.h"
 #include "backend/realtime/outbox.h"
+#include "backend/realtime/peer_window.h"
 #include "backend/realtime/room.h"
 #include "backend/realtime/worker_inbox.h"
 #include "engine/net/protocol.h"
@@ -35,6 +36,10 @@ struct ServerOptions {
     int statusIntervalSeconds = 60;
     // Service threads, each with its own ENet host on the port; the caller of Poll() serves the first.
     int threads = 1;
+    // After a service that found work, a thread lets its socket gather datagrams until this long after
+    // that service began, so that one service, and ENet's walk over the peers with it, carries many
+    // records. 0: serve again at once.
+    int gatherUs = 1000;
 };
 
 // billiards-realtime: the ENet hosts of its service threads, the sessions of their peers, the rooms
@@ -87,6 +92,7 @@ private:
         std::mutex lock;  // host and sessions
         size_t index = 0;
         _ENetHost* host = nullptr;
+        std::unique_ptr<PeerWindow> window;  // of host
         std::map<SessionId, Session> sessions;
         SessionId nextSerial = 1;
         WorkerInbox inbox;
@@ -106,7 +112,8 @@ private:
     Worker& WorkerOf(SessionId id) { return *m_workers[id % m_workers.size()]; }
     // What the thread's inbox holds, handed to its peers; first, so that it keeps its place before
     // anything the thread sends itself.
-    void DeliverInbox(Worker& w);
+    // Returns whether it handed anything over.
+    bool DeliverInbox(Worker& w);
     void Serve(Worker& w, int waitMs);
     void OnConnect(Worker& w, _ENetPeer* peer);
     bool ServeOnce(Worker& w);
