@@ -190,8 +190,8 @@ bool RealtimeServer::ServeOnce(Worker& w) {
     return busy;
 }
 
-bool RealtimeServer::DeliverInbox(Worker& w) {
-    if (!w.inbox.Pending()) return false;
+void RealtimeServer::DeliverInbox(Worker& w, bool lent) {
+    if (!w.inbox.Pending()) return;
     w.inbox.Take(w.taken, w.takenBytes);
     for (const WorkerInbox::Item& item : w.taken) {
         auto it = w.sessions.find(item.to);
@@ -201,8 +201,9 @@ bool RealtimeServer::DeliverInbox(Worker& w) {
                                                 stream ? 0 : ENET_PACKET_FLAG_RELIABLE);
         if (enet_peer_send(it->second.peer, stream ? kChannelStream : kChannelReliable, packet) != 0)
             enet_packet_destroy(packet);
+        else if (lent)
+            FlushPeer(w.host, it->second.peer);
     }
-    return true;
 }
 
 // ENet backs off its resends exponentially, so its own time-out fires well after the configured one.
@@ -298,15 +299,14 @@ void RealtimeServer::Send(std::span<const SessionId> to, std::span<const uint8_t
                 w.inbox.Push(id, bytes, delivery);
                 continue;
             }
-            // What the inbox held is for any of the host's peers: then the whole host goes out.
-            const bool others = DeliverInbox(w);
+            DeliverInbox(w, true);
             auto it = w.sessions.find(id);
-            if (it != w.sessions.end() && !it->second.kicked) {
-                ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), flags);
-                if (enet_peer_send(it->second.peer, channel, packet) != 0) enet_packet_destroy(packet);
-                if (!others) FlushPeer(w.host, it->second.peer);
-            }
-            if (others) enet_host_flush(w.host);
+            if (it == w.sessions.end() || it->second.kicked) continue;
+            ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), flags);
+            if (enet_peer_send(it->second.peer, channel, packet) != 0)
+                enet_packet_destroy(packet);
+            else
+                FlushPeer(w.host, it->second.peer);
             continue;
         }
         auto it = w.sessions.find(id);

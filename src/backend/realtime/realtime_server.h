@@ -112,8 +112,8 @@ private:
     Worker& WorkerOf(SessionId id) { return *m_workers[id % m_workers.size()]; }
     // What the thread's inbox holds, handed to its peers; first, so that it keeps its place before
     // anything the thread sends itself.
-    // Returns whether it handed anything over.
-    bool DeliverInbox(Worker& w);
+    // Another thread that lent the host sends each message at once, and walks no other peer.
+    void DeliverInbox(Worker& w, bool lent = false);
     void Serve(Worker& w, int waitMs);
     void OnConnect(Worker& w, _ENetPeer* peer);
     bool ServeOnce(Worker& w);
