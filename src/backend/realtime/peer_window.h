@@ -1,25 +1,31 @@
 // ENet walks every peer slot of a host, used or not, each time it services or flushes the host: with
 // slots for a thousand peers and a few hundred connected, most of a relayed record's cost is that
-// walk. The window keeps the host's peer count just past its highest used slot, with room for every
-// connection one service can accept, so the walks cover the used slots only.
+// walk. The window keeps the host's peer count just past its highest used slot, so the walks cover
+// the used slots only. ENet shows the window every datagram it reads before it handles it, and one
+// that asks to connect opens the window over a free slot first.
 #pragma once
 
 #include <cstddef>
 
 struct _ENetHost;
 struct _ENetPeer;
+struct _ENetEvent;
 
 namespace backend::realtime {
 
 class PeerWindow {
 public:
-    // One service reads at most this many datagrams, each of which can take one new slot.
-    static constexpr size_t kMargin = 256;
+    // Free slots kept above the highest used one.
+    static constexpr size_t kMargin = 16;
 
-    // Takes the host's slots as the most the window may open to, and closes it to the margin.
+    // Takes the host's slots as the most the window may open to, and closes it to the margin. The
+    // host's intercept is the window's from now on.
     explicit PeerWindow(_ENetHost* host);
-    // After each service: takes in the slots new connections took, so that there is again the
-    // margin above them. ENet gives a new connection the lowest free slot.
+    ~PeerWindow();
+    PeerWindow(const PeerWindow&) = delete;
+    PeerWindow& operator=(const PeerWindow&) = delete;
+
+    // Takes in the slots new connections took. ENet gives a new connection the lowest free slot.
     void Grow();
     // Now and then: gives back free slots at the top that peers left.
     void Shrink();
@@ -29,6 +35,7 @@ public:
     size_t Used() const { return m_top; }  // one past the highest slot in use
 
 private:
+    static int OnDatagram(_ENetHost* host, _ENetEvent* event);
     void Fit();
     _ENetHost* m_host;
     size_t m_slots;

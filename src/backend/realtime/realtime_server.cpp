@@ -51,7 +51,7 @@ RealtimeServer::~RealtimeServer() {
     for (auto& w : m_workers)
         if (w->thread.joinable()) w->thread.join();
     for (auto& w : m_workers) {
-        if (w->window) w->window->OpenFully();
+        w->window.reset();  // before its host
         enet_host_destroy(w->host);
     }
 }
