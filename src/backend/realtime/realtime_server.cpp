@@ -291,9 +291,9 @@ void RealtimeServer::Send(std::span<const SessionId> to, std::span<const uint8_t
     for (SessionId id : to) {
         Worker& w = WorkerOf(id);
         if (&w != here) {
-            // A thread asleep on its socket lends its host, so the message goes out now instead of
-            // after a wake-up; a busy one finds it in its inbox. Never waiting for a host while a room
-            // is held keeps the locks free of cycles.
+            // A thread that is not serving (asleep, or letting datagrams gather) lends its host, so the
+            // message goes out now instead of after a wake-up; a busy one finds it in its inbox. Never
+            // waiting for a host while a room is held keeps the locks free of cycles.
             std::unique_lock hostLock(w.lock, std::try_to_lock);
             if (!hostLock.owns_lock()) {
                 w.inbox.Push(id, bytes, delivery);

@@ -48,9 +48,9 @@ struct ServerOptions {
 // Threads: a peer stays on the thread whose socket the kernel gave its datagrams to, and its session
 // with it; whatever a session asks is handled on that thread. A room is shared by its members'
 // threads under its own lock, so its messages keep one order; what it sends to a member on another
-// thread goes out through that thread's host when the thread sleeps, else through its inbox. Finding,
-// creating, joining and leaving rooms, the directory and the room list take one lobby lock, so two players
-// asking at once still meet.
+// thread goes out through that thread's host when the thread is not serving, else through its
+// inbox. Finding, creating, joining and leaving rooms, the directory and the room list take one lobby
+// lock, so two players asking at once still meet.
 class RealtimeServer : public Outbox {
 public:
     RealtimeServer(ServerOptions options, MatchmakingDirectory& directory);
