@@ -17,7 +17,7 @@ namespace {
 
 constexpr size_t kFullNoticeSlots = 64;
 constexpr int kSocketBufferBytes = 32 << 20;
-// ENet reads at most 256 datagrams a service: a service that read this many left more behind.
+// ENet reads at most 256 datagrams a service: one that read half as many may have left more behind.
 constexpr uint32_t kBacklogDatagrams = 128;
 
 std::string PeerAddress(const ENetPeer* peer) {
