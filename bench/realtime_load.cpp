@@ -4,6 +4,10 @@
 //   bench_realtime_load [--rooms 10,50,100] [--seconds 5] [--threads 4] [--max-clients 4000]
 //                       [--record-bytes 1024]   (a played match's records average about 550 bytes)
 //                       [--server-threads N]    (billiards-realtime's --threads; default its own)
+//                       [--server PATH]         (the billiards-realtime to measure; default this build's)
+//                       [--baseline PATH]       (another billiards-realtime measured in the same run, first)
+//                       [--server-arg ARG]...   (passed on to --server's, not to the baseline)
+//                       [--no-echo]             (leaves out the bare ENet relay)
 #include <enet/enet.h>
 #include <signal.h>
 #include <spdlog/spdlog.h>
@@ -205,11 +209,19 @@ bool SetUpEcho(std::vector<std::unique_ptr<Pair>>& pairs, int rooms, uint16_t po
     return true;
 }
 
-Result Run(bool realtime, int rooms, double seconds, int threads, const std::string& maxClients,
+// A service to measure: the bare ENet relay when path is empty.
+struct Server {
+    std::string name;
+    std::string path;
+    std::vector<std::string> args;
+};
+
+Result Run(const Server& target, int rooms, double seconds, int threads, const std::string& maxClients,
            const std::string& serverThreads) {
     Result r;
+    const bool realtime = !target.path.empty();
     std::vector<std::string> argv =
-        realtime ? std::vector<std::string>{REALTIME_SERVER_PATH, "--port", "0", "--bind", "127.0.0.1",
+        realtime ? std::vector<std::string>{target.path, "--port", "0", "--bind", "127.0.0.1",
                                             "--status-interval", "0", "--max-clients", maxClients,
                                             // every bench client comes from loopback
                                             "--max-per-address", maxClients}
@@ -218,6 +230,7 @@ Result Run(bool realtime, int rooms, double seconds, int threads, const std::str
         argv.push_back("--threads");
         argv.push_back(serverThreads);
     }
+    argv.insert(argv.end(), target.args.begin(), target.args.end());
     ChildProcess server(argv);
     uint16_t port = StartedPort(server);
     if (port == 0) return r;
@@ -319,8 +332,20 @@ int main(int argc, char** argv) {
     int threads = 4;
     std::string maxClients = "4000";
     std::string serverThreads;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    Server ours{"billiards-realtime", REALTIME_SERVER_PATH, {}};
+    std::string baseline;
+    bool echo = true;
+    for (int i = 1; i < argc; i += 2) {
         std::string a = argv[i];
+        if (a == "--no-echo") {
+            echo = false;
+            --i;
+            continue;
+        }
+        if (i + 1 >= argc) break;
+        if (a == "--server") ours.path = argv[i + 1];
+        if (a == "--baseline") baseline = argv[i + 1];
+        if (a == "--server-arg") ours.args.push_back(argv[i + 1]);
         if (a == "--rooms") rooms = ParseList(argv[i + 1]);
         if (a == "--seconds") seconds = std::stod(argv[i + 1]);
         if (a == "--record-bytes") g_recordBytes = std::stoul(argv[i + 1]);
@@ -336,11 +361,18 @@ int main(int argc, char** argv) {
         std::printf("load average at the start: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
     std::printf("%6s  %-18s %10s %8s %8s %12s %12s\n", "rooms", "server", "records/s", "p50 ms", "p99 ms",
                 "server CPU %", "client CPU %");
-    int best[2] = {0, 0};
+    std::vector<Server> servers;
+    if (!baseline.empty()) {
+        servers.push_back(Server{"baseline", baseline, {}});
+        ours.name = "this build";
+    }
+    servers.push_back(ours);
+    if (echo) servers.push_back(Server{"bare ENet relay", "", {}});
+    std::vector<int> best(servers.size(), 0);
     for (int n : rooms) {
-        for (int kind = 0; kind < 2; ++kind) {
-            Result r = Run(kind == 0, n, seconds, threads, maxClients, serverThreads);
-            const char* name = kind == 0 ? "billiards-realtime" : "bare ENet relay";
+        for (size_t kind = 0; kind < servers.size(); ++kind) {
+            Result r = Run(servers[kind], n, seconds, threads, maxClients, serverThreads);
+            const char* name = servers[kind].name.c_str();
             if (!r.ok) {
                 std::printf("%6d  %-18s %10s\n", n, name, "failed");
                 continue;
@@ -353,8 +385,9 @@ int main(int argc, char** argv) {
     }
     if (getloadavg(load, 3) == 3)
         std::printf("load average at the end: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
-    std::printf(
-        "largest N with p99 under 10 ms: billiards-realtime %d, bare ENet relay %d (of those tried)\n",
-        best[0], best[1]);
+    std::printf("largest N with p99 under 10 ms (of those tried):");
+    for (size_t kind = 0; kind < servers.size(); ++kind)
+        std::printf("%s %s %d", kind ? "," : "", servers[kind].name.c_str(), best[kind]);
+    std::printf("\n");
     return 0;
 }

@@ -76,6 +76,11 @@ int main(int argc, char** argv) {
                    "service threads, each with its own socket on the port (default: the cores, at most 8)")
         ->capture_default_str()
         ->check(CLI::Range(1, 64));
+    app.add_option(
+           "--gather-us", options.gatherUs,
+           "after a busy service, microseconds a thread lets datagrams gather before the next (0: none)")
+        ->capture_default_str()
+        ->check(CLI::Range(0, 20000));
     app.add_option("--log-level", logLevel, "trace, debug, info, warn or error")->capture_default_str();
     CLI11_PARSE(app, argc, argv);
 

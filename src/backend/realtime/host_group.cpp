@@ -55,6 +55,13 @@ std::vector<ENetHost*> BindShared(const ENetAddress& address, size_t count, size
 
 }  // namespace
 
+void SetSocketBuffers(int fd, int bytes) {
+    if (::setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes) != 0)
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+    if (::setsockopt(fd, SOL_SOCKET, SO_SNDBUFFORCE, &bytes, sizeof bytes) != 0)
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes);
+}
+
 std::vector<ENetHost*> CreateHostGroup(const std::string& bindAddress, uint16_t port, size_t count,
                                        size_t peerSlots, size_t channels) {
     ENetAddress address{};

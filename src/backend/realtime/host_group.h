@@ -18,4 +18,8 @@ namespace backend::realtime {
 std::vector<_ENetHost*> CreateHostGroup(const std::string& bindAddress, uint16_t port, size_t count,
                                         size_t peerSlots, size_t channels);
 
+// Socket buffers of the given size, past the system's cap where the process may do so: a burst
+// that overflows the receive buffer costs dropped datagrams, and ENet's resends of them back off.
+void SetSocketBuffers(int socketFd, int bytes);
+
 }  // namespace backend::realtime

@@ -16,6 +16,9 @@ using namespace engine::net::proto;
 namespace {
 
 constexpr size_t kFullNoticeSlots = 64;
+constexpr int kSocketBufferBytes = 32 << 20;
+// ENet reads at most 256 datagrams a service: one that read half as many may have left more behind.
+constexpr uint32_t kBacklogDatagrams = 128;
 
 std::string PeerAddress(const ENetPeer* peer) {
     char host[64] = "?";
@@ -47,7 +50,10 @@ RealtimeServer::~RealtimeServer() {
     m_stopWorkers = true;
     for (auto& w : m_workers)
         if (w->thread.joinable()) w->thread.join();
-    for (auto& w : m_workers) enet_host_destroy(w->host);
+    for (auto& w : m_workers) {
+        w->window.reset();  // before its host
+        enet_host_destroy(w->host);
+    }
 }
 
 bool RealtimeServer::Start() {
@@ -66,9 +72,10 @@ bool RealtimeServer::Start() {
         // ENet would otherwise reassemble packets of up to 32 MiB for anyone who asks.
         host->maximumPacketSize = kMaxClientPacket;
         host->duplicatePeers = std::max<size_t>(1, m_options.maxPerAddress);
-        // Room for bursts: a datagram dropped by a full socket buffer costs a resend with back-off.
-        enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, 8 << 20);
-        enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, 8 << 20);
+        // Room for bursts: a datagram dropped by a full socket buffer costs a resend with back-off. A
+        // thread that is kept from its socket for a moment gets a burst of clients' datagrams.
+        SetSocketBuffers(host->socket, kSocketBufferBytes);
+        w->window = std::make_unique<PeerWindow>(host);
         m_workers.push_back(std::move(w));
     }
     for (auto& w : m_workers) {
@@ -119,7 +126,10 @@ void RealtimeServer::Poll(int waitMs) {
 void RealtimeServer::Serve(Worker& w, int waitMs) {
     t_worker = &w;
     std::unique_lock lock(w.lock);
-    if (!ServeOnce(w)) {
+    const auto start = std::chrono::steady_clock::now();
+    const uint32_t received = w.host->totalReceivedPackets;
+    const bool busy = ServeOnce(w);
+    if (!busy) {
         // Asleep, the thread leaves its host to other threads that send to its peers.
         lock.unlock();
         w.inbox.Wait(w.host->socket, waitMs);
@@ -127,13 +137,25 @@ void RealtimeServer::Serve(Worker& w, int waitMs) {
         ServeOnce(w);
     }
     DropSilentPeers(w);
+    // Busy: the next service waits for the datagrams of a moment, so that every walk over the peers
+    // carries many. Meanwhile other threads send to these peers through the host themselves. A backlog
+    // is served at once.
+    const bool backlog = w.host->totalReceivedPackets - received >= kBacklogDatagrams;
+    const auto gather = std::min(std::chrono::microseconds(m_options.gatherUs),
+                                 std::chrono::microseconds(std::chrono::milliseconds(waitMs)));
+    if (busy && !backlog && gather.count() > 0) {
+        lock.unlock();
+        std::this_thread::sleep_until(start + gather);
+    }
 }
 
 bool RealtimeServer::ServeOnce(Worker& w) {
     bool busy = w.inbox.Pending();
     DeliverInbox(w);
     ENetEvent ev;
-    if (enet_host_service(w.host, &ev, 0) > 0) {
+    const int served = enet_host_service(w.host, &ev, 0);
+    w.window->Grow();
+    if (served > 0) {
         busy = true;
         do {
             switch (ev.type) {
@@ -168,7 +190,7 @@ bool RealtimeServer::ServeOnce(Worker& w) {
     return busy;
 }
 
-void RealtimeServer::DeliverInbox(Worker& w) {
+void RealtimeServer::DeliverInbox(Worker& w, bool lent) {
     if (!w.inbox.Pending()) return;
     w.inbox.Take(w.taken, w.takenBytes);
     for (const WorkerInbox::Item& item : w.taken) {
@@ -179,6 +201,8 @@ void RealtimeServer::DeliverInbox(Worker& w) {
                                                 stream ? 0 : ENET_PACKET_FLAG_RELIABLE);
         if (enet_peer_send(it->second.peer, stream ? kChannelStream : kChannelReliable, packet) != 0)
             enet_packet_destroy(packet);
+        else if (lent)
+            FlushPeer(w.host, it->second.peer);
     }
 }
 
@@ -188,6 +212,7 @@ void RealtimeServer::DropSilentPeers(Worker& w) {
     auto now = std::chrono::steady_clock::now();
     if (now - w.lastSilenceCheck < std::chrono::milliseconds(100)) return;
     w.lastSilenceCheck = now;
+    w.window->Shrink();
     enet_uint32 t = enet_time_get();
     std::vector<SessionId> silent;
     for (auto& [id, s] : w.sessions)
@@ -232,6 +257,7 @@ void RealtimeServer::Shutdown(int flushMs) {
         if (w->thread.joinable()) w->thread.join();
     size_t pending = 0;
     for (auto& w : m_workers) {
+        w->window->OpenFully();
         for (auto& [id, s] : w->sessions)
             enet_peer_disconnect(s.peer, static_cast<uint32_t>(KickReason::ServerShutdown));
         enet_host_flush(w->host);
@@ -265,20 +291,22 @@ void RealtimeServer::Send(std::span<const SessionId> to, std::span<const uint8_t
     for (SessionId id : to) {
         Worker& w = WorkerOf(id);
         if (&w != here) {
-            // A thread asleep on its socket lends its host, so the message goes out now instead of
-            // after a wake-up; a busy one finds it in its inbox. Never waiting for a host while a room
-            // is held keeps the locks free of cycles.
+            // A thread that is not serving (asleep, or letting datagrams gather) lends its host, so the
+            // message goes out now instead of after a wake-up; a busy one finds it in its inbox. Never
+            // waiting for a host while a room is held keeps the locks free of cycles.
             std::unique_lock hostLock(w.lock, std::try_to_lock);
             if (!hostLock.owns_lock()) {
                 w.inbox.Push(id, bytes, delivery);
                 continue;
             }
-            DeliverInbox(w);
+            DeliverInbox(w, true);
             auto it = w.sessions.find(id);
             if (it == w.sessions.end() || it->second.kicked) continue;
             ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), flags);
-            if (enet_peer_send(it->second.peer, channel, packet) != 0) enet_packet_destroy(packet);
-            enet_host_flush(w.host);
+            if (enet_peer_send(it->second.peer, channel, packet) != 0)
+                enet_packet_destroy(packet);
+            else
+                FlushPeer(w.host, it->second.peer);
             continue;
         }
         auto it = w.sessions.find(id);

@@ -13,6 +13,7 @@
 
 #include "backend/realtime/matchmaking_directory.h"
 #include "backend/realtime/outbox.h"
+#include "backend/realtime/peer_window.h"
 #include "backend/realtime/room.h"
 #include "backend/realtime/worker_inbox.h"
 #include "engine/net/protocol.h"
@@ -35,6 +36,10 @@ struct ServerOptions {
     int statusIntervalSeconds = 60;
     // Service threads, each with its own ENet host on the port; the caller of Poll() serves the first.
     int threads = 1;
+    // After a service that found work, a thread lets its socket gather datagrams until this long after
+    // that service began, so that one service, and ENet's walk over the peers with it, carries many
+    // records. 0: serve again at once.
+    int gatherUs = 1000;
 };
 
 // billiards-realtime: the ENet hosts of its service threads, the sessions of their peers, the rooms
@@ -43,9 +48,9 @@ struct ServerOptions {
 // Threads: a peer stays on the thread whose socket the kernel gave its datagrams to, and its session
 // with it; whatever a session asks is handled on that thread. A room is shared by its members'
 // threads under its own lock, so its messages keep one order; what it sends to a member on another
-// thread goes out through that thread's host when the thread sleeps, else through its inbox. Finding,
-// creating, joining and leaving rooms, the directory and the room list take one lobby lock, so two players
-// asking at once still meet.
+// thread goes out through that thread's host when the thread is not serving, else through its
+// inbox. Finding, creating, joining and leaving rooms, the directory and the room list take one lobby
+// lock, so two players asking at once still meet.
 class RealtimeServer : public Outbox {
 public:
     RealtimeServer(ServerOptions options, MatchmakingDirectory& directory);
@@ -87,6 +92,7 @@ private:
         std::mutex lock;  // host and sessions
         size_t index = 0;
         _ENetHost* host = nullptr;
+        std::unique_ptr<PeerWindow> window;  // of host
         std::map<SessionId, Session> sessions;
         SessionId nextSerial = 1;
         WorkerInbox inbox;
@@ -106,7 +112,8 @@ private:
     Worker& WorkerOf(SessionId id) { return *m_workers[id % m_workers.size()]; }
     // What the thread's inbox holds, handed to its peers; first, so that it keeps its place before
     // anything the thread sends itself.
-    void DeliverInbox(Worker& w);
+    // Another thread that lent the host sends each message at once, and walks no other peer.
+    void DeliverInbox(Worker& w, bool lent = false);
     void Serve(Worker& w, int waitMs);
     void OnConnect(Worker& w, _ENetPeer* peer);
     bool ServeOnce(Worker& w);
