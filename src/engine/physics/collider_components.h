@@ -4,11 +4,15 @@
 // the object's, taken at the same moments.
 #pragma once
 
+#include <typeinfo>
+#include <vector>
+
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
 
 namespace engine::physics {
 
+class CollisionHandler;
 class Rigidbody;
 
 class ColliderComponent : public Component {
@@ -47,6 +51,14 @@ private:
     PhysicsMaterial m_material;
     bool m_trigger = false;
     bool m_on = false;
+    // The object's components as the last contact found them, by position: a component still at its
+    // place with the same type is the same handler (or none) without asking the type system again.
+    struct HandlerSeen {
+        const Component* component = nullptr;
+        const std::type_info* type = nullptr;
+        CollisionHandler* handler = nullptr;
+    };
+    std::vector<HandlerSeen> m_handlersSeen;
 };
 
 class SphereCollider : public ColliderComponent {

@@ -219,6 +219,31 @@ TEST_F(PhysicsComponents, AHandlerMayDestroyItsPartner) {
     EXPECT_GT(white->transform().position().x, 1.2f) << "nothing left in its way";
 }
 
+TEST_F(PhysicsComponents, HandlersFollowTheComponentsTheObjectHasNow) {
+    struct Deaf : Component {
+        std::vector<std::string> padding[4];  // about a listener's size, so it may take the freed place
+    };
+    GameObject* white = Ball("white", 0, 0);
+    auto* first = white->AddComponent<Listener>();
+    BodyOf(white).SetVelocity({0, 0, 10});
+    Simulate(1000);
+    EXPECT_EQ(std::count(first->entered.begin(), first->entered.end(), "cushion"), 1);
+    Destroy(first);
+    app.RunFrames(1);
+    white->AddComponent<Deaf>();
+    auto* second = white->AddComponent<Listener>();
+    second->SetEnabled(false);
+    white->transform().SetLocalPosition({0, kBallY, 0});
+    BodyOf(white).SetVelocity({0, 0, 10});
+    Simulate(1000);
+    EXPECT_TRUE(second->entered.empty()) << "switched off";
+    second->SetEnabled(true);
+    white->transform().SetLocalPosition({0, kBallY, 0});
+    BodyOf(white).SetVelocity({0, 0, 10});
+    Simulate(1000);
+    EXPECT_EQ(std::count(second->entered.begin(), second->entered.end(), "cushion"), 1);
+}
+
 TEST_F(PhysicsComponents, AnInactiveBallNeitherFallsNorCollides) {
     GameObject* hidden = Ball("red2", 1, 0);
     hidden->SetActive(false);

@@ -1,6 +1,7 @@
 #include "engine/physics/physics_scene.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/physics/collider_components.h"
 #include "engine/physics/rigidbody.h"
@@ -97,6 +98,15 @@ void PhysicsScene::PullTransforms() {
     }
 }
 
+CollisionHandler* PhysicsScene::HandlerOf(ColliderComponent& self, std::size_t index, Component* comp) {
+    std::vector<ColliderComponent::HandlerSeen>& seen = self.m_handlersSeen;
+    if (index >= seen.size()) seen.resize(index + 1);
+    ColliderComponent::HandlerSeen& s = seen[index];
+    const std::type_info* type = &typeid(*comp);
+    if (s.component != comp || s.type != type) s = {comp, type, dynamic_cast<CollisionHandler*>(comp)};
+    return s.handler;
+}
+
 void PhysicsScene::Deliver() {
     if (m_pending.empty()) return;
     std::vector<Pending> pending;
@@ -106,7 +116,7 @@ void PhysicsScene::Deliver() {
         for (std::size_t i = 0; self && other && i < self->gameObject().components().size(); ++i) {
             Component* comp = self->gameObject().components()[i].get();
             if (!comp->enabled()) continue;
-            auto* handler = dynamic_cast<CollisionHandler*>(comp);
+            CollisionHandler* handler = HandlerOf(*self, i, comp);
             if (!handler) continue;
             switch (phase) {
                 case ContactPhase::Began:

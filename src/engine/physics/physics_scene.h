@@ -36,6 +36,7 @@ private:
     void PushTransforms();
     void PullTransforms();
     void Deliver();
+    static CollisionHandler* HandlerOf(ColliderComponent& self, std::size_t index, Component* comp);
 
     void Register(const Collider* c, ColliderComponent* owner);
     void Unregister(const Collider* c);
