@@ -12,7 +12,7 @@ void Transform::SetLocalRotation(Quaternion q) {
     float n = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
     m_localRotation = std::fabs(n - 1.0f) < 1e-6f ? q : q.Normalized();
     m_hasEulerHint = false;
-    ++m_changes;
+    Changed();
 }
 
 Vector3 Transform::localEulerAngles() const {
@@ -24,7 +24,7 @@ void Transform::SetLocalEulerAngles(Vector3 deg) {
     m_localRotation = Quaternion::Euler(deg);
     m_eulerHint = deg;
     m_hasEulerHint = true;
-    ++m_changes;
+    Changed();
 }
 
 Vector3 Transform::position() const {
@@ -33,7 +33,7 @@ Vector3 Transform::position() const {
 
 void Transform::SetPosition(Vector3 p) {
     m_localPosition = m_parent ? m_parent->InverseTransformPoint(p) : p;
-    ++m_changes;
+    Changed();
 }
 
 Quaternion Transform::rotation() const {
@@ -94,7 +94,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         auto div = [](float a, float b) { return b != 0 ? a / b : a; };
         m_localScale = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
     }
-    ++m_changes;
+    Changed();
     m_owner->OnParentChanged();
 }
 

@@ -24,7 +24,7 @@ public:
     Vector3 localPosition() const { return m_localPosition; }
     void SetLocalPosition(Vector3 p) {
         m_localPosition = p;
-        ++m_changes;
+        Changed();
     }
     Quaternion localRotation() const { return m_localRotation; }
     void SetLocalRotation(Quaternion q);
@@ -33,12 +33,12 @@ public:
         m_localPosition = p;
         m_localRotation = unitRotation;
         m_hasEulerHint = false;
-        ++m_changes;
+        Changed();
     }
     Vector3 localScale() const { return m_localScale; }
     void SetLocalScale(Vector3 s) {
         m_localScale = s;
-        ++m_changes;
+        Changed();
     }
     // Degrees. Returns the angles last set when the rotation has not changed since, else [0, 360).
     Vector3 localEulerAngles() const;
@@ -88,8 +88,16 @@ public:
     // Goes up whenever this transform's local position, rotation, scale or parent is set (to any value),
     // so a cache can tell in one comparison that nothing was touched. A parent's moves do not count.
     uint64_t changeStamp() const { return m_changes; }
+    // A transform a physics body follows: its changes also count in WatchedChanges, so the physics can
+    // tell in one comparison that the game touched none of them.
+    void Watch() { m_watched = true; }
+    static uint64_t WatchedChanges() { return s_watchedChanges; }
 
 private:
+    void Changed() {
+        ++m_changes;
+        if (m_watched) ++s_watchedChanges;
+    }
     friend class GameObject;
     friend struct Lifecycle;
     GameObject* m_owner;
@@ -101,6 +109,8 @@ private:
     Transform* m_parent = nullptr;
     std::vector<Transform*> m_children;
     uint64_t m_changes = 0;
+    bool m_watched = false;
+    inline static uint64_t s_watchedChanges = 0;  // the scene and its physics live on one thread
 };
 
 }  // namespace engine

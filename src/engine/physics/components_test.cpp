@@ -257,6 +257,22 @@ TEST_F(PhysicsComponents, AnInactiveBallNeitherFallsNorCollides) {
     EXPECT_NEAR(hidden->transform().position().y, kBallY, 1e-5f) << "back on the cloth";
 }
 
+TEST_F(PhysicsComponents, ABallSwitchedOffStaysPutAndComesBackWhereTheGameLeftIt) {
+    GameObject* red = Ball("red", 1, 0);
+    Simulate(20);  // handed over and written back: nothing is left to hand over
+    red->SetActive(false);
+    BodyOf(red).SetVelocity({5, 0, 0});
+    Simulate(50);
+    EXPECT_TRUE(BodyOf(red).IsSleeping()) << "an off ball's body goes back to sleep";
+    EXPECT_NEAR(BodyOf(red).Position().x, 1, 1e-4f);
+    red->transform().SetLocalPosition({-2, kBallY, 0});
+    Simulate(5);
+    red->SetActive(true);
+    Simulate(1);
+    EXPECT_NEAR(BodyOf(red).Position().x, red->transform().position().x, 1e-3f);
+    EXPECT_LT(red->transform().position().x, -1.9f) << "the body starts where the game put the ball";
+}
+
 TEST_F(PhysicsComponents, ATurnedTableCarriesItsBallsInItsOwnSpace) {
     table->transform().SetPosition({3, 0, 0});
     table->transform().SetRotation(Quaternion::Euler(0, 90, 0));

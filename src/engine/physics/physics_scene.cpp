@@ -46,7 +46,9 @@ GameObject* PhysicsScene::ObjectOf(const Collider* c) {
 }
 
 void PhysicsScene::Simulate(float dt) {
-    PushTransforms();
+    if (m_pushAll || !m_orphans.empty() || Transform::WatchedChanges() != m_pushedChanges ||
+        m_activeBodies != m_rigidbodies.size())
+        PushTransforms();
     m_pending.clear();
     m_world.Step(dt);
     PullTransforms();
@@ -60,6 +62,8 @@ void PhysicsScene::PushTransforms() {
         for (auto& c : orphans)
             if (c && !c->collider()) c->Rebuild();
     }
+    m_pushAll = false;
+    m_pushedChanges = Transform::WatchedChanges();
     for (Rigidbody* rb : m_rigidbodies) rb->Push();
 }
 
@@ -70,6 +74,7 @@ void PhysicsScene::PullTransforms() {
     Vector3 parentPos, parentScale{1, 1, 1};
     Quaternion parentRotInv;
     bool turned = false, scaled = false;
+    const std::uint64_t untouched = Transform::WatchedChanges();
     for (Rigidbody* rb : m_rigidbodies) {
         if (!rb->m_active) continue;
         const Body& b = *rb->m_body;
@@ -96,6 +101,8 @@ void PhysicsScene::PullTransforms() {
                 if (parentScale[i] != 0) local[i] /= parentScale[i];
         rb->Pull(p, q, local, turned ? parentRotInv * q : q);
     }
+    // Nothing touched since the hand-over: the poses just written need no hand-over of their own.
+    if (m_pushedChanges == untouched) m_pushedChanges = Transform::WatchedChanges();
 }
 
 CollisionHandler* PhysicsScene::HandlerOf(ColliderComponent& self, std::size_t index, Component* comp) {

@@ -43,6 +43,11 @@ private:
 
     PhysicsWorld m_world;
     std::vector<Rigidbody*> m_rigidbodies;
+    // Every step hands the bodies their transforms unless no body's transform was touched since the last
+    // hand-over, none is new or switched back on, and none is off (an off body is put back to sleep).
+    std::uint64_t m_pushedChanges = 0;  // Transform::WatchedChanges() at the last hand-over
+    std::size_t m_activeBodies = 0;
+    bool m_pushAll = true;
     // Colliders made by components, by id (ids only grow, so appending keeps the order).
     std::vector<std::pair<std::uint32_t, ColliderComponent*>> m_owners;
     struct Pending {

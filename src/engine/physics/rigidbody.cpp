@@ -11,6 +11,7 @@ void Rigidbody::Attached() {
     PhysicsScene& scene = PhysicsScene::Get();
     Transform& t = transform();
     m_transform = &t;
+    t.Watch();
     BodyDesc d;
     d.position = t.position();
     d.rotation = t.rotation();
@@ -23,12 +24,14 @@ void Rigidbody::Attached() {
     m_bodyPosition = m_body->Position();
     m_bodyRotation = m_body->Rotation();
     scene.m_rigidbodies.push_back(this);
+    scene.m_pushAll = true;  // its first Push looks
     // Colliders added before the body were scenery until now.
     for (ColliderComponent* c : gameObject().GetComponents<ColliderComponent>()) c->Rebuild();
 }
 
 Rigidbody::~Rigidbody() {
     PhysicsScene& scene = PhysicsScene::Get();
+    if (m_active) --scene.m_activeBodies;
     std::vector<ColliderComponent*> colliders;
     colliders.swap(m_colliders);
     for (ColliderComponent* c : colliders) {
@@ -45,12 +48,16 @@ Rigidbody::~Rigidbody() {
 }
 
 void Rigidbody::OnEnable() {
+    PhysicsScene& scene = PhysicsScene::Get();
+    if (!m_active) ++scene.m_activeBodies;
+    scene.m_pushAll = true;  // moves made while it was off reach the body at the next step
     m_active = true;
     m_body->WakeUp();
     for (ColliderComponent* c : m_colliders) c->ApplyEnabled();
 }
 
 void Rigidbody::OnDisable() {
+    if (m_active) --PhysicsScene::Get().m_activeBodies;
     m_active = false;
     m_body->Sleep();
     for (ColliderComponent* c : m_colliders) c->ApplyEnabled();
