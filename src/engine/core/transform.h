@@ -110,7 +110,8 @@ private:
     std::vector<Transform*> m_children;
     uint64_t m_changes = 0;
     bool m_watched = false;
-    inline static uint64_t s_watchedChanges = 0;  // the scene and its physics live on one thread
+    // Per thread: a scene and its physics live on one thread, and tools step scenes on several at once.
+    inline static thread_local uint64_t s_watchedChanges = 0;
 };
 
 }  // namespace engine
