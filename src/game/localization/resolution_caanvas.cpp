@@ -9,6 +9,8 @@ namespace {
 
 // The table's view from above keeps this share of the free space as a border.
 constexpr float kBreathing = 0.97f;
+// Canvas units kept between the thickness panel and either seat panel.
+constexpr float kSeatGap = 12;
 
 }  // namespace
 
@@ -77,9 +79,10 @@ void ResolutionCaanvas::Resolution() {
     if (m_scaler) m_scaler->matchWidthOrHeight = match;
     if (m_topScaler) m_topScaler->matchWidthOrHeight = match;
     if (m_Width) {
-        m_Width->transform().SetLocalScale(m_band == kAuthored ? engine::Vector3{1, 1, 1}
-                                                               : engine::Vector3{0.9f, 0.9f, 1});
-        m_Width->anchoredPosition = {0, IsTablet(m_band) ? -240.0f : -40.0f};
+        float size = m_band == kAuthored ? 1.0f : 0.9f, x = 0;
+        if (!IsTablet(m_band)) FitBetweenSeats(size, x);
+        m_Width->transform().SetLocalScale({size, size, 1});
+        m_Width->anchoredPosition = {x, IsTablet(m_band) ? -240.0f : -40.0f};
     }
     PlaceMenu(IsTablet(m_band));
 
@@ -94,6 +97,25 @@ void ResolutionCaanvas::Resolution() {
                             ? m_scaler->ScaleFor(static_cast<float>(m_iWidth), static_cast<float>(m_iHeight))
                             : static_cast<float>(m_iHeight) / 1080.0f;
     Frame(scale, MarginsFor(m_band));
+}
+
+// On phones the thickness panel shares the top strip with the seat panels: it is centred in the gap
+// between them and shrunk to fit, so neither covers its percentage.
+void ResolutionCaanvas::FitBetweenSeats(float& size, float& x) const {
+    if (m_Seats.size() != 2 || !m_Seats[0] || !m_Seats[1] || !m_scaler || !m_topScaler) return;
+    const float w = static_cast<float>(m_iWidth), h = static_cast<float>(m_iHeight);
+    const float seatScale = m_topScaler->ScaleFor(w, h), ownScale = m_scaler->ScaleFor(w, h);
+    if (seatScale <= 0 || ownScale <= 0) return;
+    // A panel's horizontal edge in screen pixels, from its anchor, pivot and size.
+    auto edge = [&](const engine::RectTransform& rt, float side) {
+        const float anchor = rt.anchorMin.x * w;
+        return anchor + (rt.anchoredPosition.x + (side - rt.pivot.x) * rt.sizeDelta.x) * seatScale;
+    };
+    const float left = edge(*m_Seats[0], 1), right = edge(*m_Seats[1], 0);
+    const float room = (right - left) / ownScale - 2 * kSeatGap;
+    const float width = std::max(1.0f, m_Width->sizeDelta.x);
+    size = std::clamp(room / width, 0.4f, size);
+    x = ((left + right) * 0.5f - w * 0.5f) / ownScale;
 }
 
 void ResolutionCaanvas::SetClickView(int iType) {

@@ -41,10 +41,14 @@ void PlayerInfo::Start() {
     m_fPower = m_iIndex == 0 ? 60.0f : 80.0f;
     if (onPower) onPower(m_fPower);
     if (m_iIndex == 0) {
-        if (MyInfo* me = MyInfo::current.get())
-            SetInfo(me->Info.name, me->Info.iLevel, me->Info.strFlag, me->Info.iPic);
+        // Not signed in (a table opened straight from the command line): the seat still has a name.
+        const MyInfo* me = MyInfo::current.get();
+        const std::string name =
+            me && !me->Info.name.empty() ? me->Info.name : global::GetValue("SEAT_PLAYER");
+        if (me)
+            SetInfo(name, me->Info.iLevel, me->Info.strFlag, me->Info.iPic);
         else
-            SetInfo("", 1, "kr", 1);
+            SetInfo(name, 1, "kr", 1);
     } else if (global::gameMode.iBotLevel > 0) {
         SetInfo(global::GetValue("VS_COMPUTER"), 75, "de", 1);  // the computer's seat says so
     } else {

@@ -212,6 +212,7 @@ TEST_F(TurnFlowTest, LocalTargetsAndWhatThePanelsShow) {
         SCOPED_TRACE(c.mode * 10 + c.type);
         OpenDouble(c.mode, c.type);
         EXPECT_EQ(panel[0]->m_iLimitScore, c.limit0);
+        EXPECT_FALSE(panel[0]->m_strName.empty());  // no account signed in: still a name
         EXPECT_EQ(panel[1]->m_strName, PlayerInfo::kFriendName);
         EXPECT_EQ(panel[1]->m_iLevel, 75);
         EXPECT_EQ(panel[1]->m_strFlag, "de");

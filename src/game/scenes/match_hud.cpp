@@ -338,6 +338,8 @@ MatchHudParts BuildMatchHud(engine::Scene& scene, GameManager& gm) {
         if (auto* layout = shot->GetComponent<ResolutionCaanvas>()) {
             layout->m_topScaler = scaler;
             layout->m_RightMenu = menuGroup;
+            for (PlayerInfo* seat : parts.panel)
+                layout->m_Seats.push_back(seat->GetComponent<RectTransform>());
             for (engine::Button* b :
                  {gm.m_rightMenu->m_btnExit, gm.m_rightMenu->m_btnAdjust, gm.m_rightMenu->m_btnRotation})
                 layout->m_btn.push_back(b->gameObject().GetComponent<RectTransform>());

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
@@ -98,6 +101,43 @@ TEST_F(MatchLayoutTest, NoOpaqueControlCoversTheTableInAnyBand) {
                     << ", " << table.y + table.height << "]";
             });
         EXPECT_GT(checked, 5) << "the controls were looked at";
+        SceneManager::Reset();
+    }
+}
+
+// The thickness readout takes the top centre while the player aims and the power readout sits by its
+// track: no seat panel or menu button covers either percentage.
+TEST_F(MatchLayoutTest, TheThicknessAndPowerReadoutsAreUncoveredInEveryBand) {
+    global::gameMode.iType = GameType::DoubleMode;
+    const std::pair<int, int> sizes[] = {{1280, 1024}, {1280, 960},  {1500, 1000}, {1920, 1080}, {2160, 1080},
+                                         {2960, 1440}, {2100, 1000}, {2340, 1080}, {2400, 1080}, {1600, 720}};
+    auto box = [](const char* name) {
+        GameObject* go = GameObject::Find(name);
+        EXPECT_NE(go, nullptr) << name;
+        const auto k = go ? go->GetComponent<RectTransform>()->GetWorldCorners() : std::array<Vector3, 4>{};
+        return Rect{k[0].x, k[0].y, k[2].x - k[0].x, k[2].y - k[0].y};
+    };
+    for (auto [w, h] : sizes) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        OpenWithHud(w, h);
+        GameObject::Find("Thick")->SetActive(true);
+        Canvas::ForceUpdateCanvases();
+        auto clear = [&](const char* readout, std::initializer_list<const char*> others) {
+            const Rect r = box(readout);
+            EXPECT_GE(r.x, 0) << readout;
+            EXPECT_LE(r.x + r.width, static_cast<float>(w)) << readout;
+            for (const char* other : others) {
+                const Rect p = box(other);
+                const bool overlaps = p.x < r.x + r.width - 1 && p.x + p.width > r.x + 1 &&
+                                      p.y < r.y + r.height - 1 && p.y + p.height > r.y + 1;
+                EXPECT_FALSE(overlaps)
+                    << other << " [" << p.x << ", " << p.y << " - " << p.x + p.width << ", " << p.y + p.height
+                    << "] over " << readout << " [" << r.x << ", " << r.y << " - " << r.x + r.width << ", "
+                    << r.y + r.height << "]";
+            }
+        };
+        clear("Thick", {"PlayerInfo0", "PlayerInfo1"});
+        clear("PowerText", {"Exit", "Adjust", "Rotation", "FineLeft", "FineRight"});
         SceneManager::Reset();
     }
 }

@@ -133,7 +133,8 @@ std::vector<engine::CanvasGroup*> BuildPowerSlider(Transform* canvas) {
     Image* cuePic = Picture(cueImg, Color::white(), "image/cue/Cue_0_1");
     if (cuePic->sprite.empty()) cuePic->color = Color(0.85f, 0.65f, 0.4f, 1);
 
-    RectTransform* label = Rect("PowerText", canvas, {1, 0.5f}, kCentre, {-130, 410}, {200, 60});
+    // At the track's foot: its top is under the right menu's column on phones.
+    RectTransform* label = Rect("PowerText", canvas, {1, 0.5f}, kCentre, {-130, -360}, {150, 60});
     Text* txt = Label(label, "0%", 44);
 
     auto* slider = trackGo->AddComponent<MySlider>();
