@@ -67,6 +67,8 @@ void ResolutionCaanvas::Update() {
         Resolution();
     else if (m_cam && std::fabs(m_cam->transform().eulerAngles().y - m_lastYaw) > 0.01f)
         Frame(m_lastScale, MarginsFor(m_band));
+    // The practice buttons come and go with the game (solo practice, missions).
+    if (PracticeShown() != m_bPracticeShown) PlaceTopStrip();
 }
 
 void ResolutionCaanvas::Resolution() {
@@ -78,12 +80,7 @@ void ResolutionCaanvas::Resolution() {
     const float match = MatchFor(m_band);
     if (m_scaler) m_scaler->matchWidthOrHeight = match;
     if (m_topScaler) m_topScaler->matchWidthOrHeight = match;
-    if (m_Width) {
-        float size = m_band == kAuthored ? 1.0f : 0.9f, x = 0;
-        if (!IsTablet(m_band)) FitBetweenSeats(size, x);
-        m_Width->transform().SetLocalScale({size, size, 1});
-        m_Width->anchoredPosition = {x, IsTablet(m_band) ? -240.0f : -40.0f};
-    }
+    PlaceTopStrip();
     PlaceMenu(IsTablet(m_band));
 
     // On a 16:9 phone the controls are see-through and leave the table while the player aims.
@@ -99,23 +96,51 @@ void ResolutionCaanvas::Resolution() {
     Frame(scale, MarginsFor(m_band));
 }
 
-// On phones the thickness panel shares the top strip with the seat panels: it is centred in the gap
-// between them and shrunk to fit, so neither covers its percentage.
-void ResolutionCaanvas::FitBetweenSeats(float& size, float& x) const {
-    if (m_Seats.size() != 2 || !m_Seats[0] || !m_Seats[1] || !m_scaler || !m_topScaler) return;
+// The top strip holds seat 0's panel, the practice buttons beside it, the thickness panel and seat
+// 1's panel. Narrower phones shrink the seat panels; the thickness panel is centred in the gap left
+// between the buttons (or seat 0) and seat 1, shrunk to fit, so nothing covers its percentage. Tablets
+// drop it below the seat panels.
+bool ResolutionCaanvas::PracticeShown() const {
+    if (!m_PracticeButtons || !m_PracticeButtons->gameObject().activeInHierarchy()) return false;
+    for (const engine::Transform* b : m_PracticeButtons->transform().children())
+        if (b->gameObject().activeSelf()) return true;
+    return false;
+}
+
+void ResolutionCaanvas::PlaceTopStrip() {
+    const bool tablet = IsTablet(m_band);
+    const float seatSize = m_band == kPhone16x9 ? 0.8f : m_band == kPhone2x1 ? 0.9f : 1.0f;
+    for (engine::RectTransform* seat : m_Seats)
+        if (seat) seat->transform().SetLocalScale({seatSize, seatSize, 1});
+    if (m_MissionPanel) m_MissionPanel->transform().SetLocalScale({seatSize, seatSize, 1});
+    m_bPracticeShown = PracticeShown();
+    // A horizontal edge in the top canvas's units, from the anchor, pivot, size and scale (all seat
+    // panels are anchored at the top corners).
     const float w = static_cast<float>(m_iWidth), h = static_cast<float>(m_iHeight);
-    const float seatScale = m_topScaler->ScaleFor(w, h), ownScale = m_scaler->ScaleFor(w, h);
-    if (seatScale <= 0 || ownScale <= 0) return;
-    // A panel's horizontal edge in screen pixels, from its anchor, pivot and size.
+    const float topScale = m_topScaler ? m_topScaler->ScaleFor(w, h) : 1;
+    const float topWidth = topScale > 0 ? w / topScale : w;
     auto edge = [&](const engine::RectTransform& rt, float side) {
-        const float anchor = rt.anchorMin.x * w;
-        return anchor + (rt.anchoredPosition.x + (side - rt.pivot.x) * rt.sizeDelta.x) * seatScale;
+        return rt.anchorMin.x * topWidth + rt.anchoredPosition.x +
+               (side - rt.pivot.x) * rt.sizeDelta.x * rt.transform().localScale().x;
     };
-    const float left = edge(*m_Seats[0], 1), right = edge(*m_Seats[1], 0);
-    const float room = (right - left) / ownScale - 2 * kSeatGap;
-    const float width = std::max(1.0f, m_Width->sizeDelta.x);
-    size = std::clamp(room / width, 0.4f, size);
-    x = ((left + right) * 0.5f - w * 0.5f) / ownScale;
+    const bool seats = m_Seats.size() == 2 && m_Seats[0] && m_Seats[1];
+    if (m_PracticeButtons && seats)
+        m_PracticeButtons->anchoredPosition = {edge(*m_Seats[0], 1) + kSeatGap,
+                                               m_PracticeButtons->anchoredPosition.y};
+    if (!m_Width) return;
+    float size = m_band == kAuthored ? 1.0f : 0.9f, x = 0;
+    const float ownScale = m_scaler ? m_scaler->ScaleFor(w, h) : topScale;
+    if (!tablet && seats && ownScale > 0) {
+        const float left = m_bPracticeShown ? edge(*m_PracticeButtons, 1) : edge(*m_Seats[0], 1);
+        const float right = edge(*m_Seats[1], 0);
+        // From the top canvas's units to the thickness panel's own canvas.
+        const float k = topScale / ownScale;
+        const float room = (right - left) * k - 2 * kSeatGap;
+        size = std::clamp(room / std::max(1.0f, m_Width->sizeDelta.x), 0.4f, size);
+        x = ((left + right) * 0.5f - topWidth * 0.5f) * k;
+    }
+    m_Width->transform().SetLocalScale({size, size, 1});
+    m_Width->anchoredPosition = {x, tablet ? -240.0f : -40.0f};
 }
 
 void ResolutionCaanvas::SetClickView(int iType) {

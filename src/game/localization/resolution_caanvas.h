@@ -42,9 +42,11 @@ public:
     std::vector<engine::CanvasGroup*> m_PowerGage;  // track and its label
     engine::CanvasGroup* m_Spin = nullptr;
     engine::CanvasGroup* m_RightMenu = nullptr;
-    engine::RectTransform* m_Width = nullptr;     // the thickness panel
-    std::vector<engine::RectTransform*> m_Seats;  // the two seat panels, left then right
-    std::vector<engine::RectTransform*> m_btn;    // the right menu's buttons, top to bottom
+    engine::RectTransform* m_Width = nullptr;            // the thickness panel
+    std::vector<engine::RectTransform*> m_Seats;         // the two seat panels, left then right
+    engine::RectTransform* m_PracticeButtons = nullptr;  // "move" and "again", beside seat 0
+    engine::RectTransform* m_MissionPanel = nullptr;     // in seat 0's place in missions
+    std::vector<engine::RectTransform*> m_btn;           // the right menu's buttons, top to bottom
     // The table's outline (rails included) on the plane of the rail tops.
     float m_fTableHalfX = 11.6f, m_fTableHalfZ = 6.6f, m_fRailTopY = 0;
     bool m_bMenuHideActive = false;
@@ -63,10 +65,12 @@ private:
     void Frame(float scale, const Margins& m);
     void SetAlpha(float power, float spin, float menu);
     void PlaceMenu(bool tablet);
-    void FitBetweenSeats(float& size, float& x) const;
+    void PlaceTopStrip();
+    bool PracticeShown() const;
 
     Band m_band = kAuthored;
     int m_iWidth = 0, m_iHeight = 0;
     int m_iLayouts = 0;
     float m_lastScale = 1, m_lastYaw = 0;
+    bool m_bPracticeShown = false;
 };

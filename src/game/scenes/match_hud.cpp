@@ -340,6 +340,8 @@ MatchHudParts BuildMatchHud(engine::Scene& scene, GameManager& gm) {
             layout->m_RightMenu = menuGroup;
             for (PlayerInfo* seat : parts.panel)
                 layout->m_Seats.push_back(seat->GetComponent<RectTransform>());
+            if (Transform* practice = gm.m_rightMenu->m_btnMove->transform().parent())
+                layout->m_PracticeButtons = practice->gameObject().GetComponent<RectTransform>();
             for (engine::Button* b :
                  {gm.m_rightMenu->m_btnExit, gm.m_rightMenu->m_btnAdjust, gm.m_rightMenu->m_btnRotation})
                 layout->m_btn.push_back(b->gameObject().GetComponent<RectTransform>());
@@ -352,6 +354,10 @@ MatchHudParts BuildMatchHud(engine::Scene& scene, GameManager& gm) {
         if (GameObject* tag = scene.Find("InningTag")) tag->SetActive(false);
         gm.m_txtInning->gameObject().SetActive(false);
         BuildMissionHud(root, gm);  // after the banners: the result screen covers a banner still out
+        GameObject* shot = scene.Find("ShotCanvas");
+        if (auto* layout = shot ? shot->GetComponent<ResolutionCaanvas>() : nullptr)
+            if (GameObject* panel = scene.Find("MissionUI"))
+                layout->m_MissionPanel = panel->GetComponent<RectTransform>();
     }
     parts.results = BuildResults(root);
     if (GameObject* cam = scene.Find("Main Camera")) gm.m_mainCamera = &cam->transform();

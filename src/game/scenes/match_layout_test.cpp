@@ -108,7 +108,12 @@ TEST_F(MatchLayoutTest, NoOpaqueControlCoversTheTableInAnyBand) {
 // The thickness readout takes the top centre while the player aims and the power readout sits by its
 // track: no seat panel or menu button covers either percentage.
 TEST_F(MatchLayoutTest, TheThicknessAndPowerReadoutsAreUncoveredInEveryBand) {
-    global::gameMode.iType = GameType::DoubleMode;
+    struct Game {
+        int menu, type;
+    };
+    const Game games[] = {{MenuMode::Practice, GameType::DoubleMode},
+                          {MenuMode::Practice, GameType::SingleMode},  // with "move" and "again"
+                          {MenuMode::Mission, GameType::Mission}};
     const std::pair<int, int> sizes[] = {{1280, 1024}, {1280, 960},  {1500, 1000}, {1920, 1080}, {2160, 1080},
                                          {2960, 1440}, {2100, 1000}, {2340, 1080}, {2400, 1080}, {1600, 720}};
     auto box = [](const char* name) {
@@ -117,29 +122,38 @@ TEST_F(MatchLayoutTest, TheThicknessAndPowerReadoutsAreUncoveredInEveryBand) {
         const auto k = go ? go->GetComponent<RectTransform>()->GetWorldCorners() : std::array<Vector3, 4>{};
         return Rect{k[0].x, k[0].y, k[2].x - k[0].x, k[2].y - k[0].y};
     };
-    for (auto [w, h] : sizes) {
-        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-        OpenWithHud(w, h);
-        GameObject::Find("Thick")->SetActive(true);
-        Canvas::ForceUpdateCanvases();
-        auto clear = [&](const char* readout, std::initializer_list<const char*> others) {
-            const Rect r = box(readout);
-            EXPECT_GE(r.x, 0) << readout;
-            EXPECT_LE(r.x + r.width, static_cast<float>(w)) << readout;
-            for (const char* other : others) {
-                const Rect p = box(other);
-                const bool overlaps = p.x < r.x + r.width - 1 && p.x + p.width > r.x + 1 &&
-                                      p.y < r.y + r.height - 1 && p.y + p.height > r.y + 1;
-                EXPECT_FALSE(overlaps)
-                    << other << " [" << p.x << ", " << p.y << " - " << p.x + p.width << ", " << p.y + p.height
-                    << "] over " << readout << " [" << r.x << ", " << r.y << " - " << r.x + r.width << ", "
-                    << r.y + r.height << "]";
-            }
-        };
-        clear("Thick", {"PlayerInfo0", "PlayerInfo1"});
-        clear("PowerText", {"Exit", "Adjust", "Rotation", "FineLeft", "FineRight"});
-        SceneManager::Reset();
-    }
+    for (const Game& game : games)
+        for (auto [w, h] : sizes) {
+            SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " game " + std::to_string(game.type));
+            global::gameMode.iMenu = game.menu;
+            global::gameMode.iType = game.type;
+            global::gameMode.iStage = 4;
+            OpenWithHud(w, h);
+            GameObject::Find("Thick")->SetActive(true);
+            app.RunFrames(2);  // the practice buttons show a frame after the turn starts
+            Canvas::ForceUpdateCanvases();
+            auto clear = [&](const char* readout, std::initializer_list<const char*> others) {
+                if (!GameObject::Find(readout)) return;  // not in this game (finds only what is shown)
+                const Rect r = box(readout);
+                EXPECT_GE(r.x, 0) << readout;
+                EXPECT_LE(r.x + r.width, static_cast<float>(w)) << readout;
+                for (const char* other : others) {
+                    if (!GameObject::Find(other)) continue;
+                    const Rect p = box(other);
+                    const bool overlaps = p.x < r.x + r.width - 1 && p.x + p.width > r.x + 1 &&
+                                          p.y < r.y + r.height - 1 && p.y + p.height > r.y + 1;
+                    EXPECT_FALSE(overlaps)
+                        << other << " [" << p.x << ", " << p.y << " - " << p.x + p.width << ", "
+                        << p.y + p.height << "] over " << readout << " [" << r.x << ", " << r.y << " - "
+                        << r.x + r.width << ", " << r.y + r.height << "]";
+                }
+            };
+            clear("Thick", {"PlayerInfo0", "PlayerInfo1", "Move", "Again", "MissionUI"});
+            clear("PowerText", {"Exit", "Adjust", "Rotation", "FineLeft", "FineRight"});
+            clear("Move", {"PlayerInfo0", "MissionUI"});
+            clear("Again", {"PlayerInfo0", "MissionUI"});
+            SceneManager::Reset();
+        }
 }
 
 TEST_F(MatchLayoutTest, HoldingAFineAimButtonTurnsTheCueFinelyUntilReleased) {
