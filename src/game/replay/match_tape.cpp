@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include <chrono>
+#include <memory>
 
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -39,7 +40,10 @@ GameManager* MatchTape::Match() const {
 }
 
 void MatchTape::OnDestroy() {
+    CollectSave(true);
+    m_saveAgain = false;
     SaveRecent();
+    CollectSave(true);
     if (GameManager* gm = Match(); gm && gm->Tap() == this) gm->UseTap(nullptr);
     Unlisten();
 }
@@ -71,9 +75,16 @@ void MatchTape::FixedUpdate() {
 
 // The match is kept among the recent ones as it ends.
 void MatchTape::Update() {
+    CollectSave(false);
+    if (m_saveAgain && !m_saving.valid()) {
+        m_saveAgain = false;
+        SaveRecent();
+    }
     GameManager* gm = Match();
     if (gm && m_sawGameOver && !gm->m_bGameOver) {
         // A rematch on the same table: a match of its own, in a file of its own.
+        ++m_match;
+        m_saveAgain = false;
         m_replay = {};
         m_open.reset();
         m_recentFile.clear();
@@ -88,17 +99,34 @@ void MatchTape::Update() {
 
 void MatchTape::SaveRecent() {
     if (!m_keepRecent || Strokes() == 0 || Strokes() == m_savedStrokes) return;
-    std::string error;
-    if (m_recentFile.empty()) {
-        m_recentFile = replay_store::SaveRecent(Tape(), error);
-    } else if (!replay_file::Save(m_recentFile.string(), Tape(), error)) {
-        m_recentFile.clear();
-    }
-    if (m_recentFile.empty()) {
-        spdlog::warn("replay: the match was not kept: {}", error);
+    if (m_saving.valid()) {
+        m_saveAgain = true;  // once the one in flight is done
         return;
     }
-    m_savedStrokes = Strokes();
+    auto tape = std::make_shared<const replay_file::Replay>(Tape());
+    m_savingStrokes = Strokes();
+    m_savingMatch = m_match;
+    m_saving = std::async(std::launch::async, [tape, file = m_recentFile] {
+        Saved s;
+        if (file.empty())
+            s.file = replay_store::SaveRecent(*tape, s.error);
+        else if (replay_file::Save(file.string(), *tape, s.error))
+            s.file = file;
+        return s;
+    });
+}
+
+void MatchTape::CollectSave(bool wait) {
+    if (!m_saving.valid()) return;
+    if (!wait && m_saving.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    Saved s = m_saving.get();
+    if (m_savingMatch != m_match) return;  // the match before a rematch: its file is done with
+    m_recentFile = s.file;
+    if (s.file.empty()) {
+        spdlog::warn("replay: the match was not kept: {}", s.error);
+        return;
+    }
+    m_savedStrokes = m_savingStrokes;
 }
 
 std::filesystem::path MatchTape::SaveKept(std::string& error) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <string>
 
@@ -30,8 +31,11 @@ public:
     int Strokes() const { return static_cast<int>(m_replay.strokes.size()); }
     // Saves the match into the kept replays; empty (error set) when there is no stroke or it failed.
     std::filesystem::path SaveKept(std::string& error);
-    // Keeps the match among the recent ones: its own file there, rewritten as the match goes on.
+    // Keeps the match among the recent ones: its own file there, rewritten as the match goes on. A
+    // long match takes hundreds of milliseconds to pack, so the file is written on a thread of its
+    // own while the frames go on; the scene's end waits for it.
     void SaveRecent();
+    bool Saving() const { return m_saving.valid() || m_saveAgain; }
     const std::filesystem::path& RecentFile() const { return m_recentFile; }
     // One record from the stream or the local recorder.
     void Add(const std::vector<uint8_t>& bytes);
@@ -68,6 +72,8 @@ private:
     GameManager* Match() const;
     void Listen();
     void Unlisten();
+    // Takes the result of a save in flight: when done, or waiting for it.
+    void CollectSave(bool wait);
 
     MultiActionData m_mad{*this};
     replay_file::Replay m_replay;
@@ -80,6 +86,14 @@ private:
     engine::Subscription m_sub = 0;
     std::filesystem::path m_recentFile;
     int m_savedStrokes = 0;  // strokes in the recent file
+    struct Saved {
+        std::filesystem::path file;  // empty when it failed
+        std::string error;
+    };
+    std::future<Saved> m_saving;
+    int m_savingStrokes = 0;
+    int m_match = 0, m_savingMatch = 0;  // a rematch is a match of its own
+    bool m_saveAgain = false;            // strokes came while a save was in flight
     bool m_sawGameOver = false;
     bool m_keepRecent = true;
 };

@@ -86,6 +86,7 @@ TEST_F(ReplaySaveTest, EachEndedMatchIsKeptAmongTheRecentOnes) {
     MatchTape* tape = MatchTape::Instance;
     gm->m_bGameOver = true;  // as the referee ends it
     app.RunFrames(2);
+    ASSERT_TRUE(app.RunUntil([&] { return !tape->Saving(); }, 600)) << "written beside the frames";
     std::vector<std::filesystem::path> recent = replay_store::List(replay_store::RecentFolder());
     ASSERT_EQ(recent.size(), 1u);
     EXPECT_EQ(replay_file::Load(recent[0].string()).replay->strokes.size(), 2u);
@@ -96,11 +97,31 @@ TEST_F(ReplaySaveTest, EachEndedMatchIsKeptAmongTheRecentOnes) {
     Stroke(0.4f);
     gm->m_bGameOver = true;
     app.RunFrames(2);
+    ASSERT_TRUE(app.RunUntil([&] { return !tape->Saving(); }, 600));
     recent = replay_store::List(replay_store::RecentFolder());
     ASSERT_EQ(recent.size(), 2u);
     EXPECT_EQ(replay_file::Load(recent[1].string()).replay->strokes.size(), 1u);
     EXPECT_EQ(replay_file::Load(recent[0].string()).replay->strokes.size(), 2u)
         << "the first match stays as it was";
+}
+
+}  // namespace
+
+namespace {
+
+// Leaving the table while the ended match is still being written: the scene's end waits, the file is
+// whole.
+TEST_F(ReplaySaveTest, LeavingWhileTheMatchIsWrittenKeepsItWhole) {
+    Stroke(0.5f);
+    Stroke(0.3f);
+    gm->m_bGameOver = true;
+    app.RunFrames(1);
+    engine::SceneManager::Reset();
+    const auto recent = replay_store::List(replay_store::RecentFolder());
+    ASSERT_EQ(recent.size(), 1u);
+    const replay_file::Loaded l = replay_file::Load(recent[0].string());
+    ASSERT_TRUE(l.replay) << l.error;
+    EXPECT_EQ(l.replay->strokes.size(), 2u);
 }
 
 }  // namespace
