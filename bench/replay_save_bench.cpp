@@ -1,12 +1,11 @@
 // What keeping a match among the recent replays costs at its end: encoding and packing a long
 // match's tape, and writing it out. Counters: strokes, records, file bytes.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
 #include <string>
-
-#include <unistd.h>
 
 #include "game/multiplayer/action_codec.h"
 #include "game/replay/replay_file.h"
@@ -27,7 +26,8 @@ replay_file::Replay LongMatch(int strokes, int records) {
             d.CuePos = {std::sin(t) * 3, 1.1f, std::cos(t) * 3};
             for (int i = 0; i < 4; ++i) {
                 const float q = t * static_cast<float>(i + 1 + s);
-                d.ballpos[i] = {-5.0f + 3.3f * static_cast<float>(i) + 0.71f * q, 0.7572526f, -1.25f + 0.43f * q};
+                d.ballpos[i] = {-5.0f + 3.3f * static_cast<float>(i) + 0.71f * q, 0.7572526f,
+                                -1.25f + 0.43f * q};
                 d.ballrotation[i] = engine::Quaternion::Euler(q * 40, q * 13, 0);
                 d.ball_velocity[i] = {0.71f, 0, 0.43f * static_cast<float>(i + 1)};
             }
@@ -39,7 +39,8 @@ replay_file::Replay LongMatch(int strokes, int records) {
 }
 
 void BM_WriteLongMatch(benchmark::State& state) {
-    const replay_file::Replay r = LongMatch(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const replay_file::Replay r =
+        LongMatch(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     size_t bytes = 0;
     for (auto _ : state) bytes = replay_file::Write(r).size();
     state.counters["strokes"] = static_cast<double>(state.range(0));
@@ -48,9 +49,11 @@ void BM_WriteLongMatch(benchmark::State& state) {
 }
 
 void BM_SaveLongMatch(benchmark::State& state) {
-    const replay_file::Replay r = LongMatch(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const replay_file::Replay r =
+        LongMatch(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     const std::string path =
-        (std::filesystem::temp_directory_path() / ("replay-bench-" + std::to_string(::getpid()) + ".replay")).string();
+        (std::filesystem::temp_directory_path() / ("replay-bench-" + std::to_string(::getpid()) + ".replay"))
+            .string();
     std::string error;
     for (auto _ : state)
         if (!replay_file::Save(path, r, error)) state.SkipWithError(error.c_str());
