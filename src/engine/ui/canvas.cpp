@@ -118,6 +118,7 @@ float CanvasScaler::ScaleFor(float screenWidth, float screenHeight) const {
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
     float lw = std::log2(screenWidth / referenceResolution.x);
     float lh = std::log2(screenHeight / referenceResolution.y);
+    if (screenMatchMode == MatchMode::Expand) return std::exp2(std::min(lw, lh));
     float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
     return std::exp2(lw + (lh - lw) * m);
 }

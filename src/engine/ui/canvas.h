@@ -47,6 +47,10 @@ public:
     Vector2 referenceResolution{800, 600};
     // 0 follows the width, 1 the height; in between a geometric blend of the two.
     float matchWidthOrHeight = 0;
+    // Expand: the smaller of the two scales, so the whole reference rectangle is always on screen and
+    // a screen of another shape only adds room (matchWidthOrHeight is then unused).
+    enum class MatchMode { MatchWidthOrHeight, Expand };
+    MatchMode screenMatchMode = MatchMode::MatchWidthOrHeight;
     float scaleFactor = 1;  // ConstantPixelSize
 
     float ScaleFor(float screenWidth, float screenHeight) const;

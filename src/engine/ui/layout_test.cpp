@@ -98,6 +98,16 @@ TEST_F(LayoutTest, ScalerMatchesWidthHeightOrABlend) {
         EXPECT_NEAR(size.x * canvas->scaleFactor(), c.w, 1e-2);
         EXPECT_NEAR(size.y * canvas->scaleFactor(), c.h, 1e-2);
     }
+    // Expand: the smaller scale, so the whole reference rectangle fits whatever the shape.
+    scaler->screenMatchMode = CanvasScaler::MatchMode::Expand;
+    for (const auto& c : {Case{800, 1000, 1, 1}, Case{1600, 720, 1, 0.72f}, Case{400, 1000, 1, 0.5f},
+                          Case{1600, 3000, 0, 2}}) {
+        Screen::SetSize(c.w, c.h);
+        scaler->matchWidthOrHeight = c.match;  // unused
+        canvas->UpdateLayout();
+        EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-3) << c.w << "x" << c.h << " expanded";
+    }
+    scaler->screenMatchMode = CanvasScaler::MatchMode::MatchWidthOrHeight;
     // A corner-anchored element stays in its corner, in reference pixels from it.
     Screen::SetSize(1600, 720);
     scaler->matchWidthOrHeight = 1;

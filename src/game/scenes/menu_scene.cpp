@@ -136,6 +136,9 @@ void BuildMenu(Scene& scene) {
     auto* scaler = canvasGo->AddComponent<CanvasScaler>();
     scaler->referenceResolution = {kReferenceWidth, kReferenceHeight};
     scaler->matchWidthOrHeight = 1;
+    // The pages are laid out for 2400 x 1080: a narrower screen (16:9, a tablet) shows them whole,
+    // smaller, instead of cutting their sides off.
+    scaler->screenMatchMode = CanvasScaler::MatchMode::Expand;
     Transform* root = &canvasGo->transform();
     canvasGo->SetActive(false);
 

@@ -399,6 +399,7 @@ LoginMgr* BuildTitleScreen(engine::Transform* canvas) {
     if (auto* menuScaler = canvas->gameObject().GetComponent<engine::CanvasScaler>()) {
         scaler->referenceResolution = menuScaler->referenceResolution;
         scaler->matchWidthOrHeight = menuScaler->matchWidthOrHeight;
+        scaler->screenMatchMode = menuScaler->screenMatchMode;
     } else {
         scaler->referenceResolution = {1600, 720};
         scaler->matchWidthOrHeight = 1;
