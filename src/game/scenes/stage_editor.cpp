@@ -1,10 +1,12 @@
 #include "game/scenes/stage_editor.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
+#include "engine/render/screen.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "game/core/table_geometry.h"
@@ -22,6 +24,8 @@ namespace {
 constexpr float kPickRadius = 0.5f;
 // The table's half width across the rails, and a little air at the screen's right edge.
 constexpr float kTableHalfLength = 10.0f + 0.45f + 1.15f + 0.2f;
+// The panel's right edge in canvas units (its left edge at 20, 680 wide), and a little room.
+constexpr float kPanelRight = 20 + 680 + 10;
 
 const Color kPanel = Color::Bytes(28, 34, 44);
 const Color kFieldBack = Color::Bytes(245, 247, 250);
@@ -165,13 +169,20 @@ void StageEditor::Update() {
 }
 
 void StageEditor::LateUpdate() {
-    // The table against the screen's right edge whatever its shape, leaving the left for the panel.
+    // The table against the screen's right edge whatever its shape, leaving the left for the panel;
+    // on a narrower screen the camera rises until the whole table fits beside the panel.
     Camera* cam = Camera::main();
     if (!cam) return;
-    const float halfHeight = (cam->transform().position().y - TableGeometry::kBallY) *
-                             std::tan(cam->fieldOfView * 0.5f * 3.14159265f / 180.0f);
-    const float halfWidth = halfHeight * cam->aspect();
     Vector3 p = cam->transform().position();
+    if (m_baseHeight < 0) m_baseHeight = p.y;
+    const float tanHalf = std::tan(cam->fieldOfView * 0.5f * 3.14159265f / 180.0f);
+    const float w = static_cast<float>(std::max(1, Screen::width()));
+    const float h = static_cast<float>(std::max(1, Screen::height()));
+    const float panel = kPanelRight * h / kReferenceHeight;  // the canvas follows the height
+    const float share = std::fmax(0.2f, 1 - panel / w);      // of the width left for the table
+    const float needed = TableGeometry::kBallY + kTableHalfLength / share / (tanHalf * cam->aspect());
+    p.y = std::fmax(m_baseHeight, needed);
+    const float halfWidth = (p.y - TableGeometry::kBallY) * tanHalf * cam->aspect();
     p.x = std::fmin(0.0f, kTableHalfLength - halfWidth);
     cam->transform().SetPosition(p);
 }

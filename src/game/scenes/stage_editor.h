@@ -40,6 +40,7 @@ private:
     void TakeFields();
     void Show();
     int m_dragging = -1;
+    float m_baseHeight = -1;   // the camera's height as the scene set it
     std::vector<int> m_tries;  // processes of the tries started
 };
 

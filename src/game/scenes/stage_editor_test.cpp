@@ -8,6 +8,8 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <utility>
 
 #include "engine/core/resources.h"
 #include "engine/core/test_support.h"
@@ -203,6 +205,31 @@ TEST_F(StageEditorTest, DraggedBallsStayOnTheClothAndApart) {
     ASSERT_TRUE(r.data) << r.error;
     EXPECT_FLOAT_EQ(r.data->ball1.x, M::kMaxX);
     EXPECT_FLOAT_EQ(r.data->ball2.z, M::kMaxZ);
+}
+
+// The whole table, rails included, beside the panel on any screen shape; nothing under the panel.
+TEST_F(StageEditorTest, TheWholeTableShowsBesideThePanel) {
+    SceneManager::Register("StageEditor", [this](Scene& s) { BuildStageEditor(s, Folder()); });
+    for (auto [w, h] : {std::pair{1600, 720}, {2400, 1080}, {1920, 1080}, {1280, 960}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        Screen::SetSize(w, h);
+        SceneManager::LoadScene("StageEditor");
+        app.RunFrames(2);
+        Camera* cam = Camera::main();
+        ASSERT_NE(cam, nullptr);
+        Canvas::ForceUpdateCanvases();
+        const float panelRight =
+            GameObject::Find("EditorPanel")->GetComponent<RectTransform>()->GetWorldCorners()[2].x;
+        for (float x : {-11.8f, 11.8f})  // the rails' outer ends
+            for (float z : {-6.6f, 6.6f}) {
+                const Vector3 p = cam->WorldToScreenPoint({x, 0.7572526f, z});
+                EXPECT_GE(p.x, panelRight - 1) << x << ", " << z;
+                EXPECT_LE(p.x, static_cast<float>(w) + 1) << x << ", " << z;
+                EXPECT_GE(p.y, -1) << x << ", " << z;
+                EXPECT_LE(p.y, static_cast<float>(h) + 1) << x << ", " << z;
+            }
+        SceneManager::Reset();
+    }
 }
 
 TEST_F(StageEditorTest, OnScreenABallIsDraggedAndSaveWritesIt) {
