@@ -179,8 +179,46 @@ CREATE INDEX shared_state_expiry ON shared_state (expires_at);
 )";
 }
 
+// SQLite only, where each charge wrote less for it: ledger ids without AUTOINCREMENT (its sequence
+// row was rewritten by every insert; the ledger is never deleted from, so the largest id plus one
+// still never repeats one), and the kept replies stored in their key's own tree instead of a table
+// plus an index on it. Every row keeps its values and its id. PostgreSQL has nothing to change.
+std::string Version8(Dialect d) {
+    if (d != Dialect::Sqlite) return "";
+    return R"(
+CREATE TABLE chip_ledger_next (
+  id INTEGER PRIMARY KEY,
+  idx BIGINT NOT NULL REFERENCES accounts(idx),
+  amount BIGINT NOT NULL,
+  reason TEXT NOT NULL,
+  balance_after BIGINT NOT NULL,
+  at BIGINT NOT NULL
+);
+INSERT INTO chip_ledger_next (id, idx, amount, reason, balance_after, at)
+  SELECT id, idx, amount, reason, balance_after, at FROM chip_ledger ORDER BY id;
+DROP TABLE chip_ledger;
+ALTER TABLE chip_ledger_next RENAME TO chip_ledger;
+CREATE INDEX chip_ledger_account ON chip_ledger (idx, id);
+CREATE TABLE request_replies_next (
+  idx BIGINT NOT NULL,
+  request_id TEXT NOT NULL,
+  path TEXT NOT NULL,
+  status INTEGER,
+  body TEXT NOT NULL DEFAULT '',
+  at BIGINT NOT NULL,
+  PRIMARY KEY (idx, request_id)
+) WITHOUT ROWID;
+INSERT INTO request_replies_next (idx, request_id, path, status, body, at)
+  SELECT idx, request_id, path, status, body, at FROM request_replies;
+DROP TABLE request_replies;
+ALTER TABLE request_replies_next RENAME TO request_replies;
+CREATE INDEX request_replies_at ON request_replies (at);
+)";
+}
+
 std::vector<std::string> Migrations(Dialect d) {
-    return {Version1(d), Version2(), Version3(), Version4(), Version5(), Version6(d), Version7()};
+    return {Version1(d), Version2(),  Version3(), Version4(),
+            Version5(),  Version6(d), Version7(), Version8(d)};
 }
 
 }  // namespace
@@ -190,7 +228,13 @@ int LatestSchemaVersion() {
 }
 
 void Migrate(SqlSession& s) {
-    const auto migrations = Migrations(s.dialect());
+    MigrateTo(s, LatestSchemaVersion());
+}
+
+void MigrateTo(SqlSession& s, int target) {
+    auto migrations = Migrations(s.dialect());
+    if (target >= 0 && target < static_cast<int>(migrations.size()))
+        migrations.resize(static_cast<size_t>(target));
     for (;;) {
         s.Begin(true);
         try {
@@ -203,7 +247,7 @@ void Migrate(SqlSession& s) {
                 s.Commit();
                 return;
             }
-            s.ExecScript(migrations[version]);
+            if (!migrations[version].empty()) s.ExecScript(migrations[version]);
             if (rows.empty()) {
                 s.Exec("INSERT INTO schema_version (version) VALUES ($1)", {int64_t{version + 1}});
             } else {
