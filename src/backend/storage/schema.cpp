@@ -179,10 +179,10 @@ CREATE INDEX shared_state_expiry ON shared_state (expires_at);
 )";
 }
 
-// SQLite only, where each charge wrote less for it: ledger ids without AUTOINCREMENT (its sequence
-// row was rewritten by every insert; the ledger is never deleted from, so the largest id plus one
-// still never repeats one), and the kept replies stored in their key's own tree instead of a table
-// plus an index on it. Every row keeps its values and its id. PostgreSQL has nothing to change.
+// SQLite only: ledger ids without AUTOINCREMENT, whose sequence row every insert read and rewrote.
+// The ledger is never deleted from, so the largest id plus one still never repeats an id, and the
+// order of the ids stays the order of the changes. Every row keeps its values and its id.
+// PostgreSQL has nothing to change.
 std::string Version8(Dialect d) {
     if (d != Dialect::Sqlite) return "";
     return R"(
@@ -199,20 +199,6 @@ INSERT INTO chip_ledger_next (id, idx, amount, reason, balance_after, at)
 DROP TABLE chip_ledger;
 ALTER TABLE chip_ledger_next RENAME TO chip_ledger;
 CREATE INDEX chip_ledger_account ON chip_ledger (idx, id);
-CREATE TABLE request_replies_next (
-  idx BIGINT NOT NULL,
-  request_id TEXT NOT NULL,
-  path TEXT NOT NULL,
-  status INTEGER,
-  body TEXT NOT NULL DEFAULT '',
-  at BIGINT NOT NULL,
-  PRIMARY KEY (idx, request_id)
-) WITHOUT ROWID;
-INSERT INTO request_replies_next (idx, request_id, path, status, body, at)
-  SELECT idx, request_id, path, status, body, at FROM request_replies;
-DROP TABLE request_replies;
-ALTER TABLE request_replies_next RENAME TO request_replies;
-CREATE INDEX request_replies_at ON request_replies (at);
 )";
 }
 

@@ -31,7 +31,7 @@ protected:
     std::filesystem::path m_path;
 };
 
-TEST_F(SchemaTest, LedgerAndRepliesOfTheSeventhVersionSurviveTheEighth) {
+TEST_F(SchemaTest, ALedgerOfTheSeventhVersionKeepsItsIdsAndRows) {
     {
         // Version 7: the ledger's ids from AUTOINCREMENT (with a gap), the replies in a table of their
         // own, one answered and one still open.
@@ -55,7 +55,6 @@ TEST_F(SchemaTest, LedgerAndRepliesOfTheSeventhVersionSurviveTheEighth) {
         SqliteSession s(m_path.string());
         EXPECT_EQ(s.Exec("SELECT version FROM schema_version", {}).at(0).Int(0), LatestSchemaVersion());
         EXPECT_EQ(TableSql(s, "chip_ledger").find("AUTOINCREMENT"), std::string::npos);
-        EXPECT_NE(TableSql(s, "request_replies").find("WITHOUT ROWID"), std::string::npos);
         auto ids = s.Exec("SELECT id, idx, amount FROM chip_ledger ORDER BY id", {});
         ASSERT_EQ(ids.size(), 3u);
         EXPECT_EQ(ids[0].Int(0), 1);
