@@ -86,11 +86,35 @@ std::string MatchBook::Write(const std::vector<Stake>& stakes) {
 
 void MatchBook::Charged(int64_t idx, int64_t stake, int64_t now) {
     m_state.ChangeShared({StakesKey(idx)}, now, now + m_matchSeconds + 1, [&](std::vector<std::string>& v) {
-        auto stakes = Live(v[0], now);
-        stakes.push_back(Stake{stake, now});
+        // Every charge passes here: the stakes still live are copied as they are written, not read
+        // into a list and written out again. Only their times are read.
+        std::vector<std::string_view> live;
+        std::string_view rest(v[0]);
+        while (!rest.empty()) {
+            const size_t semi = rest.find(';');
+            const std::string_view item = rest.substr(0, semi);
+            rest = semi == std::string_view::npos ? std::string_view() : rest.substr(semi + 1);
+            int64_t amount = 0, at = 0, flags = 0;
+            size_t pos = 0;
+            if (!NextNumber(item, &pos, &amount) || !NextNumber(item, &pos, &at) ||
+                !NextNumber(item, &pos, &flags))
+                continue;
+            if (now - at <= m_matchSeconds) live.push_back(item);
+        }
         // A player charges one stake per match: a long list is someone charging in a loop.
-        if (stakes.size() > 64) stakes.erase(stakes.begin());
-        v[0] = Write(stakes);
+        constexpr size_t kMaxStakes = 64;
+        const size_t from = live.size() >= kMaxStakes ? live.size() - (kMaxStakes - 1) : 0;
+        std::string out;
+        out.reserve(v[0].size() + 24);
+        for (size_t i = from; i < live.size(); ++i) {
+            out.append(live[i]);
+            out += ';';
+        }
+        AppendNumber(&out, stake);
+        out += ' ';
+        AppendNumber(&out, now);
+        out += " 0;";
+        v[0] = std::move(out);
     });
 }
 

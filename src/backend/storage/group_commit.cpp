@@ -83,9 +83,14 @@ void GroupCommit::Run(const Work& work) {
     Task task;
     task.work = &work;
     {
-        std::unique_lock lock(m_mutex);
+        std::lock_guard lock(m_mutex);
         m_queue.push_back(&task);
-        m_queued.notify_one();
+    }
+    m_queued.notify_one();
+    {
+        // Each task waits on its own lock: answering a batch wakes its writes without every one of them
+        // then queueing for the lock the writer and the flusher take.
+        std::unique_lock lock(task.mutex);
         task.wake.wait(lock, [&] { return task.done; });
     }
     if (m_stats) m_stats->waitNs += NowNs() - entered;
@@ -94,6 +99,8 @@ void GroupCommit::Run(const Work& work) {
 
 void GroupCommit::Finish(const std::vector<Task*>& tasks) {
     for (Task* t : tasks) {
+        // Notified under the task's lock: the waiting thread cannot return and end the task before.
+        std::lock_guard lock(t->mutex);
         t->done = true;
         t->wake.notify_one();
     }
@@ -118,14 +125,15 @@ void GroupCommit::WriteLoop() {
         } catch (...) {
             for (Task* t : batch) t->error = std::current_exception();  // no connection at all
         }
-        lock.lock();
-        if (committed && m_flush) {
-            // The write lock is free again: the next batch runs while this one is flushed.
-            m_unflushed.push_back(Committed{++m_committed, std::move(batch)});
-            m_toFlush.notify_one();
-        } else {
+        if (!committed || !m_flush) {
             Finish(batch);
+            lock.lock();
+            continue;
         }
+        lock.lock();
+        // The write lock is free again: the next batch runs while this one is flushed.
+        m_unflushed.push_back(Committed{++m_committed, std::move(batch)});
+        m_toFlush.notify_one();
     }
 }
 
@@ -150,7 +158,6 @@ void GroupCommit::FlushLoop() {
             m_stats->flushes += 1;
             m_stats->flushNs += NowNs() - start;
         }
-        lock.lock();
         for (Committed& c : covered) {
             // Committed but not known to be on the disk: answered as failed. A resend with the same
             // request id finds the kept reply if the commit survives, or runs again if not.
@@ -159,6 +166,7 @@ void GroupCommit::FlushLoop() {
                     if (!t->error) t->error = error;
             Finish(c.tasks);
         }
+        lock.lock();
     }
 }
 

@@ -41,7 +41,8 @@ private:
     struct Task {
         const Work* work = nullptr;
         std::exception_ptr error;
-        bool done = false;
+        bool done = false;  // under mutex
+        std::mutex mutex;
         std::condition_variable wake;
     };
     struct Committed {
@@ -55,7 +56,7 @@ private:
     bool Begin(const std::vector<Task*>& batch);
     // Runs the batch in one transaction; false when nothing committed (each task has its error).
     bool Execute(const std::vector<Task*>& batch);
-    // Answers the tasks (under m_mutex).
+    // Answers the tasks (without m_mutex).
     void Finish(const std::vector<Task*>& tasks);
 
     Open m_open;

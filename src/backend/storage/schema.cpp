@@ -179,8 +179,32 @@ CREATE INDEX shared_state_expiry ON shared_state (expires_at);
 )";
 }
 
+// SQLite only: ledger ids without AUTOINCREMENT, whose sequence row every insert read and rewrote.
+// The ledger is never deleted from, so the largest id plus one still never repeats an id, and the
+// order of the ids stays the order of the changes. Every row keeps its values and its id.
+// PostgreSQL has nothing to change.
+std::string Version8(Dialect d) {
+    if (d != Dialect::Sqlite) return "";
+    return R"(
+CREATE TABLE chip_ledger_next (
+  id INTEGER PRIMARY KEY,
+  idx BIGINT NOT NULL REFERENCES accounts(idx),
+  amount BIGINT NOT NULL,
+  reason TEXT NOT NULL,
+  balance_after BIGINT NOT NULL,
+  at BIGINT NOT NULL
+);
+INSERT INTO chip_ledger_next (id, idx, amount, reason, balance_after, at)
+  SELECT id, idx, amount, reason, balance_after, at FROM chip_ledger ORDER BY id;
+DROP TABLE chip_ledger;
+ALTER TABLE chip_ledger_next RENAME TO chip_ledger;
+CREATE INDEX chip_ledger_account ON chip_ledger (idx, id);
+)";
+}
+
 std::vector<std::string> Migrations(Dialect d) {
-    return {Version1(d), Version2(), Version3(), Version4(), Version5(), Version6(d), Version7()};
+    return {Version1(d), Version2(),  Version3(), Version4(),
+            Version5(),  Version6(d), Version7(), Version8(d)};
 }
 
 }  // namespace
@@ -190,7 +214,13 @@ int LatestSchemaVersion() {
 }
 
 void Migrate(SqlSession& s) {
-    const auto migrations = Migrations(s.dialect());
+    MigrateTo(s, LatestSchemaVersion());
+}
+
+void MigrateTo(SqlSession& s, int target) {
+    auto migrations = Migrations(s.dialect());
+    if (target >= 0 && target < static_cast<int>(migrations.size()))
+        migrations.resize(static_cast<size_t>(target));
     for (;;) {
         s.Begin(true);
         try {
@@ -203,7 +233,7 @@ void Migrate(SqlSession& s) {
                 s.Commit();
                 return;
             }
-            s.ExecScript(migrations[version]);
+            if (!migrations[version].empty()) s.ExecScript(migrations[version]);
             if (rows.empty()) {
                 s.Exec("INSERT INTO schema_version (version) VALUES ($1)", {int64_t{version + 1}});
             } else {

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "backend/storage/wal_write_batch.h"
+
 namespace backend {
 
 namespace {
@@ -33,8 +35,11 @@ SqliteSession::SqliteSession(const std::string& path, Sync sync) {
         return true;
     }();
     (void)kConfigured;
+    // The connection whose commits someone else flushes is the one writing connection: its log frames
+    // go out in one write a commit.
+    const char* vfs = sync == Sync::FlushLater ? WalWriteBatchVfs() : nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &m_db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, vfs);
     if (rc != SQLITE_OK) {
         std::string msg = m_db ? sqlite3_errmsg(m_db) : "out of memory";
         sqlite3_close(m_db);
