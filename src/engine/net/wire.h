@@ -8,10 +8,16 @@
 
 namespace engine::net {
 
-// Little-endian writer for protocol messages.
+// Little-endian writer for protocol messages. Writes into a buffer of its own, or appends to the
+// caller's, whose memory then serves message after message.
 class ByteWriter {
 public:
-    void U8(uint8_t v) { m_buf.push_back(v); }
+    ByteWriter() = default;
+    explicit ByteWriter(std::vector<uint8_t>& out) : m_out(&out) {}
+    ByteWriter(const ByteWriter&) = delete;
+    ByteWriter& operator=(const ByteWriter&) = delete;
+
+    void U8(uint8_t v) { m_out->push_back(v); }
     void U16(uint16_t v);
     void U32(uint32_t v);
     void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
@@ -20,11 +26,12 @@ public:
     void Str(std::string_view s);
     void Bytes(std::span<const uint8_t> b);
 
-    std::vector<uint8_t>& Buffer() { return m_buf; }
-    std::vector<uint8_t> Take() { return std::move(m_buf); }
+    std::vector<uint8_t>& Buffer() { return *m_out; }
+    std::vector<uint8_t> Take() { return std::move(*m_out); }
 
 private:
-    std::vector<uint8_t> m_buf;
+    std::vector<uint8_t> m_own;
+    std::vector<uint8_t>* m_out = &m_own;
 };
 
 // Bounds-checked little-endian reader. The first failure sticks: later reads fail too and
@@ -39,6 +46,7 @@ public:
     bool I32(int32_t& v);
     bool F32(float& v);
     bool Bool(bool& v);
+    // Into the caller's string or vector, whose memory serves again when it is large enough.
     bool Str(std::string& s, size_t maxLen, const char* what);
     bool Bytes(std::vector<uint8_t>& b, size_t maxLen, const char* what);
 
