@@ -50,6 +50,14 @@ bool Room::IsMember(int actor) const {
 namespace {
 thread_local std::vector<SessionId> t_to;
 thread_local std::vector<uint8_t> t_bytes;
+
+// A joiner's snapshot of a room may take megabytes; kept, they would stay with the thread for good.
+constexpr size_t kKeptBytes = 64 << 10;
+
+void SendKept(Outbox& outbox, std::span<const SessionId> to, Delivery delivery) {
+    outbox.Send(to, t_bytes, delivery);
+    if (t_bytes.capacity() > kKeptBytes) std::vector<uint8_t>().swap(t_bytes);
+}
 }  // namespace
 
 void Room::Broadcast(const ServerMessage& m, std::optional<SessionId> except) {
@@ -59,12 +67,12 @@ void Room::Broadcast(const ServerMessage& m, std::optional<SessionId> except) {
     if (t_to.empty()) return;
     EncodeInto(m, t_bytes);
     bool stream = std::holds_alternative<StreamRelay>(m);
-    m_outbox.Send(t_to, t_bytes, stream ? Delivery::Stream : Delivery::Reliable);
+    SendKept(m_outbox, t_to, stream ? Delivery::Stream : Delivery::Reliable);
 }
 
 void Room::SendTo(SessionId session, const ServerMessage& m) {
     EncodeInto(m, t_bytes);
-    m_outbox.Send(std::span<const SessionId>(&session, 1), t_bytes, Delivery::Reliable);
+    SendKept(m_outbox, std::span<const SessionId>(&session, 1), Delivery::Reliable);
 }
 
 std::optional<FailReason> Room::JoinRefusal() const {
