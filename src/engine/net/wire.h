@@ -8,11 +8,10 @@
 
 namespace engine::net {
 
-// Little-endian writer for protocol messages. Writes into a buffer of its own, or appends to the
-// caller's, whose memory then serves message after message.
+// Little-endian writer for protocol messages. Appends to the caller's buffer, whose memory then serves
+// message after message.
 class ByteWriter {
 public:
-    ByteWriter() = default;
     explicit ByteWriter(std::vector<uint8_t>& out) : m_out(&out) {}
     ByteWriter(const ByteWriter&) = delete;
     ByteWriter& operator=(const ByteWriter&) = delete;
@@ -26,12 +25,8 @@ public:
     void Str(std::string_view s);
     void Bytes(std::span<const uint8_t> b);
 
-    std::vector<uint8_t>& Buffer() { return *m_out; }
-    std::vector<uint8_t> Take() { return std::move(*m_out); }
-
 private:
-    std::vector<uint8_t> m_own;
-    std::vector<uint8_t>* m_out = &m_own;
+    std::vector<uint8_t>* m_out;
 };
 
 // Bounds-checked little-endian reader. The first failure sticks: later reads fail too and
