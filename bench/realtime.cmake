@@ -19,3 +19,5 @@ if(TARGET bench_realtime_memory)
   target_include_directories(bench_realtime_memory PRIVATE ${PROJECT_SOURCE_DIR}/tests/integration/realtime)
   add_dependencies(bench_realtime_memory billiards-realtime)
 endif()
+# The service's own work per relayed record (decode, room, encode), and its allocations.
+billiards_bench(NAME realtime_relay SOURCE realtime_relay.cpp DEPS backend_realtime)

@@ -30,10 +30,12 @@ std::filesystem::path DataDir() {
 }
 
 // Log lines, one per request among them, are written by a thread of their own so that no request waits
-// on the terminal or the disk. A full queue makes the callers wait rather than drop a line.
+// on the terminal or the disk. A full queue makes the callers wait rather than drop a line. Every slot is
+// made up front at about 400 bytes: 8,192 of them (3 MiB) hold a burst of a tenth of a second at full
+// rate; 65,536 took 26 MiB, two thirds of the server, from the start.
 struct AsyncLog {
     AsyncLog() {
-        spdlog::init_thread_pool(65536, 1);
+        spdlog::init_thread_pool(8192, 1);
         spdlog::set_default_logger(spdlog::stdout_color_mt<spdlog::async_factory>("billiards-server"));
     }
     ~AsyncLog() { spdlog::shutdown(); }  // the queued lines are written before the process ends

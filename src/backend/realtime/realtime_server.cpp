@@ -321,7 +321,8 @@ void RealtimeServer::Send(std::span<const SessionId> to, std::span<const uint8_t
 }
 
 void RealtimeServer::Reply(Session& s, const ServerMessage& m) {
-    auto bytes = Encode(m);
+    thread_local std::vector<uint8_t> bytes;  // Send is done with them when it returns
+    EncodeInto(m, bytes);
     Send(std::span<const SessionId>(&s.id, 1), bytes, Delivery::Reliable);
 }
 
@@ -387,13 +388,13 @@ void RealtimeServer::Kick(Session& s, KickReason reason, const std::string& why)
 void RealtimeServer::OnReceive(Worker& w, Session& s, std::span<const uint8_t> bytes, uint8_t channel) {
     if (s.kicked) return;
     w.messages.fetch_add(1, std::memory_order_relaxed);
-    auto d = DecodeClient(bytes);
-    if (!d.ok) {
+    if (!DecodeClient(bytes, w.incoming, w.decodeError)) {
         Kick(s, KickReason::Malformed,
-             fmt::format("malformed message ({} bytes on channel {}): {}", bytes.size(), channel, d.error));
+             fmt::format("malformed message ({} bytes on channel {}): {}", bytes.size(), channel,
+                         w.decodeError));
         return;
     }
-    Handle(s, d.message);
+    Handle(s, w.incoming);
 }
 
 void RealtimeServer::Handle(Session& s, ClientMessage& msg) {

@@ -98,6 +98,9 @@ private:
         WorkerInbox inbox;
         std::vector<WorkerInbox::Item> taken;  // the inbox's last contents, kept for their memory
         std::vector<uint8_t> takenBytes;
+        // The message being handled, kept so that its strings and vectors serve the next one.
+        proto::ClientMessage incoming;
+        std::string decodeError;
         std::thread thread;
         std::chrono::steady_clock::time_point lastSilenceCheck;
         // For the status line, read by the first thread.

@@ -45,24 +45,34 @@ bool Room::IsMember(int actor) const {
     return std::any_of(m_members.begin(), m_members.end(), [&](const Member& m) { return m.actor == actor; });
 }
 
-std::vector<SessionId> Room::Sessions(std::optional<SessionId> except) const {
-    std::vector<SessionId> out;
-    for (const auto& m : m_members)
-        if (m.session != except) out.push_back(m.session);
-    return out;
+// The receivers and the bytes of a message, kept per thread: rooms are served on several threads,
+// and a relayed record then allocates nothing here. The outbox is done with both when Send returns.
+namespace {
+thread_local std::vector<SessionId> t_to;
+thread_local std::vector<uint8_t> t_bytes;
+
+// A joiner's snapshot of a room may take megabytes; kept, they would stay with the thread for good.
+constexpr size_t kKeptBytes = 64 << 10;
+
+void SendKept(Outbox& outbox, std::span<const SessionId> to, Delivery delivery) {
+    outbox.Send(to, t_bytes, delivery);
+    if (t_bytes.capacity() > kKeptBytes) std::vector<uint8_t>().swap(t_bytes);
 }
+}  // namespace
 
 void Room::Broadcast(const ServerMessage& m, std::optional<SessionId> except) {
-    auto to = Sessions(except);
-    if (to.empty()) return;
-    auto bytes = Encode(m);
+    t_to.clear();
+    for (const auto& member : m_members)
+        if (member.session != except) t_to.push_back(member.session);
+    if (t_to.empty()) return;
+    EncodeInto(m, t_bytes);
     bool stream = std::holds_alternative<StreamRelay>(m);
-    m_outbox.Send(to, bytes, stream ? Delivery::Stream : Delivery::Reliable);
+    SendKept(m_outbox, t_to, stream ? Delivery::Stream : Delivery::Reliable);
 }
 
 void Room::SendTo(SessionId session, const ServerMessage& m) {
-    auto bytes = Encode(m);
-    m_outbox.Send(std::span<const SessionId>(&session, 1), bytes, Delivery::Reliable);
+    EncodeInto(m, t_bytes);
+    SendKept(m_outbox, std::span<const SessionId>(&session, 1), Delivery::Reliable);
 }
 
 std::optional<FailReason> Room::JoinRefusal() const {
@@ -115,8 +125,15 @@ std::optional<RefuseReason> Room::SetFlags(SessionId from, const SetRoomFlags& m
 std::optional<RefuseReason> Room::Relay(SessionId from, Rpc& m) {
     auto actor = ActorOf(from);
     if (!actor) return RefuseReason::NotInRoom;
-    RpcRelay relay{*actor, m.viewId, std::move(m.method), std::move(m.args)};
-    Broadcast(relay, m.target == RpcTarget::Others ? std::optional<SessionId>(from) : std::nullopt);
+    // The call's method and values are lent to the relay and given back, so that the message they were
+    // read into keeps its memory for the next call.
+    ServerMessage out{std::in_place_type<RpcRelay>, *actor, m.viewId};
+    auto& relay = std::get<RpcRelay>(out);
+    relay.method.swap(m.method);
+    relay.args.swap(m.args);
+    Broadcast(out, m.target == RpcTarget::Others ? std::optional<SessionId>(from) : std::nullopt);
+    relay.method.swap(m.method);
+    relay.args.swap(m.args);
     return std::nullopt;
 }
 
@@ -182,7 +199,11 @@ std::optional<RefuseReason> Room::DestroyAll(SessionId from) {
 bool Room::Stream(SessionId from, proto::Stream& m) {
     auto actor = ActorOf(from);
     if (!actor || Controller(m.viewId) != *actor) return false;
-    Broadcast(StreamRelay{*actor, m.viewId, std::move(m.data)}, from);
+    ServerMessage out{std::in_place_type<StreamRelay>, *actor, m.viewId};
+    auto& relay = std::get<StreamRelay>(out);
+    relay.data.swap(m.data);
+    Broadcast(out, from);
+    relay.data.swap(m.data);
     return true;
 }
 

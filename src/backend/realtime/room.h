@@ -63,7 +63,6 @@ private:
 
     int Owner(uint32_t viewId) const;
     bool IsMember(int actor) const;
-    std::vector<SessionId> Sessions(std::optional<SessionId> except = std::nullopt) const;
     void Broadcast(const proto::ServerMessage& m, std::optional<SessionId> except = std::nullopt);
     void SendTo(SessionId session, const proto::ServerMessage& m);
 

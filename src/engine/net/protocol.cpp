@@ -52,16 +52,15 @@ bool GetValue(ByteReader& r, NetValue& v) {
             return true;
         }
         case 4: {
-            std::string s;
-            if (!r.Str(s, kMaxStringValue, "string value")) return false;
-            v = std::move(s);
-            return true;
+            // Read into the string the value already holds, if it holds one: its memory serves again.
+            auto* s = std::get_if<std::string>(&v);
+            if (!s) s = &v.emplace<std::string>();
+            return r.Str(*s, kMaxStringValue, "string value");
         }
         case 5: {
-            std::vector<uint8_t> b;
-            if (!r.Bytes(b, kMaxBytesValue, "byte array value")) return false;
-            v = std::move(b);
-            return true;
+            auto* b = std::get_if<std::vector<uint8_t>>(&v);
+            if (!b) b = &v.emplace<std::vector<uint8_t>>();
+            return r.Bytes(*b, kMaxBytesValue, "byte array value");
         }
         default:
             return r.Fail("unknown value type");
@@ -474,18 +473,19 @@ bool Get(ByteReader& r, Refused& m) {
 }
 
 template <typename Variant>
-std::vector<uint8_t> EncodeAny(const Variant& m) {
-    ByteWriter w;
+void EncodeAny(const Variant& m, std::vector<uint8_t>& out) {
+    out.clear();
+    ByteWriter w(out);
     std::visit(
         [&w](const auto& msg) {
             w.U8(static_cast<uint8_t>(TypeOf(msg)));
             Put(w, msg);
         },
         m);
-    return w.Take();
 }
 
-// Finds the alternative whose type byte matches and reads it.
+// Finds the alternative whose type byte matches and reads it, into the one out holds if it is that
+// one, so that its strings and vectors keep their memory.
 template <typename Variant, size_t I = 0>
 bool DecodeAlternative(uint8_t type, ByteReader& r, Variant& out) {
     if constexpr (I == std::variant_size_v<Variant>) {
@@ -493,25 +493,26 @@ bool DecodeAlternative(uint8_t type, ByteReader& r, Variant& out) {
     } else {
         using T = std::variant_alternative_t<I, Variant>;
         if (static_cast<uint8_t>(TypeOf(T{})) == type) {
-            T msg;
-            if (!Get(r, msg)) return false;
-            out = std::move(msg);
-            return true;
+            if (out.index() != I) out.template emplace<I>();
+            return Get(r, std::get<I>(out));
         }
         return DecodeAlternative<Variant, I + 1>(type, r, out);
     }
 }
 
 template <typename Variant>
-Decoded<Variant> DecodeAny(std::span<const uint8_t> bytes) {
-    Decoded<Variant> d;
+bool DecodeAny(std::span<const uint8_t> bytes, Variant& into, std::string& error) {
     ByteReader r(bytes);
     uint8_t type;
-    if (r.U8(type) && DecodeAlternative(type, r, d.message) && r.ExpectEnd()) {
-        d.ok = true;
-    } else {
-        d.error = r.Error();
-    }
+    if (r.U8(type) && DecodeAlternative(type, r, into) && r.ExpectEnd()) return true;
+    error = r.Error();
+    return false;
+}
+
+template <typename Variant>
+Decoded<Variant> DecodeAny(std::span<const uint8_t> bytes) {
+    Decoded<Variant> d;
+    d.ok = DecodeAny(bytes, d.message, d.error);
     return d;
 }
 
@@ -527,10 +528,20 @@ bool WithinLimits(const NetValues& values) {
 }
 
 std::vector<uint8_t> Encode(const ClientMessage& m) {
-    return EncodeAny(m);
+    std::vector<uint8_t> out;
+    EncodeAny(m, out);
+    return out;
 }
 std::vector<uint8_t> Encode(const ServerMessage& m) {
-    return EncodeAny(m);
+    std::vector<uint8_t> out;
+    EncodeAny(m, out);
+    return out;
+}
+void EncodeInto(const ClientMessage& m, std::vector<uint8_t>& out) {
+    EncodeAny(m, out);
+}
+void EncodeInto(const ServerMessage& m, std::vector<uint8_t>& out) {
+    EncodeAny(m, out);
 }
 
 Decoded<ClientMessage> DecodeClient(std::span<const uint8_t> bytes) {
@@ -538,6 +549,12 @@ Decoded<ClientMessage> DecodeClient(std::span<const uint8_t> bytes) {
 }
 Decoded<ServerMessage> DecodeServer(std::span<const uint8_t> bytes) {
     return DecodeAny<ServerMessage>(bytes);
+}
+bool DecodeClient(std::span<const uint8_t> bytes, ClientMessage& into, std::string& error) {
+    return DecodeAny(bytes, into, error);
+}
+bool DecodeServer(std::span<const uint8_t> bytes, ServerMessage& into, std::string& error) {
+    return DecodeAny(bytes, into, error);
 }
 
 MsgType TypeOf(const ClientMessage& m) {

@@ -256,6 +256,10 @@ bool WithinLimits(const NetValues& values);
 
 std::vector<uint8_t> Encode(const ClientMessage& m);
 std::vector<uint8_t> Encode(const ServerMessage& m);
+// The same bytes into out, which is cleared first: a buffer the caller keeps serves message after
+// message without allocating.
+void EncodeInto(const ClientMessage& m, std::vector<uint8_t>& out);
+void EncodeInto(const ServerMessage& m, std::vector<uint8_t>& out);
 
 template <typename T>
 struct Decoded {
@@ -266,6 +270,10 @@ struct Decoded {
 
 Decoded<ClientMessage> DecodeClient(std::span<const uint8_t> bytes);
 Decoded<ServerMessage> DecodeServer(std::span<const uint8_t> bytes);
+// Into a message the caller keeps: when the bytes are of the type it holds, its strings and vectors
+// are filled in place and keep their memory. On failure into is unspecified and error says why.
+bool DecodeClient(std::span<const uint8_t> bytes, ClientMessage& into, std::string& error);
+bool DecodeServer(std::span<const uint8_t> bytes, ServerMessage& into, std::string& error);
 
 const char* TypeName(MsgType t);
 MsgType TypeOf(const ClientMessage& m);

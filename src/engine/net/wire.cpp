@@ -5,12 +5,14 @@
 namespace engine::net {
 
 void ByteWriter::U16(uint16_t v) {
-    m_buf.push_back(static_cast<uint8_t>(v));
-    m_buf.push_back(static_cast<uint8_t>(v >> 8));
+    const uint8_t b[2] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
+    m_out->insert(m_out->end(), b, b + 2);
 }
 
 void ByteWriter::U32(uint32_t v) {
-    for (int i = 0; i < 4; ++i) m_buf.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    const uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
+                          static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)};
+    m_out->insert(m_out->end(), b, b + 4);
 }
 
 void ByteWriter::F32(float v) {
@@ -21,12 +23,12 @@ void ByteWriter::F32(float v) {
 
 void ByteWriter::Str(std::string_view s) {
     U16(static_cast<uint16_t>(s.size()));
-    m_buf.insert(m_buf.end(), s.begin(), s.end());
+    m_out->insert(m_out->end(), s.begin(), s.end());
 }
 
 void ByteWriter::Bytes(std::span<const uint8_t> b) {
     U16(static_cast<uint16_t>(b.size()));
-    m_buf.insert(m_buf.end(), b.begin(), b.end());
+    m_out->insert(m_out->end(), b.begin(), b.end());
 }
 
 bool ByteReader::Fail(std::string reason) {

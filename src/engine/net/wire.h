@@ -8,10 +8,15 @@
 
 namespace engine::net {
 
-// Little-endian writer for protocol messages.
+// Little-endian writer for protocol messages. Appends to the caller's buffer, whose memory then serves
+// message after message.
 class ByteWriter {
 public:
-    void U8(uint8_t v) { m_buf.push_back(v); }
+    explicit ByteWriter(std::vector<uint8_t>& out) : m_out(&out) {}
+    ByteWriter(const ByteWriter&) = delete;
+    ByteWriter& operator=(const ByteWriter&) = delete;
+
+    void U8(uint8_t v) { m_out->push_back(v); }
     void U16(uint16_t v);
     void U32(uint32_t v);
     void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
@@ -20,11 +25,8 @@ public:
     void Str(std::string_view s);
     void Bytes(std::span<const uint8_t> b);
 
-    std::vector<uint8_t>& Buffer() { return m_buf; }
-    std::vector<uint8_t> Take() { return std::move(m_buf); }
-
 private:
-    std::vector<uint8_t> m_buf;
+    std::vector<uint8_t>* m_out;
 };
 
 // Bounds-checked little-endian reader. The first failure sticks: later reads fail too and
@@ -39,6 +41,7 @@ public:
     bool I32(int32_t& v);
     bool F32(float& v);
     bool Bool(bool& v);
+    // Into the caller's string or vector, whose memory serves again when it is large enough.
     bool Str(std::string& s, size_t maxLen, const char* what);
     bool Bytes(std::vector<uint8_t>& b, size_t maxLen, const char* what);
 
