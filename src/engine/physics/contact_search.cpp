@@ -2,6 +2,7 @@
 // sphere, in a fixed order, with speculative contacts for whatever would close within the step.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/physics/contact_detection.h"
 #include "engine/physics/shape_dispatch.h"
@@ -152,32 +153,59 @@ void PhysicsWorld::TryPair(const Probe& a, const Probe& b, float dt) {
 // the cushion in front of it, not every rail of the table, on every step.
 void PhysicsWorld::FindNearbyScenery(Collider* a) {
     const Vector3 c = a->m_body->m_position;
-    const std::uint32_t meets = m_layerCollides[a->m_layer];
+    if (a->m_reachableVersion != m_shapeVersion) {
+        const std::uint32_t meets = m_layerCollides[a->m_layer];
+        a->m_reachable.clear();
+        for (Collider* s : m_statics) {
+            if (!s->Solid() || !(meets & (1u << s->m_layer))) continue;
+            a->m_reachable.push_back({s, CombinedFriction(a->m_material, s->m_material),
+                                      CombinedBounciness(a->m_material, s->m_material),
+                                      CombinedRollingFriction(a->m_material, s->m_material),
+                                      CombinedSpinningFriction(a->m_material, s->m_material),
+                                      CombinedImpact(a->m_material, s->m_material),
+                                      a->m_contactOffset + s->m_contactOffset,
+                                      s->m_type == ShapeType::Sphere ? s->m_sphere.radius : 0, s->m_boundsMin,
+                                      s->m_boundsMax, s->m_type == ShapeType::Plane, s->m_material.wall});
+        }
+        a->m_reachableVersion = m_shapeVersion;
+    }
     a->m_nearby.clear();
-    for (Collider* s : m_statics) {
-        if (!s->Solid() || !(meets & (1u << s->m_layer))) continue;
-        NearbyScenery e{s,
-                        CombinedFriction(a->m_material, s->m_material),
-                        CombinedBounciness(a->m_material, s->m_material),
-                        CombinedRollingFriction(a->m_material, s->m_material),
-                        CombinedSpinningFriction(a->m_material, s->m_material),
-                        CombinedImpact(a->m_material, s->m_material),
-                        a->m_contactOffset + s->m_contactOffset,
-                        s->m_type == ShapeType::Sphere ? s->m_sphere.radius : 0,
-                        {},
-                        {},
-                        s->m_type == ShapeType::Plane,
-                        s->m_material.wall};
+    for (const NearbyScenery& r : a->m_reachable) {
+        NearbyScenery e = r;
         if (!e.plane) {
             const float widen = a->m_sphere.radius + e.touch;
-            e.lo = s->m_boundsMin - Vector3{widen, widen, widen};
-            e.hi = s->m_boundsMax + Vector3{widen, widen, widen};
+            e.lo = r.lo - Vector3{widen, widen, widen};
+            e.hi = r.hi + Vector3{widen, widen, widen};
             if (Outside(c, e.lo, e.hi, kNearbySlack)) continue;
         }
         a->m_nearby.push_back(e);
     }
     a->m_nearbyCentre = c;
     a->m_nearbyVersion = m_shapeVersion;
+    // How far the sphere can go before a box may come within its reach: the least, over the boxes, of the
+    // farthest it lies outside one along an axis. Less a margin far above the rounding of the tests it
+    // stands for, at the sizes involved; a plane after a box, or the sphere within a box's bounds, leaves
+    // every test in place.
+    const std::vector<NearbyScenery>& near = a->m_nearby;
+    std::size_t planes = 0;
+    while (planes < near.size() && near[planes].plane) ++planes;
+    float clear = std::numeric_limits<float>::infinity();
+    float size = Max(std::fabs(c.x), Max(std::fabs(c.y), std::fabs(c.z)));
+    for (std::size_t i = planes; i < near.size(); ++i) {
+        const NearbyScenery& e = near[i];
+        if (e.plane) {
+            clear = 0;
+            break;
+        }
+        const float out = Max(Max(Max(e.lo.x - c.x, c.x - e.hi.x), Max(e.lo.y - c.y, c.y - e.hi.y)),
+                              Max(e.lo.z - c.z, c.z - e.hi.z));
+        clear = Min(clear, out);
+        size = Max(size, Max(Max(std::fabs(e.lo.x), std::fabs(e.hi.x)),
+                             Max(Max(std::fabs(e.lo.y), std::fabs(e.hi.y)),
+                                 Max(std::fabs(e.lo.z), std::fabs(e.hi.z)))));
+    }
+    a->m_nearbyPlanes = planes;
+    a->m_nearbyClear = clear - 1e-4f * (1.0f + size);
 }
 
 // Every moving sphere against the scenery and against every other sphere, pairs in a fixed order. A cheap
@@ -275,12 +303,17 @@ void PhysicsWorld::FindContactsOnce(float dt, bool& woke, bool again) {
         if (a.solverIndex != 0) {
             Collider* ac = a.collider;
             const Vector3 moved = a.centre - ac->m_nearbyCentre;
-            if (ac->m_nearbyVersion != m_shapeVersion ||
-                Max(std::fabs(moved.x), Max(std::fabs(moved.y), std::fabs(moved.z))) + a.reach > kNearbySlack)
+            float drift = Max(std::fabs(moved.x), Max(std::fabs(moved.y), std::fabs(moved.z))) + a.reach;
+            if (ac->m_nearbyVersion != m_shapeVersion || drift > kNearbySlack) {
                 FindNearbyScenery(ac);
-            for (const NearbyScenery& s : ac->m_nearby) {
-                if (!s.plane && Outside(a.centre, s.lo, s.hi, a.reach)) continue;
-                TryScenery(a, s, dt);
+                drift = a.reach;
+            }
+            const NearbyScenery* s = ac->m_nearby.data();
+            const NearbyScenery* const end =
+                s + (drift < ac->m_nearbyClear ? ac->m_nearbyPlanes : ac->m_nearby.size());
+            for (; s != end; ++s) {
+                if (!s->plane && Outside(a.centre, s->lo, s->hi, a.reach)) continue;
+                TryScenery(a, *s, dt);
             }
         }
         for (std::size_t j = i + 1; j < n; ++j) {
