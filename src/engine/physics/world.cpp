@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/physics/lanes.h"
+#include "engine/physics/lone_solve.h"
 #include "engine/physics/rolling_resistance.h"
 #include "engine/physics/shape_dispatch.h"
 
@@ -385,22 +386,15 @@ void PhysicsWorld::IntegrateOne(Body* b, float dt) {
 }
 
 #if defined(__SSE__)
-// Four bodies at once, lane by lane the same operations as IntegrateOne for a body without frozen axes.
-// Lanes past n repeat the first body and are not written back.
-void PhysicsWorld::IntegrateFour(Body* const* group, int n, float dt) {
+// Four bodies at once, lane by lane the same operations as IntegrateOne for a body without frozen axes, from
+// the velocities the solve left: b holds four bodies, past n the first again, which are not written back.
+[[gnu::always_inline]] inline void PhysicsWorld::IntegrateLanes(Body* const* b, int n, lanes::Rows v,
+                                                                lanes::Rows w, const lanes::V3& pv,
+                                                                float dt) {
     using namespace lanes;
-    Body* b[4];
-    SolverBody* s[4];
-    for (int i = 0; i < 4; ++i) {
-        b[i] = group[i < n ? i : 0];
-        s[i] = &m_solverBodies[b[i]->m_solverIndex];
-    }
     auto rows = [&b](auto field) {
         return LoadRows(&(b[0]->*field).x, &(b[1]->*field).x, &(b[2]->*field).x, &(b[3]->*field).x);
     };
-    Rows w = LoadRows(&s[0]->w.x, &s[1]->w.x, &s[2]->w.x, &s[3]->w.x);
-    Rows v = LoadRows(&s[0]->v.x, &s[1]->v.x, &s[2]->v.x, &s[3]->v.x);
-    const V3 pv = LoadRows(&s[0]->pv.x, &s[1]->pv.x, &s[2]->pv.x, &s[3]->pv.x).v;
     // The spin limit, inertia per mass, sleep threshold and timer, side by side in each body.
     Rows sleep = LoadRows(&b[0]->m_maxAngularVelocity, &b[1]->m_maxAngularVelocity,
                           &b[2]->m_maxAngularVelocity, &b[3]->m_maxAngularVelocity);
@@ -457,6 +451,20 @@ void PhysicsWorld::IntegrateFour(Body* const* group, int n, float dt) {
         b[i]->m_solverIndex = 0;
     }
 }
+
+void PhysicsWorld::IntegrateFour(Body* const* group, int n, float dt) {
+    using namespace lanes;
+    Body* b[4];
+    SolverBody* s[4];
+    for (int i = 0; i < 4; ++i) {
+        b[i] = group[i < n ? i : 0];
+        s[i] = &m_solverBodies[b[i]->m_solverIndex];
+    }
+    const Rows w = LoadRows(&s[0]->w.x, &s[1]->w.x, &s[2]->w.x, &s[3]->w.x);
+    const Rows v = LoadRows(&s[0]->v.x, &s[1]->v.x, &s[2]->v.x, &s[3]->v.x);
+    const V3 pv = LoadRows(&s[0]->pv.x, &s[1]->pv.x, &s[2]->pv.x, &s[3]->pv.x).v;
+    IntegrateLanes(b, n, v, w, pv, dt);
+}
 #endif
 
 void PhysicsWorld::IntegrateAndSleep(float dt) {
@@ -466,6 +474,7 @@ void PhysicsWorld::IntegrateAndSleep(float dt) {
     Body* group[4];
     int n = 0;
     for (Body* b : m_awake) {
+        if (b->m_solverIndex == 0) continue;  // moved already, straight from its lone contact's solve
         if (b->m_constraints) {
             IntegrateOne(b, dt);
             continue;
@@ -577,8 +586,17 @@ void PhysicsWorld::Step(float dt) {
     SolverSettings& ss = m_solverSettings;
     ss.dt = dt;
     const std::span<SolverBody> bodies(m_solverBodies.data(), m_solverCount);
+    // A body solved alone four at a time moves at once, from the solve's lanes: nothing else in the step
+    // touches it (its only contact is that one), so it moves as it would after the others are solved.
+    auto moveLone = [this, dt](Contact* const* group, SolverBody* const*, int n, const auto& v, const auto& w,
+                               const auto& pv) {
+        Body* b[4];
+        for (int i = 0; i < 4; ++i)
+            b[i] = m_awake[static_cast<std::size_t>(group[i]->bodyA - 1)];  // slot k: k-1
+        IntegrateLanes(b, n, v, w, pv, dt);
+    };
     const std::size_t coupled =
-        SolveLoneContacts(m_contacts, bodies, ss, {m_rollingNow.data(), m_rollingNowCount});
+        lone::SolveLone(m_contacts, bodies, ss, {m_rollingNow.data(), m_rollingNowCount}, moveLone);
     m_stats.velocityIterations = m_stats.positionIterations = 0;
     if (coupled > 0) {
         PrepareAndWarmStart(m_contacts, bodies, ss);

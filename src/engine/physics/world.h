@@ -28,6 +28,7 @@
 #include "engine/physics/contact_detection.h"
 #include "engine/physics/contact_event.h"
 #include "engine/physics/contact_solver.h"
+#include "engine/physics/lanes.h"
 
 namespace engine::physics {
 
@@ -144,6 +145,9 @@ private:
     void IntegrateAndSleep(float dt);
     void IntegrateOne(Body* b, float dt);
     void IntegrateFour(Body* const* group, int n, float dt);  // where the CPU has four-wide floats
+#if defined(__SSE__)
+    void IntegrateLanes(Body* const* b, int n, lanes::Rows v, lanes::Rows w, const lanes::V3& pv, float dt);
+#endif
     void ReportAndKeep();
     void Dispatch();
 
