@@ -2,9 +2,11 @@
 // sphere, in a fixed order, with speculative contacts for whatever would close within the step.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "engine/physics/contact_detection.h"
+#include "engine/physics/lanes.h"
 #include "engine/physics/shape_dispatch.h"
 #include "engine/physics/world.h"
 
@@ -291,13 +293,52 @@ void PhysicsWorld::FindContactsOnce(float dt, bool& woke, bool again) {
                                     1u << c->m_layer,
                                     0});
         m_probeVersion = m_shapeVersion;
+        // Lanes past the probes: x is not a number, so that no distance to them passes.
+        for (auto& row : m_probeRows) std::fill(std::begin(row), std::end(row), 0.0f);
+        std::fill(std::begin(m_probeRows[0]), std::end(m_probeRows[0]),
+                  std::numeric_limits<float>::quiet_NaN());
     }
-    for (Probe& p : m_probes) {
+    const std::size_t n = m_probes.size();
+    const bool fourWide = lanes::kFourWide && n <= 4;
+    for (std::size_t i = 0; i < n; ++i) {
+        Probe& p = m_probes[i];
         p.centre = p.body->m_position;
         p.solverIndex = p.body->m_solverIndex;
         p.reach = m_solverBodies[p.solverIndex].reach;
+        if (fourWide) {
+            m_probeRows[0][i] = p.centre.x;
+            m_probeRows[1][i] = p.centre.y;
+            m_probeRows[2][i] = p.centre.z;
+            m_probeRows[3][i] = p.bound + p.reach;
+            m_probeRows[4][i] = p.bound;
+            m_probeRows[5][i] = p.reach;
+        }
     }
-    const std::size_t n = m_probes.size();
+    // Up to four probes (one table's balls): the six pairs' distance tests at once, two sets of four lanes,
+    // each lane as the one-pair test below. near[i]: the probes j > i near enough to probe i.
+    int near[4] = {0, 0, 0, 0};
+#if defined(__SSE__)
+    if (fourWide) {
+        using namespace lanes;
+        const F4 x = LoadF4(m_probeRows[0]), y = LoadF4(m_probeRows[1]), z = LoadF4(m_probeRows[2]),
+                 extent = LoadF4(m_probeRows[3]), bound = LoadF4(m_probeRows[4]),
+                 reach = LoadF4(m_probeRows[5]);
+        // Pairs (0,1) (0,2) (0,3) (1,2), then (1,3) (2,3) in the first two lanes.
+        const M4 firstA{0, 0, 0, 1}, firstB{1, 2, 3, 2}, secondA{1, 2, 1, 2}, secondB{3, 3, 3, 3};
+        auto test = [&](M4 ia, M4 ib) {
+            const V3 d = V3{__builtin_shuffle(x, ia), __builtin_shuffle(y, ia), __builtin_shuffle(z, ia)} -
+                         V3{__builtin_shuffle(x, ib), __builtin_shuffle(y, ib), __builtin_shuffle(z, ib)};
+            const F4 lim =
+                __builtin_shuffle(extent, ia) + __builtin_shuffle(bound, ib) + __builtin_shuffle(reach, ib);
+            return Bits(d.SqrMagnitude() <= lim * lim);
+        };
+        const int first = test(firstA, firstB), second = test(secondA, secondB);
+        const int probes = (1 << n) - 1;  // never a lane past them, whatever its figures
+        near[0] = ((first & 7) << 1) & probes;
+        near[1] = (((first >> 3) & 1) << 2 | (second & 1) << 3) & probes;
+        near[2] = (((second >> 1) & 1) << 3) & probes;
+    }
+#endif
     for (std::size_t i = 0; i < n; ++i) {
         const Probe& a = m_probes[i];
         if (a.solverIndex != 0) {
@@ -316,26 +357,41 @@ void PhysicsWorld::FindContactsOnce(float dt, bool& woke, bool again) {
                 TryScenery(a, *s, dt);
             }
         }
+        if (fourWide) {
+            for (int close = near[i]; close != 0; close &= close - 1) {
+                const Probe& b = m_probes[static_cast<std::size_t>(__builtin_ctz(close))];
+                if (((a.solverIndex | b.solverIndex) == 0) | (a.body == b.body) |
+                    ((a.meets & b.layerBit) == 0))
+                    continue;
+                VisitPair(a, b, dt, woke);
+            }
+            continue;
+        }
         for (std::size_t j = i + 1; j < n; ++j) {
             const Probe& b = m_probes[j];
             // All tests at once, without a branch each: most pairs fail one, and which one varies.
             const float lim = a.bound + a.reach + b.bound + b.reach;
-            const bool near = ((a.centre - b.centre).SqrMagnitude() <= lim * lim) &
-                              ((a.solverIndex | b.solverIndex) != 0) & (a.body != b.body) &
-                              ((a.meets & b.layerBit) != 0);
-            if (!near) continue;
-            const bool aMoves = a.solverIndex != 0;
-            if (aMoves != (b.solverIndex != 0) &&
-                Wake(aMoves ? a.body : b.body, aMoves ? b.body : a.body, dt)) {
-                woke = true;
-                continue;
-            }
-            if (aMoves)
-                TryPair(a, b, dt);
-            else
-                TryPair(b, a, dt);
+            const bool isNear = ((a.centre - b.centre).SqrMagnitude() <= lim * lim) &
+                                ((a.solverIndex | b.solverIndex) != 0) & (a.body != b.body) &
+                                ((a.meets & b.layerBit) != 0);
+            if (!isNear) continue;
+            VisitPair(a, b, dt, woke);
         }
     }
+}
+
+// A pair near enough to meet within the step: a moving ball wakes a sleeper it closes on, or the two are
+// tried as a contact.
+void PhysicsWorld::VisitPair(const Probe& a, const Probe& b, float dt, bool& woke) {
+    const bool aMoves = a.solverIndex != 0;
+    if (aMoves != (b.solverIndex != 0) && Wake(aMoves ? a.body : b.body, aMoves ? b.body : a.body, dt)) {
+        woke = true;
+        return;
+    }
+    if (aMoves)
+        TryPair(a, b, dt);
+    else
+        TryPair(b, a, dt);
 }
 
 }  // namespace engine::physics

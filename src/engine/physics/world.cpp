@@ -588,8 +588,8 @@ void PhysicsWorld::Step(float dt) {
     const std::span<SolverBody> bodies(m_solverBodies.data(), m_solverCount);
     // A body solved alone four at a time moves at once, from the solve's lanes: nothing else in the step
     // touches it (its only contact is that one), so it moves as it would after the others are solved.
-    auto moveLone = [this, dt](Contact* const* group, SolverBody* const*, int n, const auto& v, const auto& w,
-                               const auto& pv) {
+    auto moveLone = [ this, dt ](Contact* const* group, SolverBody* const*, int n, const auto& v,
+                                 const auto& w, const auto& pv) __attribute__((always_inline)) {
         Body* b[4];
         for (int i = 0; i < 4; ++i)
             b[i] = m_awake[static_cast<std::size_t>(group[i]->bodyA - 1)];  // slot k: k-1

@@ -133,6 +133,7 @@ private:
     void FindContactsOnce(float dt, bool& woke, bool again);
     void TryScenery(const Probe& a, const NearbyScenery& s, float dt);
     void TryPair(const Probe& a, const Probe& b, float dt);
+    void VisitPair(const Probe& a, const Probe& b, float dt, bool& woke);
     void FillContact(Contact& c, const Probe& a, Collider* b, ContactGeometry g, Vector3 rel, float touch,
                      float dt, bool same);
     Contact& AddContact(const Probe& a, Collider* b, ContactGeometry g, Vector3 rel, float touch, float dt);
@@ -168,6 +169,9 @@ private:
     std::vector<Body*> m_awake;
     std::vector<Probe> m_probes;
     std::uint32_t m_probeVersion = 0;
+    // Up to four probes' centres (x, y, z), bound + reach, bound and reach, one row each (see
+    // FindContactsOnce).
+    alignas(16) float m_probeRows[6][4] = {};
     std::vector<Contact> m_contacts;
     std::size_t m_contactCount = 0;
     std::vector<Contact> m_previous;     // last step's pairs, sorted by key
