@@ -297,6 +297,7 @@ void PhysicsWorld::FindContactsOnce(float dt, bool& woke, bool again) {
         for (auto& row : m_probeRows) std::fill(std::begin(row), std::end(row), 0.0f);
         std::fill(std::begin(m_probeRows[0]), std::end(m_probeRows[0]),
                   std::numeric_limits<float>::quiet_NaN());
+        for (std::size_t i = 0; i < m_probes.size() && i < 4; ++i) m_probeRows[4][i] = m_probes[i].bound;
     }
     const std::size_t n = m_probes.size();
     const bool fourWide = lanes::kFourWide && n <= 4;
@@ -310,7 +311,6 @@ void PhysicsWorld::FindContactsOnce(float dt, bool& woke, bool again) {
             m_probeRows[1][i] = p.centre.y;
             m_probeRows[2][i] = p.centre.z;
             m_probeRows[3][i] = p.bound + p.reach;
-            m_probeRows[4][i] = p.bound;
             m_probeRows[5][i] = p.reach;
         }
     }

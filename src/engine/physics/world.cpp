@@ -471,6 +471,7 @@ void PhysicsWorld::IntegrateAndSleep(float dt) {
 #if !defined(__SSE__)
     for (Body* b : m_awake) IntegrateOne(b, dt);
 #else
+    if (m_movedWithSolve == m_awake.size()) return;
     Body* group[4];
     int n = 0;
     for (Body* b : m_awake) {
@@ -594,7 +595,9 @@ void PhysicsWorld::Step(float dt) {
         for (int i = 0; i < 4; ++i)
             b[i] = m_awake[static_cast<std::size_t>(group[i]->bodyA - 1)];  // slot k: k-1
         IntegrateLanes(b, n, v, w, pv, dt);
+        m_movedWithSolve += static_cast<std::size_t>(n);
     };
+    m_movedWithSolve = 0;
     const std::size_t coupled =
         lone::SolveLone(m_contacts, bodies, ss, {m_rollingNow.data(), m_rollingNowCount}, moveLone);
     m_stats.velocityIterations = m_stats.positionIterations = 0;

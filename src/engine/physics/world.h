@@ -167,6 +167,7 @@ private:
     std::vector<SolverBody> m_solverBodies;  // slot 0 is the world; grown, never shrunk
     int m_solverCount = 0;
     std::vector<Body*> m_awake;
+    std::size_t m_movedWithSolve = 0;  // awake bodies already moved from their lone contact's solve
     std::vector<Probe> m_probes;
     std::uint32_t m_probeVersion = 0;
     // Up to four probes' centres (x, y, z), bound + reach, bound and reach, one row each (see
