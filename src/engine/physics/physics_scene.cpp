@@ -52,7 +52,7 @@ void PhysicsScene::Simulate(float dt) {
     m_pending.clear();
     m_world.Step(dt);
     PullTransforms();
-    Deliver();
+    if (!m_pending.empty()) Deliver();  // most steps report nothing
 }
 
 void PhysicsScene::PushTransforms() {

@@ -495,6 +495,12 @@ void PhysicsWorld::IntegrateAndSleep(float dt) {
 
 void PhysicsWorld::ReportAndKeep() {
     m_events.clear();
+    if (m_contacts.empty()) {  // every contact kept in place (balls rolling alone), or none at all
+        m_stats.solvedContacts = static_cast<int>(m_rollingNowCount);
+        m_stats.contacts = m_stats.solvedContacts + static_cast<int>(m_sleeping.size());
+        std::swap(m_previous, m_contacts);
+        return;
+    }
     for (Contact& c : m_contacts) {
         auto emit = [&](ContactPhase phase) {
             const bool aFirst = c.colliderA->Id() < c.colliderB->Id();  // only events need the order
@@ -611,8 +617,8 @@ void PhysicsWorld::Step(float dt) {
     IntegrateAndSleep(dt);
 
     m_stats.awakeBodies = static_cast<int>(m_awake.size());
-    ReportAndKeep();  // counts the pairs solved
-    Dispatch();
+    ReportAndKeep();                    // counts the pairs solved
+    if (!m_events.empty()) Dispatch();  // most steps report nothing
 }
 
 // ---- queries ------------------------------------------------------------------------------------------
