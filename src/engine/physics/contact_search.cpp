@@ -67,12 +67,11 @@ bool Outside(Vector3 p, Vector3 lo, Vector3 hi, float margin) {
     if (g.separation > touch) {
         const float reach = rel.Magnitude() * dt;
         ShapeHit hit;
-        if (reach > 0 &&
-            SweepCollider(*b, a.centre, a.collider->m_sphere.radius, rel / (reach / dt), reach, hit)) {
+        if (reach > 0 && SweepCollider(*b, a.centre, a.radius, rel / (reach / dt), reach, hit)) {
             c.toi = hit.distance / reach;
             c.normal = hit.normal;
             c.point = hit.point;
-            c.separation = Vector3::Dot(hit.normal, a.centre - hit.point) - a.collider->m_sphere.radius;
+            c.separation = Vector3::Dot(hit.normal, a.centre - hit.point) - a.radius;
         }
     }
     ++m_solverBodies[a.solverIndex].contacts;
@@ -82,7 +81,7 @@ bool Outside(Vector3 p, Vector3 lo, Vector3 hi, float margin) {
         c.key = PairKey(a.collider, b);
         c.colliderA = a.collider;
         c.colliderB = b;
-        c.radiusA = a.collider->m_sphere.radius;
+        c.radiusA = a.radius;
         c.touchDistance = touch;
     }
 }
@@ -98,7 +97,7 @@ bool Outside(Vector3 p, Vector3 lo, Vector3 hi, float margin) {
 // Inlined by force: every moving ball meets the cloth on every step.
 [[gnu::always_inline]] inline void PhysicsWorld::TryScenery(const Probe& a, const NearbyScenery& s,
                                                             float dt) {
-    const Sphere sa{a.centre, a.collider->m_sphere.radius};
+    const Sphere sa{a.centre, a.radius};
     const ContactGeometry g =
         s.plane ? SphereVsPlane(sa, s.collider->m_plane) : SphereVsCollider(sa, *s.collider);
     // A touching pair (a ball on the cloth) is kept whatever the speed: no root for its reach.
@@ -133,8 +132,7 @@ bool Outside(Vector3 p, Vector3 lo, Vector3 hi, float margin) {
 // a moves; b may not.
 void PhysicsWorld::TryPair(const Probe& a, const Probe& b, float dt) {
     const Collider* cb = b.collider;
-    const ContactGeometry g =
-        SphereVsSphere({a.centre, a.collider->m_sphere.radius}, {b.centre, cb->m_sphere.radius});
+    const ContactGeometry g = SphereVsSphere({a.centre, a.radius}, {b.centre, b.radius});
     const Vector3 rel = m_solverBodies[a.solverIndex].v - m_solverBodies[b.solverIndex].v;
     const float touch = a.collider->m_contactOffset + cb->m_contactOffset;
     if (g.separation > touch && g.separation > touch + rel.Magnitude() * dt) return;
@@ -230,6 +228,7 @@ void PhysicsWorld::FindContacts(float dt) {
     }
     KeepRolling();
     m_contacts.resize(m_contactCount);
+    if (m_contactCount < 2) return;  // balls rolling alone keep theirs in place: often none or one
     auto byKey = [](const Contact& x, const Contact& y) { return x.key < y.key; };
     if (!std::is_sorted(m_contacts.begin(), m_contacts.end(), byKey))
         std::sort(m_contacts.begin(), m_contacts.end(), byKey);
@@ -259,7 +258,7 @@ void PhysicsWorld::KeepRolling() {
         a->m_rollingSeen = false;
         r.touching = r.separation <= r.touchDistance || (r.touching && r.separation <= 2 * r.touchDistance);
         const SolverBody& sb = m_solverBodies[r.bodyA];
-        if (r.toi < 0 && r.touching && sb.contacts == 1 && sb.isotropic && alone) {
+        if ((r.toi < 0) & r.touching & (sb.contacts == 1) & sb.isotropic & alone) {  // all true, most steps
             r.lone = true;
             m_rollingNow[m_rollingNowCount++] = &r;
             continue;
@@ -288,6 +287,7 @@ void PhysicsWorld::FindContactsOnce(float dt, bool& woke, bool again) {
                                     c->m_body,
                                     {},
                                     c->m_sphere.radius + c->m_contactOffset,
+                                    c->m_sphere.radius,
                                     0,
                                     m_layerCollides[c->m_layer],
                                     1u << c->m_layer,

@@ -471,7 +471,6 @@ void PhysicsWorld::IntegrateAndSleep(float dt) {
 #if !defined(__SSE__)
     for (Body* b : m_awake) IntegrateOne(b, dt);
 #else
-    if (m_movedWithSolve == m_awake.size()) return;
     Body* group[4];
     int n = 0;
     for (Body* b : m_awake) {
@@ -614,7 +613,7 @@ void PhysicsWorld::Step(float dt) {
         m_stats.positionIterations = SolveOverlap(m_contacts, bodies, ss);
         FinishContacts(m_contacts, bodies);
     }
-    IntegrateAndSleep(dt);
+    if (m_movedWithSolve != m_awake.size()) IntegrateAndSleep(dt);
 
     m_stats.awakeBodies = static_cast<int>(m_awake.size());
     ReportAndKeep();                    // counts the pairs solved

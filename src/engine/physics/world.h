@@ -126,6 +126,7 @@ private:
         Body* body;
         Vector3 centre;
         float bound;  // radius and contact offset
+        float radius;
         float reach;  // how far its body may travel in the step; 0 when it does not move
         std::uint32_t meets, layerBit;
         int solverIndex;  // 0 when its body does not move this step
