@@ -67,6 +67,8 @@ bool PhysicsWorld::Owns(const Body* body) const {
 Body* PhysicsWorld::CreateBody(const BodyDesc& desc) {
     m_bodies.push_back(std::unique_ptr<Body>(new Body(m_nextBodyId, desc, m_settings.sleepThreshold)));
     ++m_nextBodyId;
+    m_bodies.back()->m_stillVersion = &m_stillVersion;
+    ++m_stillVersion;
     return m_bodies.back().get();
 }
 
@@ -271,6 +273,11 @@ inline bool PhysicsWorld::StaysAsleep(const Contact& c) const {
 // contact, and comes back with its state when a body wakes.
 void PhysicsWorld::MergeWithPrevious() {
     auto byKey = [](const Contact& x, std::uint64_t k) { return x.key < k; };
+    // Nothing new to merge, and since the sleeping pairs were last looked at no body slept, woke or turned
+    // kinematic and no shape changed: they all stay as they are.
+    if (m_contacts.empty() && m_previous.empty() && m_sleepingStill == m_stillVersion &&
+        m_sleepingShapes == m_shapeVersion)
+        return;
     // The lists' ends held in locals: the flags written below are bytes, which may alias anything.
     Contact* const previous = m_previous.data();
     const std::size_t count = m_previous.size();
@@ -341,6 +348,8 @@ void PhysicsWorld::MergeWithPrevious() {
     if (fellAsleep)
         std::sort(m_sleeping.begin(), m_sleeping.end(),
                   [](const Contact& x, const Contact& y) { return x.key < y.key; });
+    m_sleepingStill = m_stillVersion;
+    m_sleepingShapes = m_shapeVersion;
 }
 
 // One body at a time: those with frozen axes, and a body alone.

@@ -163,6 +163,9 @@ private:
     std::uint32_t m_nextColliderId = 1;
     std::uint32_t m_layerCollides[32];
     std::uint32_t m_shapeVersion = 1;  // bumped when scenery is added, removed or reshaped
+    std::uint32_t m_stillVersion = 1;  // bumped when a body is made, sleeps, wakes or turns kinematic or back
+    std::uint32_t m_sleepingStill = 0,
+                  m_sleepingShapes = 0;  // both when the sleeping pairs were last looked at
 
     // Reused every step so that stepping allocates nothing once warmed up.
     std::vector<SolverBody> m_solverBodies;  // slot 0 is the world; grown, never shrunk
