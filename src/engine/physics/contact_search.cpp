@@ -238,7 +238,7 @@ void PhysicsWorld::FindContacts(float dt) {
 // solved alone again and nothing about it is reported. Otherwise it goes back where it would have been
 // all along: met again, among this step's pairs, with its state; not met, among the last step's, where the
 // merge ends it or puts it to sleep.
-void PhysicsWorld::KeepRolling() {
+[[gnu::always_inline]] inline void PhysicsWorld::KeepRolling() {
     m_rollingNowCount = 0;
     if (m_rollingCount == 0) return;
     if (m_rollingNow.size() < m_spheres.size()) m_rollingNow.resize(m_spheres.size());
@@ -273,7 +273,7 @@ void PhysicsWorld::KeepRolling() {
     }
 }
 
-void PhysicsWorld::FindContactsOnce(float dt, bool& woke, bool again) {
+[[gnu::always_inline]] inline void PhysicsWorld::FindContactsOnce(float dt, bool& woke, bool again) {
     m_contactCount = 0;
     // Every slot starts the step with no contacts; only a pass after a wake has counts to clear.
     if (again)

@@ -271,7 +271,7 @@ inline bool PhysicsWorld::StaysAsleep(const Contact& c) const {
 // Carries each pair's impulses and touch state over from the last step. A pair whose bodies all fall
 // asleep is not found again but still touches: it waits in the sleeping list, so that sleep ends no
 // contact, and comes back with its state when a body wakes.
-void PhysicsWorld::MergeWithPrevious() {
+[[gnu::always_inline]] inline void PhysicsWorld::MergeWithPrevious() {
     auto byKey = [](const Contact& x, std::uint64_t k) { return x.key < k; };
     // Nothing new to merge, and since the sleeping pairs were last looked at no body slept, woke or turned
     // kinematic and no shape changed: they all stay as they are.
@@ -501,7 +501,7 @@ void PhysicsWorld::IntegrateAndSleep(float dt) {
 #endif
 }
 
-void PhysicsWorld::ReportAndKeep() {
+[[gnu::always_inline]] inline void PhysicsWorld::ReportAndKeep() {
     m_events.clear();
     if (m_contacts.empty()) {  // every contact kept in place (balls rolling alone), or none at all
         m_stats.solvedContacts = static_cast<int>(m_rollingNowCount);
