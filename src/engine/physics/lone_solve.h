@@ -184,8 +184,9 @@ template <class Then>
 // and w the lanes' new velocities as rows read from the slots (w after v in each), pv the lanes' new
 // overlap-removing velocities (already in the slots).
 template <class Then>
-std::size_t SolveLone(std::span<Contact> contacts, std::span<SolverBody> bodies, const SolverSettings& s,
-                      std::span<Contact* const> alone, Then&& then) {
+[[gnu::always_inline]] inline std::size_t SolveLone(std::span<Contact> contacts, std::span<SolverBody> bodies,
+                                                    const SolverSettings& s, std::span<Contact* const> alone,
+                                                    Then&& then) {
     const float invDt = 1.0f / s.dt;
     std::size_t coupled = 0;
 #if defined(__SSE__)
