@@ -144,6 +144,7 @@ void Body::SetKinematic(bool kinematic) {
     m_forcesPending = false;
     m_sleeping = false;
     m_sleepTimer = 0;
+    StillChanged();
 }
 
 void Body::SetConstraints(std::uint8_t constraints) {
@@ -211,10 +212,12 @@ void Body::Sleep() {
     m_velocity = m_angularVelocity = {};
     m_force = m_torque = m_acceleration = m_angularAcceleration = {};
     m_forcesPending = false;
+    if (!m_sleeping) StillChanged();
     m_sleeping = true;
 }
 
 void Body::WakeUp() {
+    if (m_sleeping) StillChanged();
     m_sleeping = false;
     m_sleepTimer = 0;
 }

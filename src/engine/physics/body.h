@@ -117,6 +117,9 @@ private:
     void RefreshInertia();
     void ZeroFrozenAxes();
     bool Dynamic() const { return !m_kinematic; }
+    void StillChanged() {
+        if (m_stillVersion) ++*m_stillVersion;
+    }
 
     std::uint32_t m_id;
     Vector3 m_position;
@@ -150,6 +153,8 @@ private:
     std::uint8_t m_constraints;
     void* m_userData;
     std::vector<Collider*> m_colliders;
+    std::uint32_t* m_stillVersion =
+        nullptr;  // the world's, bumped when the body sleeps, wakes or turns kinematic
 };
 
 }  // namespace engine::physics

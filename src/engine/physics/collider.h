@@ -97,8 +97,16 @@ private:
     // For a body's sphere: the solid scenery near it that it may touch, when last looked, and where it was
     // then. Any change of shape, material, layer or state of any collider looks again.
     std::vector<NearbyScenery> m_nearby;
+    // All the solid scenery it meets, with the pair's figures worked out, as of the world's shapes then;
+    // bounds not widened. The nearby list is drawn from it.
+    std::vector<NearbyScenery> m_reachable;
+    std::uint32_t m_reachableVersion = 0;
     Vector3 m_nearbyCentre;
     std::uint32_t m_nearbyVersion = 0;
+    // The planes lead the list; the boxes after them are all farther than m_nearbyClear from where the
+    // sphere was (each along one axis at least): until it has gone that far they need no test.
+    std::size_t m_nearbyPlanes = 0;
+    float m_nearbyClear = 0;
     // For a body's sphere rolling alone on a plane: that contact, kept here in place from step to step
     // instead of in the world's lists, so that it is neither merged nor reported while nothing about it
     // changes. Seen: met again by this step's search.

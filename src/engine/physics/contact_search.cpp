@@ -2,8 +2,11 @@
 // sphere, in a fixed order, with speculative contacts for whatever would close within the step.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <limits>
 
 #include "engine/physics/contact_detection.h"
+#include "engine/physics/lanes.h"
 #include "engine/physics/shape_dispatch.h"
 #include "engine/physics/world.h"
 
@@ -64,12 +67,11 @@ bool Outside(Vector3 p, Vector3 lo, Vector3 hi, float margin) {
     if (g.separation > touch) {
         const float reach = rel.Magnitude() * dt;
         ShapeHit hit;
-        if (reach > 0 &&
-            SweepCollider(*b, a.centre, a.collider->m_sphere.radius, rel / (reach / dt), reach, hit)) {
+        if (reach > 0 && SweepCollider(*b, a.centre, a.radius, rel / (reach / dt), reach, hit)) {
             c.toi = hit.distance / reach;
             c.normal = hit.normal;
             c.point = hit.point;
-            c.separation = Vector3::Dot(hit.normal, a.centre - hit.point) - a.collider->m_sphere.radius;
+            c.separation = Vector3::Dot(hit.normal, a.centre - hit.point) - a.radius;
         }
     }
     ++m_solverBodies[a.solverIndex].contacts;
@@ -79,7 +81,7 @@ bool Outside(Vector3 p, Vector3 lo, Vector3 hi, float margin) {
         c.key = PairKey(a.collider, b);
         c.colliderA = a.collider;
         c.colliderB = b;
-        c.radiusA = a.collider->m_sphere.radius;
+        c.radiusA = a.radius;
         c.touchDistance = touch;
     }
 }
@@ -95,7 +97,7 @@ bool Outside(Vector3 p, Vector3 lo, Vector3 hi, float margin) {
 // Inlined by force: every moving ball meets the cloth on every step.
 [[gnu::always_inline]] inline void PhysicsWorld::TryScenery(const Probe& a, const NearbyScenery& s,
                                                             float dt) {
-    const Sphere sa{a.centre, a.collider->m_sphere.radius};
+    const Sphere sa{a.centre, a.radius};
     const ContactGeometry g =
         s.plane ? SphereVsPlane(sa, s.collider->m_plane) : SphereVsCollider(sa, *s.collider);
     // A touching pair (a ball on the cloth) is kept whatever the speed: no root for its reach.
@@ -130,8 +132,7 @@ bool Outside(Vector3 p, Vector3 lo, Vector3 hi, float margin) {
 // a moves; b may not.
 void PhysicsWorld::TryPair(const Probe& a, const Probe& b, float dt) {
     const Collider* cb = b.collider;
-    const ContactGeometry g =
-        SphereVsSphere({a.centre, a.collider->m_sphere.radius}, {b.centre, cb->m_sphere.radius});
+    const ContactGeometry g = SphereVsSphere({a.centre, a.radius}, {b.centre, b.radius});
     const Vector3 rel = m_solverBodies[a.solverIndex].v - m_solverBodies[b.solverIndex].v;
     const float touch = a.collider->m_contactOffset + cb->m_contactOffset;
     if (g.separation > touch && g.separation > touch + rel.Magnitude() * dt) return;
@@ -152,32 +153,59 @@ void PhysicsWorld::TryPair(const Probe& a, const Probe& b, float dt) {
 // the cushion in front of it, not every rail of the table, on every step.
 void PhysicsWorld::FindNearbyScenery(Collider* a) {
     const Vector3 c = a->m_body->m_position;
-    const std::uint32_t meets = m_layerCollides[a->m_layer];
+    if (a->m_reachableVersion != m_shapeVersion) {
+        const std::uint32_t meets = m_layerCollides[a->m_layer];
+        a->m_reachable.clear();
+        for (Collider* s : m_statics) {
+            if (!s->Solid() || !(meets & (1u << s->m_layer))) continue;
+            a->m_reachable.push_back({s, CombinedFriction(a->m_material, s->m_material),
+                                      CombinedBounciness(a->m_material, s->m_material),
+                                      CombinedRollingFriction(a->m_material, s->m_material),
+                                      CombinedSpinningFriction(a->m_material, s->m_material),
+                                      CombinedImpact(a->m_material, s->m_material),
+                                      a->m_contactOffset + s->m_contactOffset,
+                                      s->m_type == ShapeType::Sphere ? s->m_sphere.radius : 0, s->m_boundsMin,
+                                      s->m_boundsMax, s->m_type == ShapeType::Plane, s->m_material.wall});
+        }
+        a->m_reachableVersion = m_shapeVersion;
+    }
     a->m_nearby.clear();
-    for (Collider* s : m_statics) {
-        if (!s->Solid() || !(meets & (1u << s->m_layer))) continue;
-        NearbyScenery e{s,
-                        CombinedFriction(a->m_material, s->m_material),
-                        CombinedBounciness(a->m_material, s->m_material),
-                        CombinedRollingFriction(a->m_material, s->m_material),
-                        CombinedSpinningFriction(a->m_material, s->m_material),
-                        CombinedImpact(a->m_material, s->m_material),
-                        a->m_contactOffset + s->m_contactOffset,
-                        s->m_type == ShapeType::Sphere ? s->m_sphere.radius : 0,
-                        {},
-                        {},
-                        s->m_type == ShapeType::Plane,
-                        s->m_material.wall};
+    for (const NearbyScenery& r : a->m_reachable) {
+        NearbyScenery e = r;
         if (!e.plane) {
             const float widen = a->m_sphere.radius + e.touch;
-            e.lo = s->m_boundsMin - Vector3{widen, widen, widen};
-            e.hi = s->m_boundsMax + Vector3{widen, widen, widen};
+            e.lo = r.lo - Vector3{widen, widen, widen};
+            e.hi = r.hi + Vector3{widen, widen, widen};
             if (Outside(c, e.lo, e.hi, kNearbySlack)) continue;
         }
         a->m_nearby.push_back(e);
     }
     a->m_nearbyCentre = c;
     a->m_nearbyVersion = m_shapeVersion;
+    // How far the sphere can go before a box may come within its reach: the least, over the boxes, of the
+    // farthest it lies outside one along an axis. Less a margin far above the rounding of the tests it
+    // stands for, at the sizes involved; a plane after a box, or the sphere within a box's bounds, leaves
+    // every test in place.
+    const std::vector<NearbyScenery>& near = a->m_nearby;
+    std::size_t planes = 0;
+    while (planes < near.size() && near[planes].plane) ++planes;
+    float clear = std::numeric_limits<float>::infinity();
+    float size = Max(std::fabs(c.x), Max(std::fabs(c.y), std::fabs(c.z)));
+    for (std::size_t i = planes; i < near.size(); ++i) {
+        const NearbyScenery& e = near[i];
+        if (e.plane) {
+            clear = 0;
+            break;
+        }
+        const float out = Max(Max(Max(e.lo.x - c.x, c.x - e.hi.x), Max(e.lo.y - c.y, c.y - e.hi.y)),
+                              Max(e.lo.z - c.z, c.z - e.hi.z));
+        clear = Min(clear, out);
+        size = Max(size, Max(Max(std::fabs(e.lo.x), std::fabs(e.hi.x)),
+                             Max(Max(std::fabs(e.lo.y), std::fabs(e.hi.y)),
+                                 Max(std::fabs(e.lo.z), std::fabs(e.hi.z)))));
+    }
+    a->m_nearbyPlanes = planes;
+    a->m_nearbyClear = clear - 1e-4f * (1.0f + size);
 }
 
 // Every moving sphere against the scenery and against every other sphere, pairs in a fixed order. A cheap
@@ -200,6 +228,7 @@ void PhysicsWorld::FindContacts(float dt) {
     }
     KeepRolling();
     m_contacts.resize(m_contactCount);
+    if (m_contactCount < 2) return;  // balls rolling alone keep theirs in place: often none or one
     auto byKey = [](const Contact& x, const Contact& y) { return x.key < y.key; };
     if (!std::is_sorted(m_contacts.begin(), m_contacts.end(), byKey))
         std::sort(m_contacts.begin(), m_contacts.end(), byKey);
@@ -209,7 +238,7 @@ void PhysicsWorld::FindContacts(float dt) {
 // solved alone again and nothing about it is reported. Otherwise it goes back where it would have been
 // all along: met again, among this step's pairs, with its state; not met, among the last step's, where the
 // merge ends it or puts it to sleep.
-void PhysicsWorld::KeepRolling() {
+[[gnu::always_inline]] inline void PhysicsWorld::KeepRolling() {
     m_rollingNowCount = 0;
     if (m_rollingCount == 0) return;
     if (m_rollingNow.size() < m_spheres.size()) m_rollingNow.resize(m_spheres.size());
@@ -229,7 +258,7 @@ void PhysicsWorld::KeepRolling() {
         a->m_rollingSeen = false;
         r.touching = r.separation <= r.touchDistance || (r.touching && r.separation <= 2 * r.touchDistance);
         const SolverBody& sb = m_solverBodies[r.bodyA];
-        if (r.toi < 0 && r.touching && sb.contacts == 1 && sb.isotropic && alone) {
+        if ((r.toi < 0) & r.touching & (sb.contacts == 1) & sb.isotropic & alone) {  // all true, most steps
             r.lone = true;
             m_rollingNow[m_rollingNowCount++] = &r;
             continue;
@@ -244,7 +273,7 @@ void PhysicsWorld::KeepRolling() {
     }
 }
 
-void PhysicsWorld::FindContactsOnce(float dt, bool& woke, bool again) {
+[[gnu::always_inline]] inline void PhysicsWorld::FindContactsOnce(float dt, bool& woke, bool again) {
     m_contactCount = 0;
     // Every slot starts the step with no contacts; only a pass after a wake has counts to clear.
     if (again)
@@ -258,51 +287,111 @@ void PhysicsWorld::FindContactsOnce(float dt, bool& woke, bool again) {
                                     c->m_body,
                                     {},
                                     c->m_sphere.radius + c->m_contactOffset,
+                                    c->m_sphere.radius,
                                     0,
                                     m_layerCollides[c->m_layer],
                                     1u << c->m_layer,
                                     0});
         m_probeVersion = m_shapeVersion;
+        // Lanes past the probes: x is not a number, so that no distance to them passes.
+        for (auto& row : m_probeRows) std::fill(std::begin(row), std::end(row), 0.0f);
+        std::fill(std::begin(m_probeRows[0]), std::end(m_probeRows[0]),
+                  std::numeric_limits<float>::quiet_NaN());
+        for (std::size_t i = 0; i < m_probes.size() && i < 4; ++i) m_probeRows[4][i] = m_probes[i].bound;
     }
-    for (Probe& p : m_probes) {
+    const std::size_t n = m_probes.size();
+    const bool fourWide = lanes::kFourWide && n <= 4;
+    for (std::size_t i = 0; i < n; ++i) {
+        Probe& p = m_probes[i];
         p.centre = p.body->m_position;
         p.solverIndex = p.body->m_solverIndex;
         p.reach = m_solverBodies[p.solverIndex].reach;
+        if (fourWide) {
+            m_probeRows[0][i] = p.centre.x;
+            m_probeRows[1][i] = p.centre.y;
+            m_probeRows[2][i] = p.centre.z;
+            m_probeRows[3][i] = p.bound + p.reach;
+            m_probeRows[5][i] = p.reach;
+        }
     }
-    const std::size_t n = m_probes.size();
+    // Up to four probes (one table's balls): the six pairs' distance tests at once, two sets of four lanes,
+    // each lane as the one-pair test below. near[i]: the probes j > i near enough to probe i.
+    int near[4] = {0, 0, 0, 0};
+#if defined(__SSE__)
+    if (fourWide) {
+        using namespace lanes;
+        const F4 x = LoadF4(m_probeRows[0]), y = LoadF4(m_probeRows[1]), z = LoadF4(m_probeRows[2]),
+                 extent = LoadF4(m_probeRows[3]), bound = LoadF4(m_probeRows[4]),
+                 reach = LoadF4(m_probeRows[5]);
+        // Pairs (0,1) (0,2) (0,3) (1,2), then (1,3) (2,3) in the first two lanes.
+        const M4 firstA{0, 0, 0, 1}, firstB{1, 2, 3, 2}, secondA{1, 2, 1, 2}, secondB{3, 3, 3, 3};
+        auto test = [&](M4 ia, M4 ib) {
+            const V3 d = V3{__builtin_shuffle(x, ia), __builtin_shuffle(y, ia), __builtin_shuffle(z, ia)} -
+                         V3{__builtin_shuffle(x, ib), __builtin_shuffle(y, ib), __builtin_shuffle(z, ib)};
+            const F4 lim =
+                __builtin_shuffle(extent, ia) + __builtin_shuffle(bound, ib) + __builtin_shuffle(reach, ib);
+            return Bits(d.SqrMagnitude() <= lim * lim);
+        };
+        const int first = test(firstA, firstB), second = test(secondA, secondB);
+        const int probes = (1 << n) - 1;  // never a lane past them, whatever its figures
+        near[0] = ((first & 7) << 1) & probes;
+        near[1] = (((first >> 3) & 1) << 2 | (second & 1) << 3) & probes;
+        near[2] = (((second >> 1) & 1) << 3) & probes;
+    }
+#endif
     for (std::size_t i = 0; i < n; ++i) {
         const Probe& a = m_probes[i];
         if (a.solverIndex != 0) {
             Collider* ac = a.collider;
             const Vector3 moved = a.centre - ac->m_nearbyCentre;
-            if (ac->m_nearbyVersion != m_shapeVersion ||
-                Max(std::fabs(moved.x), Max(std::fabs(moved.y), std::fabs(moved.z))) + a.reach > kNearbySlack)
+            float drift = Max(std::fabs(moved.x), Max(std::fabs(moved.y), std::fabs(moved.z))) + a.reach;
+            if (ac->m_nearbyVersion != m_shapeVersion || drift > kNearbySlack) {
                 FindNearbyScenery(ac);
-            for (const NearbyScenery& s : ac->m_nearby) {
-                if (!s.plane && Outside(a.centre, s.lo, s.hi, a.reach)) continue;
-                TryScenery(a, s, dt);
+                drift = a.reach;
             }
+            const NearbyScenery* s = ac->m_nearby.data();
+            const NearbyScenery* const end =
+                s + (drift < ac->m_nearbyClear ? ac->m_nearbyPlanes : ac->m_nearby.size());
+            for (; s != end; ++s) {
+                if (!s->plane && Outside(a.centre, s->lo, s->hi, a.reach)) continue;
+                TryScenery(a, *s, dt);
+            }
+        }
+        if (fourWide) {
+            for (int close = near[i]; close != 0; close &= close - 1) {
+                const Probe& b = m_probes[static_cast<std::size_t>(__builtin_ctz(close))];
+                if (((a.solverIndex | b.solverIndex) == 0) | (a.body == b.body) |
+                    ((a.meets & b.layerBit) == 0))
+                    continue;
+                VisitPair(a, b, dt, woke);
+            }
+            continue;
         }
         for (std::size_t j = i + 1; j < n; ++j) {
             const Probe& b = m_probes[j];
             // All tests at once, without a branch each: most pairs fail one, and which one varies.
             const float lim = a.bound + a.reach + b.bound + b.reach;
-            const bool near = ((a.centre - b.centre).SqrMagnitude() <= lim * lim) &
-                              ((a.solverIndex | b.solverIndex) != 0) & (a.body != b.body) &
-                              ((a.meets & b.layerBit) != 0);
-            if (!near) continue;
-            const bool aMoves = a.solverIndex != 0;
-            if (aMoves != (b.solverIndex != 0) &&
-                Wake(aMoves ? a.body : b.body, aMoves ? b.body : a.body, dt)) {
-                woke = true;
-                continue;
-            }
-            if (aMoves)
-                TryPair(a, b, dt);
-            else
-                TryPair(b, a, dt);
+            const bool isNear = ((a.centre - b.centre).SqrMagnitude() <= lim * lim) &
+                                ((a.solverIndex | b.solverIndex) != 0) & (a.body != b.body) &
+                                ((a.meets & b.layerBit) != 0);
+            if (!isNear) continue;
+            VisitPair(a, b, dt, woke);
         }
     }
+}
+
+// A pair near enough to meet within the step: a moving ball wakes a sleeper it closes on, or the two are
+// tried as a contact.
+void PhysicsWorld::VisitPair(const Probe& a, const Probe& b, float dt, bool& woke) {
+    const bool aMoves = a.solverIndex != 0;
+    if (aMoves != (b.solverIndex != 0) && Wake(aMoves ? a.body : b.body, aMoves ? b.body : a.body, dt)) {
+        woke = true;
+        return;
+    }
+    if (aMoves)
+        TryPair(a, b, dt);
+    else
+        TryPair(b, a, dt);
 }
 
 }  // namespace engine::physics

@@ -22,7 +22,9 @@ void Push(std::vector<float>& v, Vector3 x) {
     v.insert(v.end(), {x.x, x.y, x.z});
 }
 
-Snapshot PlayStroke(int extraWorldSteps) {
+// lookAgain: every step also sets a cushion's contact offset to what it is, so that every ball looks for
+// the scenery near it again instead of going on from what it found before.
+Snapshot PlayStroke(int extraWorldSteps, bool lookAgain = false) {
     // Another world stepping in between must not change anything: no shared state.
     PhysicsWorld other(TableSettings());
     Table t;
@@ -37,6 +39,7 @@ Snapshot PlayStroke(int extraWorldSteps) {
     const Vector3 tip = cue->Position() + Vector3{-0.6f, 0.3f, 0.2f}.Normalized() * kBallRadius;
     cue->AddForceAtPosition(Vector3{0.98f, -0.1f, 0.17f} * 40, tip, ForceMode::Impulse);
     for (int i = 0; i < 8000; ++i) {
+        if (lookAgain) t.cushions[2]->SetContactOffset(t.cushions[2]->ContactOffset());
         t.world.Step(0.001f);
         for (int k = 0; k < extraWorldSteps; ++k) other.Step(0.001f);
     }
@@ -57,6 +60,16 @@ TEST(Determinism, TheSameStrokeGivesTheSameTableBitForBit) {
     EXPECT_EQ(std::memcmp(a.values.data(), b.values.data(), a.values.size() * sizeof(float)), 0);
     EXPECT_EQ(a.events, b.events);
     EXPECT_GT(a.events.size(), 10u) << "the stroke met balls and cushions";
+}
+
+// What a ball keeps of the scenery near it between steps (and which of it is far enough to need no test)
+// must give what a fresh look every step gives.
+TEST(Determinism, SceneryKeptFromStepToStepGivesWhatAFreshLookGives) {
+    Snapshot a = PlayStroke(0);
+    Snapshot b = PlayStroke(0, true);
+    ASSERT_EQ(a.values.size(), b.values.size());
+    EXPECT_EQ(std::memcmp(a.values.data(), b.values.data(), a.values.size() * sizeof(float)), 0);
+    EXPECT_EQ(a.events, b.events);
 }
 
 // Balls far apart are stepped several at a time; each must move exactly as it would alone on the table.

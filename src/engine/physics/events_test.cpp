@@ -100,6 +100,40 @@ TEST_F(EventTable, FallingAsleepEndsNoContactButLeavingTheClothDoes) {
     EXPECT_EQ(Count(ContactPhase::Began, C(ball), t.cloth), 2) << "lands again, once";
 }
 
+// A sleeping ball's cloth contact waits, neither ended nor solved, until something about the ball changes,
+// even on a table where nothing else moves.
+TEST_F(EventTable, ASleepingContactEndsOnlyWhenItsBallChanges) {
+    struct Change {
+        const char* what;
+        void (*apply)(Body*);
+        int ended;
+    };
+    const Change changes[] = {
+        {"nothing", [](Body*) {}, 0},
+        {"woken in place: still touching", [](Body* b) { b->WakeUp(); }, 0},
+        {"turned kinematic", [](Body* b) { b->SetKinematic(true); }, 1},
+        {"its collider switched off", [](Body* b) { C(b)->SetEnabled(false); }, 1},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        Table table;
+        std::vector<Recorded> events;
+        table.world.SetContactListener([&](const ContactEvent& e) {
+            events.push_back({e.phase, e.a, e.b, {}, 0});
+        });
+        Body* ball = table.AddBall(0, 0);
+        for (int i = 0; i < 1000; ++i) table.world.Step(0.001f);
+        ASSERT_TRUE(ball->IsSleeping());
+        for (int i = 0; i < 5; ++i) table.world.Step(0.001f);  // at rest: the pair waits
+        c.apply(ball);
+        for (int i = 0; i < 5; ++i) table.world.Step(0.001f);
+        const auto ended = std::count_if(events.begin(), events.end(),
+                                         [](const Recorded& r) { return r.phase == ContactPhase::Ended; });
+        EXPECT_EQ(ended, c.ended);
+        EXPECT_EQ(table.world.LastStep().contacts, 1 - c.ended);
+    }
+}
+
 // A ball rolling alone keeps its cloth contact from step to step; meeting a ball, leaving the cloth and
 // losing the cloth must still read as for any other contact.
 TEST_F(EventTable, TheClothContactOfARollingBallStaysTrueThroughCompanyJumpsAndRemoval) {

@@ -104,6 +104,10 @@ inline void StoreRows(const Rows& rows, float* const* places, int n) {
     if (n > 2) _mm_storeu_ps(places[2], r2);
     if (n > 3) _mm_storeu_ps(places[3], r3);
 }
+// Four floats in a row.
+inline F4 LoadF4(const float* p) {
+    return _mm_loadu_ps(p);
+}
 inline bool Any(M4 m) {
     return Bits(m) != 0;
 }

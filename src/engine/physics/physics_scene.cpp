@@ -45,29 +45,7 @@ GameObject* PhysicsScene::ObjectOf(const Collider* c) {
     return owner ? &owner->gameObject() : nullptr;
 }
 
-void PhysicsScene::Simulate(float dt) {
-    if (m_pushAll || !m_orphans.empty() || Transform::WatchedChanges() != m_pushedChanges ||
-        m_activeBodies != m_rigidbodies.size())
-        PushTransforms();
-    m_pending.clear();
-    m_world.Step(dt);
-    PullTransforms();
-    Deliver();
-}
-
-void PhysicsScene::PushTransforms() {
-    if (!m_orphans.empty()) {
-        std::vector<Ref<ColliderComponent>> orphans;
-        orphans.swap(m_orphans);
-        for (auto& c : orphans)
-            if (c && !c->collider()) c->Rebuild();
-    }
-    m_pushAll = false;
-    m_pushedChanges = Transform::WatchedChanges();
-    for (Rigidbody* rb : m_rigidbodies) rb->Push();
-}
-
-void PhysicsScene::PullTransforms() {
+[[gnu::always_inline]] inline void PhysicsScene::PullTransforms() {
     // Balls share their parent (the table): its pose is worked out once per step. The table usually
     // stands unturned and unscaled: then only its position counts.
     const Transform* lastParent = nullptr;
@@ -103,6 +81,28 @@ void PhysicsScene::PullTransforms() {
     }
     // Nothing touched since the hand-over: the poses just written need no hand-over of their own.
     if (m_pushedChanges == untouched) m_pushedChanges = Transform::WatchedChanges();
+}
+
+void PhysicsScene::Simulate(float dt) {
+    if (m_pushAll || !m_orphans.empty() || Transform::WatchedChanges() != m_pushedChanges ||
+        m_activeBodies != m_rigidbodies.size())
+        PushTransforms();
+    m_pending.clear();
+    m_world.Step(dt);
+    PullTransforms();
+    if (!m_pending.empty()) Deliver();  // most steps report nothing
+}
+
+void PhysicsScene::PushTransforms() {
+    if (!m_orphans.empty()) {
+        std::vector<Ref<ColliderComponent>> orphans;
+        orphans.swap(m_orphans);
+        for (auto& c : orphans)
+            if (c && !c->collider()) c->Rebuild();
+    }
+    m_pushAll = false;
+    m_pushedChanges = Transform::WatchedChanges();
+    for (Rigidbody* rb : m_rigidbodies) rb->Push();
 }
 
 CollisionHandler* PhysicsScene::HandlerOf(ColliderComponent& self, std::size_t index, Component* comp) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/physics/lanes.h"
+#include "engine/physics/lone_solve.h"
 #include "engine/physics/rolling_resistance.h"
 #include "engine/physics/shape_dispatch.h"
 
@@ -66,6 +67,8 @@ bool PhysicsWorld::Owns(const Body* body) const {
 Body* PhysicsWorld::CreateBody(const BodyDesc& desc) {
     m_bodies.push_back(std::unique_ptr<Body>(new Body(m_nextBodyId, desc, m_settings.sleepThreshold)));
     ++m_nextBodyId;
+    m_bodies.back()->m_stillVersion = &m_stillVersion;
+    ++m_stillVersion;
     return m_bodies.back().get();
 }
 
@@ -268,8 +271,13 @@ inline bool PhysicsWorld::StaysAsleep(const Contact& c) const {
 // Carries each pair's impulses and touch state over from the last step. A pair whose bodies all fall
 // asleep is not found again but still touches: it waits in the sleeping list, so that sleep ends no
 // contact, and comes back with its state when a body wakes.
-void PhysicsWorld::MergeWithPrevious() {
+[[gnu::always_inline]] inline void PhysicsWorld::MergeWithPrevious() {
     auto byKey = [](const Contact& x, std::uint64_t k) { return x.key < k; };
+    // Nothing new to merge, and since the sleeping pairs were last looked at no body slept, woke or turned
+    // kinematic and no shape changed: they all stay as they are.
+    if (m_contacts.empty() && m_previous.empty() && m_sleepingStill == m_stillVersion &&
+        m_sleepingShapes == m_shapeVersion)
+        return;
     // The lists' ends held in locals: the flags written below are bytes, which may alias anything.
     Contact* const previous = m_previous.data();
     const std::size_t count = m_previous.size();
@@ -340,6 +348,8 @@ void PhysicsWorld::MergeWithPrevious() {
     if (fellAsleep)
         std::sort(m_sleeping.begin(), m_sleeping.end(),
                   [](const Contact& x, const Contact& y) { return x.key < y.key; });
+    m_sleepingStill = m_stillVersion;
+    m_sleepingShapes = m_shapeVersion;
 }
 
 // One body at a time: those with frozen axes, and a body alone.
@@ -385,22 +395,15 @@ void PhysicsWorld::IntegrateOne(Body* b, float dt) {
 }
 
 #if defined(__SSE__)
-// Four bodies at once, lane by lane the same operations as IntegrateOne for a body without frozen axes.
-// Lanes past n repeat the first body and are not written back.
-void PhysicsWorld::IntegrateFour(Body* const* group, int n, float dt) {
+// Four bodies at once, lane by lane the same operations as IntegrateOne for a body without frozen axes, from
+// the velocities the solve left: b holds four bodies, past n the first again, which are not written back.
+[[gnu::always_inline]] inline void PhysicsWorld::IntegrateLanes(Body* const* b, int n, lanes::Rows v,
+                                                                lanes::Rows w, const lanes::V3& pv,
+                                                                float dt) {
     using namespace lanes;
-    Body* b[4];
-    SolverBody* s[4];
-    for (int i = 0; i < 4; ++i) {
-        b[i] = group[i < n ? i : 0];
-        s[i] = &m_solverBodies[b[i]->m_solverIndex];
-    }
     auto rows = [&b](auto field) {
         return LoadRows(&(b[0]->*field).x, &(b[1]->*field).x, &(b[2]->*field).x, &(b[3]->*field).x);
     };
-    Rows w = LoadRows(&s[0]->w.x, &s[1]->w.x, &s[2]->w.x, &s[3]->w.x);
-    Rows v = LoadRows(&s[0]->v.x, &s[1]->v.x, &s[2]->v.x, &s[3]->v.x);
-    const V3 pv = LoadRows(&s[0]->pv.x, &s[1]->pv.x, &s[2]->pv.x, &s[3]->pv.x).v;
     // The spin limit, inertia per mass, sleep threshold and timer, side by side in each body.
     Rows sleep = LoadRows(&b[0]->m_maxAngularVelocity, &b[1]->m_maxAngularVelocity,
                           &b[2]->m_maxAngularVelocity, &b[3]->m_maxAngularVelocity);
@@ -457,6 +460,20 @@ void PhysicsWorld::IntegrateFour(Body* const* group, int n, float dt) {
         b[i]->m_solverIndex = 0;
     }
 }
+
+void PhysicsWorld::IntegrateFour(Body* const* group, int n, float dt) {
+    using namespace lanes;
+    Body* b[4];
+    SolverBody* s[4];
+    for (int i = 0; i < 4; ++i) {
+        b[i] = group[i < n ? i : 0];
+        s[i] = &m_solverBodies[b[i]->m_solverIndex];
+    }
+    const Rows w = LoadRows(&s[0]->w.x, &s[1]->w.x, &s[2]->w.x, &s[3]->w.x);
+    const Rows v = LoadRows(&s[0]->v.x, &s[1]->v.x, &s[2]->v.x, &s[3]->v.x);
+    const V3 pv = LoadRows(&s[0]->pv.x, &s[1]->pv.x, &s[2]->pv.x, &s[3]->pv.x).v;
+    IntegrateLanes(b, n, v, w, pv, dt);
+}
 #endif
 
 void PhysicsWorld::IntegrateAndSleep(float dt) {
@@ -466,6 +483,7 @@ void PhysicsWorld::IntegrateAndSleep(float dt) {
     Body* group[4];
     int n = 0;
     for (Body* b : m_awake) {
+        if (b->m_solverIndex == 0) continue;  // moved already, straight from its lone contact's solve
         if (b->m_constraints) {
             IntegrateOne(b, dt);
             continue;
@@ -483,8 +501,14 @@ void PhysicsWorld::IntegrateAndSleep(float dt) {
 #endif
 }
 
-void PhysicsWorld::ReportAndKeep() {
+[[gnu::always_inline]] inline void PhysicsWorld::ReportAndKeep() {
     m_events.clear();
+    if (m_contacts.empty()) {  // every contact kept in place (balls rolling alone), or none at all
+        m_stats.solvedContacts = static_cast<int>(m_rollingNowCount);
+        m_stats.contacts = m_stats.solvedContacts + static_cast<int>(m_sleeping.size());
+        std::swap(m_previous, m_contacts);
+        return;
+    }
     for (Contact& c : m_contacts) {
         auto emit = [&](ContactPhase phase) {
             const bool aFirst = c.colliderA->Id() < c.colliderB->Id();  // only events need the order
@@ -577,8 +601,19 @@ void PhysicsWorld::Step(float dt) {
     SolverSettings& ss = m_solverSettings;
     ss.dt = dt;
     const std::span<SolverBody> bodies(m_solverBodies.data(), m_solverCount);
+    // A body solved alone four at a time moves at once, from the solve's lanes: nothing else in the step
+    // touches it (its only contact is that one), so it moves as it would after the others are solved.
+    auto moveLone = [ this, dt ](Contact* const* group, SolverBody* const*, int n, const auto& v,
+                                 const auto& w, const auto& pv) __attribute__((always_inline)) {
+        Body* b[4];
+        for (int i = 0; i < 4; ++i)
+            b[i] = m_awake[static_cast<std::size_t>(group[i]->bodyA - 1)];  // slot k: k-1
+        IntegrateLanes(b, n, v, w, pv, dt);
+        m_movedWithSolve += static_cast<std::size_t>(n);
+    };
+    m_movedWithSolve = 0;
     const std::size_t coupled =
-        SolveLoneContacts(m_contacts, bodies, ss, {m_rollingNow.data(), m_rollingNowCount});
+        lone::SolveLone(m_contacts, bodies, ss, {m_rollingNow.data(), m_rollingNowCount}, moveLone);
     m_stats.velocityIterations = m_stats.positionIterations = 0;
     if (coupled > 0) {
         PrepareAndWarmStart(m_contacts, bodies, ss);
@@ -587,11 +622,11 @@ void PhysicsWorld::Step(float dt) {
         m_stats.positionIterations = SolveOverlap(m_contacts, bodies, ss);
         FinishContacts(m_contacts, bodies);
     }
-    IntegrateAndSleep(dt);
+    if (m_movedWithSolve != m_awake.size()) IntegrateAndSleep(dt);
 
     m_stats.awakeBodies = static_cast<int>(m_awake.size());
-    ReportAndKeep();  // counts the pairs solved
-    Dispatch();
+    ReportAndKeep();                    // counts the pairs solved
+    if (!m_events.empty()) Dispatch();  // most steps report nothing
 }
 
 // ---- queries ------------------------------------------------------------------------------------------

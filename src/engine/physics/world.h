@@ -28,6 +28,7 @@
 #include "engine/physics/contact_detection.h"
 #include "engine/physics/contact_event.h"
 #include "engine/physics/contact_solver.h"
+#include "engine/physics/lanes.h"
 
 namespace engine::physics {
 
@@ -125,6 +126,7 @@ private:
         Body* body;
         Vector3 centre;
         float bound;  // radius and contact offset
+        float radius;
         float reach;  // how far its body may travel in the step; 0 when it does not move
         std::uint32_t meets, layerBit;
         int solverIndex;  // 0 when its body does not move this step
@@ -132,6 +134,7 @@ private:
     void FindContactsOnce(float dt, bool& woke, bool again);
     void TryScenery(const Probe& a, const NearbyScenery& s, float dt);
     void TryPair(const Probe& a, const Probe& b, float dt);
+    void VisitPair(const Probe& a, const Probe& b, float dt, bool& woke);
     void FillContact(Contact& c, const Probe& a, Collider* b, ContactGeometry g, Vector3 rel, float touch,
                      float dt, bool same);
     Contact& AddContact(const Probe& a, Collider* b, ContactGeometry g, Vector3 rel, float touch, float dt);
@@ -144,6 +147,9 @@ private:
     void IntegrateAndSleep(float dt);
     void IntegrateOne(Body* b, float dt);
     void IntegrateFour(Body* const* group, int n, float dt);  // where the CPU has four-wide floats
+#if defined(__SSE__)
+    void IntegrateLanes(Body* const* b, int n, lanes::Rows v, lanes::Rows w, const lanes::V3& pv, float dt);
+#endif
     void ReportAndKeep();
     void Dispatch();
 
@@ -157,13 +163,20 @@ private:
     std::uint32_t m_nextColliderId = 1;
     std::uint32_t m_layerCollides[32];
     std::uint32_t m_shapeVersion = 1;  // bumped when scenery is added, removed or reshaped
+    std::uint32_t m_stillVersion = 1;  // bumped when a body is made, sleeps, wakes or turns kinematic or back
+    std::uint32_t m_sleepingStill = 0,
+                  m_sleepingShapes = 0;  // both when the sleeping pairs were last looked at
 
     // Reused every step so that stepping allocates nothing once warmed up.
     std::vector<SolverBody> m_solverBodies;  // slot 0 is the world; grown, never shrunk
     int m_solverCount = 0;
     std::vector<Body*> m_awake;
+    std::size_t m_movedWithSolve = 0;  // awake bodies already moved from their lone contact's solve
     std::vector<Probe> m_probes;
     std::uint32_t m_probeVersion = 0;
+    // Up to four probes' centres (x, y, z), bound + reach, bound and reach, one row each (see
+    // FindContactsOnce).
+    alignas(16) float m_probeRows[6][4] = {};
     std::vector<Contact> m_contacts;
     std::size_t m_contactCount = 0;
     std::vector<Contact> m_previous;     // last step's pairs, sorted by key
