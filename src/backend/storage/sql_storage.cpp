@@ -7,6 +7,8 @@
 #include <random>
 #include <thread>
 
+#include "backend/storage/pg_pipeline.h"
+
 namespace backend {
 
 namespace {
@@ -112,8 +114,13 @@ RankRow ToRank(const SqlRow& r) {
 // The rows ahead of (points, innings, idx) on a board: more points; or the same points and a better
 // average (with points above 0 that is fewer innings, and no innings at all is an average of 0); or a
 // full tie and an older account. The same order as the board's, counted on the board's index.
-int64_t CountAhead(SqlSession& s, int mode, const BoardPeriod& period, int64_t idx, int64_t points,
-                   int64_t innings) {
+struct Statement {
+    std::string sql;
+    std::vector<SqlValue> params;
+};
+
+Statement CountAheadStatement(int mode, const BoardPeriod& period, int64_t idx, int64_t points,
+                              int64_t innings) {
     BoardSource src = SourceOf(mode, period);
     std::vector<SqlValue> params = src.params;
     params.push_back(points);
@@ -133,11 +140,15 @@ int64_t CountAhead(SqlSession& s, int mode, const BoardPeriod& period, int64_t i
                Param(params) + ")";
     }
     const std::string from = " FROM " + src.table + " s WHERE " + src.where;
-    auto ahead =
-        s.Exec("SELECT (SELECT COUNT(*)" + from + " AND s.score > " + score + ") + (SELECT COUNT(*)" + from +
-                   " AND s.score = " + score + " AND (" + ties + "))",
-               params);
-    return ahead.at(0).Int(0);
+    return {"SELECT (SELECT COUNT(*)" + from + " AND s.score > " + score + ") + (SELECT COUNT(*)" + from +
+                " AND s.score = " + score + " AND (" + ties + "))",
+            std::move(params)};
+}
+
+int64_t CountAhead(SqlSession& s, int mode, const BoardPeriod& period, int64_t idx, int64_t points,
+                   int64_t innings) {
+    Statement q = CountAheadStatement(mode, period, idx, points, innings);
+    return s.Exec(q.sql, q.params).at(0).Int(0);
 }
 
 // 64 bits from the OS's random source as 16 hex digits: a page id nobody can guess or count through.
@@ -181,8 +192,11 @@ void BumpBoardVersion(SqlSession& s) {
 
 }  // namespace
 
-SqlStorage::SqlStorage(SessionPool::Factory factory, int poolSize, std::unique_ptr<GroupCommit> writes)
-    : m_pool(std::move(factory), poolSize), m_writes(std::move(writes)) {}
+SqlStorage::SqlStorage(SessionPool::Factory factory, int poolSize, std::unique_ptr<GroupCommit> writes,
+                       AsyncFactory asyncReads)
+    : m_pool(std::move(factory), poolSize),
+      m_writes(std::move(writes)),
+      m_asyncReads(std::move(asyncReads)) {}
 
 SqlStorage::~SqlStorage() = default;
 
@@ -542,34 +556,105 @@ constexpr const char* kSummarySql =
 
 }  // namespace
 
+// The summary's rows read (empty: no live account); nullopt when the caller is refused. Ranks a
+// current kept board knows are filled in; the others stay -1 and are listed in `uncounted`.
+std::optional<AccountSummary> SqlStorage::SummaryOf(const SqlRows& rows, int64_t idx,
+                                                    const std::function<bool(const Account&)>& admit,
+                                                    std::vector<int>* uncounted) {
+    constexpr size_t kVersion = 19, kStats = 20, kMode = 27;  // after the account's columns
+    if (rows.empty()) return std::nullopt;
+    AccountSummary out{ToAccount(rows[0]), std::vector<GameStats>(2), {-1, -1}};
+    if (!admit(out.account)) return std::nullopt;  // nothing counted for a refused caller
+    out.stats[1].mode = 1;
+    const int64_t version = rows[0].Int(kVersion);
+    for (const SqlRow& r : rows) {
+        if (r.IsNull(kMode)) continue;
+        const int64_t mode = r.Int(kMode);
+        if (mode == 0 || mode == 1)
+            out.stats[static_cast<size_t>(mode)] = ToStats(static_cast<int>(mode), r, kStats);
+    }
+    for (const GameStats& g : out.stats) {
+        if (g.total <= 0) continue;
+        if (auto board = m_boards.Current(g.mode, BoardPeriod{}, version)) {
+            auto it = board->position.find(idx);
+            if (it != board->position.end())
+                out.ranks[static_cast<size_t>(g.mode)] = board->rows[it->second].rank;
+        } else {
+            uncounted->push_back(g.mode);
+        }
+    }
+    return out;
+}
+
 std::optional<AccountSummary> SqlStorage::GetAccountSummary(
     int64_t idx, const std::function<bool(const Account&)>& admit) {
-    constexpr size_t kVersion = 19, kStats = 20, kMode = 27;  // after the account's columns
     return Run([&](SqlSession& s) -> std::optional<AccountSummary> {
-        auto rows = s.Exec(kSummarySql, {idx});
-        if (rows.empty()) return std::nullopt;
-        AccountSummary out{ToAccount(rows[0]), std::vector<GameStats>(2), {-1, -1}};
-        if (!admit(out.account)) return std::nullopt;  // nothing counted for a refused caller
-        out.stats[1].mode = 1;
-        const int64_t version = rows[0].Int(kVersion);
-        for (const SqlRow& r : rows) {
-            if (r.IsNull(kMode)) continue;
-            const int64_t mode = r.Int(kMode);
-            if (mode == 0 || mode == 1)
-                out.stats[static_cast<size_t>(mode)] = ToStats(static_cast<int>(mode), r, kStats);
-        }
-        for (const GameStats& g : out.stats) {
-            if (g.total <= 0) continue;
-            int64_t& rank = out.ranks[static_cast<size_t>(g.mode)];
-            if (auto board = m_boards.Current(g.mode, BoardPeriod{}, version)) {
-                auto it = board->position.find(idx);
-                if (it != board->position.end()) rank = board->rows[it->second].rank;
-            } else {
-                rank = CountAhead(s, g.mode, BoardPeriod{}, idx, g.score, g.inning);
-            }
+        std::vector<int> uncounted;
+        auto out = SummaryOf(s.Exec(kSummarySql, {idx}), idx, admit, &uncounted);
+        for (int mode : uncounted) {
+            const GameStats& g = out->stats[static_cast<size_t>(mode)];
+            out->ranks[static_cast<size_t>(mode)] =
+                CountAhead(s, mode, BoardPeriod{}, idx, g.score, g.inning);
         }
         return out;
     });
+}
+
+std::unique_ptr<AsyncReads> SqlStorage::OpenAsyncReads(boost::asio::io_context& loop) {
+    return m_asyncReads ? m_asyncReads(loop) : nullptr;
+}
+
+namespace {
+
+// One summary on its way: the account read, the ranks still to count, one statement after the other.
+struct PendingSummary {
+    PgPipeline* via;
+    int64_t idx;
+    AccountSummary summary;
+    std::vector<int> uncounted;
+    Storage::SummaryDone done;
+
+    static void Next(std::shared_ptr<PendingSummary> p) {
+        if (p->uncounted.empty()) return p->done(std::move(p->summary), nullptr);
+        const int mode = p->uncounted.back();
+        const GameStats& g = p->summary.stats[static_cast<size_t>(mode)];
+        Statement q = CountAheadStatement(mode, BoardPeriod{}, p->idx, g.score, g.inning);
+        PgPipeline* via = p->via;
+        via->Exec(q.sql, q.params, [p = std::move(p), mode](SqlRows rows, std::exception_ptr error) mutable {
+            if (error) return p->done(std::nullopt, error);
+            try {
+                p->summary.ranks[static_cast<size_t>(mode)] = rows.at(0).Int(0);
+            } catch (...) {
+                return p->done(std::nullopt, std::current_exception());
+            }
+            p->uncounted.pop_back();
+            Next(std::move(p));
+        });
+    }
+};
+
+}  // namespace
+
+void SqlStorage::GetAccountSummaryAsync(AsyncReads& via, int64_t idx,
+                                        std::function<bool(const Account&)> admit, SummaryDone done) {
+    // Only reads this storage opened come back here: they are its pipelines.
+    auto* pipe = static_cast<PgPipeline*>(&via);
+    pipe->Exec(
+        kSummarySql, {idx},
+        [this, pipe, idx, admit = std::move(admit), done = std::move(done)](
+            SqlRows rows, std::exception_ptr error) mutable {
+            if (error) return done(std::nullopt, error);
+            auto p = std::make_shared<PendingSummary>(PendingSummary{pipe, idx, {}, {}, std::move(done)});
+            std::optional<AccountSummary> summary;
+            try {
+                summary = SummaryOf(rows, idx, admit, &p->uncounted);
+            } catch (...) {
+                return p->done(std::nullopt, std::current_exception());
+            }
+            if (!summary) return p->done(std::nullopt, nullptr);
+            p->summary = std::move(*summary);
+            PendingSummary::Next(std::move(p));
+        });
 }
 
 std::vector<LedgerEntry> SqlStorage::GetLedger(int64_t idx) {
