@@ -72,7 +72,15 @@ struct PgPipeline::Impl : std::enable_shared_from_this<Impl> {
     void Connect() {
         PGconn* c = PQconnectdb(url.c_str());
         if (!c) throw SqlError(SqlError::Kind::Other, "connection lost: out of memory");
-        if (PQstatus(c) != CONNECTION_OK || PQsetnonblocking(c, 1) != 0 || PQenterPipelineMode(c) != 1) {
+        // Its statements look accounts up by key, many in one array: a plan made once for any values is as
+        // good as one made for each call's values, and planning every call cost twice the lookup.
+        bool ready = PQstatus(c) == CONNECTION_OK;
+        if (ready) {
+            PGresult* set = PQexec(c, "SET plan_cache_mode = force_generic_plan");
+            ready = PQresultStatus(set) == PGRES_COMMAND_OK;
+            PQclear(set);
+        }
+        if (!ready || PQsetnonblocking(c, 1) != 0 || PQenterPipelineMode(c) != 1) {
             std::string what = "connection lost: " + pg::FirstLine(PQerrorMessage(c));
             PQfinish(c);
             throw SqlError(SqlError::Kind::Other, what);
@@ -273,6 +281,12 @@ PgPipeline::~PgPipeline() = default;
 
 void PgPipeline::Exec(const std::string& sql, const std::vector<SqlValue>& params, Done done) {
     m_impl->Send(std::make_shared<Request>(Request{sql, pg::Params(params), std::move(done), 0, nullptr}));
+}
+
+void PgPipeline::Defer(std::function<void()> fn) {
+    net::post(m_impl->loop, [w = std::weak_ptr<Impl>(m_impl), fn = std::move(fn)] {
+        if (w.lock()) fn();
+    });
 }
 
 size_t PgPipeline::InFlight() const {

@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "backend/storage/sql_session.h"
-#include "backend/storage/storage.h"
+
+namespace boost::asio {
+class io_context;
+}
 
 namespace backend {
 
-class PgPipeline : public AsyncReads {
+class PgPipeline {
 public:
     // error is null when rows are the answer; else it holds the SqlError the blocking session would
     // have thrown ("connection lost: ..." for a connection that went away).
@@ -22,13 +25,15 @@ public:
 
     // Connects on the first statement (and again after a lost connection), not here.
     PgPipeline(boost::asio::io_context& loop, std::string url);
-    ~PgPipeline() override;
+    ~PgPipeline();
     PgPipeline(const PgPipeline&) = delete;
     PgPipeline& operator=(const PgPipeline&) = delete;
 
     // A lone statement in its own implicit transaction, prepared once per connection. Must be called
     // on the loop's thread; done never runs inside this call.
     void Exec(const std::string& sql, const std::vector<SqlValue>& params, Done done);
+    // Runs fn on the loop's thread after what is ready to run now; dropped with the connection.
+    void Defer(std::function<void()> fn);
     // Statements sent and not yet answered.
     size_t InFlight() const;
     // The server process of the current connection (0 without one): for tests that cut it off.

@@ -6,6 +6,7 @@
 #include <optional>
 #include <random>
 #include <thread>
+#include <unordered_map>
 
 #include "backend/storage/pg_pipeline.h"
 
@@ -600,13 +601,36 @@ std::optional<AccountSummary> SqlStorage::GetAccountSummary(
     });
 }
 
+// The start-up reads one loop asked for in one turn of it, sent as one statement when the turn ends:
+// the database looks up many accounts in one statement for little more than the cost of one.
+struct SqlStorage::LoopReads : AsyncReads {
+    struct Waiting {
+        int64_t idx;
+        std::function<bool(const Account&)> admit;
+        SummaryDone done;
+    };
+    explicit LoopReads(std::unique_ptr<PgPipeline> p) : pipe(std::move(p)) {}
+    std::unique_ptr<PgPipeline> pipe;
+    std::vector<Waiting> waiting;
+};
+
 std::unique_ptr<AsyncReads> SqlStorage::OpenAsyncReads(boost::asio::io_context& loop) {
-    return m_asyncReads ? m_asyncReads(loop) : nullptr;
+    if (!m_asyncReads) return nullptr;
+    return std::make_unique<LoopReads>(m_asyncReads(loop));
 }
 
 namespace {
 
-// One summary on its way: the account read, the ranks still to count, one statement after the other.
+// As kSummarySql, for every account of an array ("{1,2,3}").
+constexpr const char* kSummariesSql =
+    "SELECT a.idx, a.member_id, a.stat, COALESCE(a.email, ''), COALESCE(a.google_id, ''), "
+    "COALESCE(a.apple_id, ''), a.nickname, a.pic, a.flag, a.region, a.exp, a.level, a.chips, a.cue_select, "
+    "a.cue_bits, a.skill_bits, a.mission, a.mission_energy, COALESCE(a.public_id, ''), "
+    "(SELECT version FROM board_version), s.total, s.win, s.miss, s.highrun, s.bankshot, s.score, s.inning, "
+    "s.mode FROM accounts a LEFT JOIN game_stats s ON s.idx = a.idx "
+    "WHERE a.idx = ANY($1::bigint[]) AND a.deleted = 0";
+
+// One summary read and admitted, the ranks no kept board knew still to count, one after the other.
 struct PendingSummary {
     PgPipeline* via;
     int64_t idx;
@@ -637,24 +661,59 @@ struct PendingSummary {
 
 void SqlStorage::GetAccountSummaryAsync(AsyncReads& via, int64_t idx,
                                         std::function<bool(const Account&)> admit, SummaryDone done) {
-    // Only reads this storage opened come back here: they are its pipelines.
-    auto* pipe = static_cast<PgPipeline*>(&via);
-    pipe->Exec(
-        kSummarySql, {idx},
-        [this, pipe, idx, admit = std::move(admit), done = std::move(done)](
-            SqlRows rows, std::exception_ptr error) mutable {
-            if (error) return done(std::nullopt, error);
-            auto p = std::make_shared<PendingSummary>(PendingSummary{pipe, idx, {}, {}, std::move(done)});
-            std::optional<AccountSummary> summary;
+    // Only reads this storage opened come back here.
+    auto& reads = static_cast<LoopReads&>(via);
+    reads.waiting.push_back({idx, std::move(admit), std::move(done)});
+    if (reads.waiting.size() == 1) reads.pipe->Defer([this, &reads] { SendSummaries(reads); });
+}
+
+void SqlStorage::SendSummaries(LoopReads& reads) {
+    auto waiting = std::make_shared<std::vector<LoopReads::Waiting>>(std::move(reads.waiting));
+    reads.waiting.clear();
+    if (waiting->empty()) return;
+    PgPipeline* pipe = reads.pipe.get();
+    std::string ids;
+    if (waiting->size() > 1) {
+        ids = "{";
+        for (const auto& w : *waiting) ids += (ids.size() > 1 ? "," : "") + std::to_string(w.idx);
+        ids += "}";
+    }
+    auto answer = [this, pipe, waiting](SqlRows rows, std::exception_ptr error) {
+        std::unordered_map<int64_t, SqlRows> byIdx;
+        if (!error) {
             try {
-                summary = SummaryOf(rows, idx, admit, &p->uncounted);
+                for (SqlRow& r : rows) byIdx[r.Int(0)].push_back(std::move(r));
             } catch (...) {
-                return p->done(std::nullopt, std::current_exception());
+                error = std::current_exception();
             }
-            if (!summary) return p->done(std::nullopt, nullptr);
-            p->summary = std::move(*summary);
-            PendingSummary::Next(std::move(p));
-        });
+        }
+        for (auto& w : *waiting) {
+            if (error) {
+                w.done(std::nullopt, error);
+                continue;
+            }
+            auto p = std::make_shared<PendingSummary>(PendingSummary{pipe, w.idx, {}, {}, std::move(w.done)});
+            std::optional<AccountSummary> summary;
+            std::exception_ptr failed;
+            try {
+                auto it = byIdx.find(w.idx);
+                summary =
+                    SummaryOf(it == byIdx.end() ? SqlRows{} : it->second, w.idx, w.admit, &p->uncounted);
+            } catch (...) {
+                failed = std::current_exception();
+            }
+            if (failed || !summary) {
+                p->done(std::nullopt, failed);
+            } else {
+                p->summary = std::move(*summary);
+                PendingSummary::Next(std::move(p));
+            }
+        }
+    };
+    if (waiting->size() == 1)
+        pipe->Exec(kSummarySql, {waiting->front().idx}, std::move(answer));
+    else
+        pipe->Exec(kSummariesSql, {ids}, std::move(answer));
 }
 
 std::vector<LedgerEntry> SqlStorage::GetLedger(int64_t idx) {

@@ -12,6 +12,8 @@
 
 namespace backend {
 
+class PgPipeline;
+
 // The storage over either SQL driver. The statements are written once in the SQL both databases
 // speak; the driver supplies the locking flavour (BEGIN IMMEDIATE or SELECT ... FOR UPDATE).
 class SqlStorage : public Storage {
@@ -19,7 +21,7 @@ public:
     // writes: write transactions of this process go through one group commit (SQLite has one writer
     // anyway; queuing is fairer and faster than its busy-wait sleeps). Without, each has its own.
     // asyncReads: opens the reads of one event loop (PostgreSQL); without, every read blocks its caller.
-    using AsyncFactory = std::function<std::unique_ptr<AsyncReads>(boost::asio::io_context&)>;
+    using AsyncFactory = std::function<std::unique_ptr<PgPipeline>(boost::asio::io_context&)>;
     SqlStorage(SessionPool::Factory factory, int poolSize, std::unique_ptr<GroupCommit> writes = nullptr,
                AsyncFactory asyncReads = {});
     ~SqlStorage() override;
@@ -96,6 +98,8 @@ private:
     std::optional<AccountSummary> SummaryOf(const SqlRows& rows, int64_t idx,
                                             const std::function<bool(const Account&)>& admit,
                                             std::vector<int>* uncounted);
+    struct LoopReads;
+    void SendSummaries(LoopReads& reads);
 
     SessionPool m_pool;
     std::unique_ptr<GroupCommit> m_writes;
