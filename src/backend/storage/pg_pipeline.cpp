@@ -107,9 +107,10 @@ struct PgPipeline::Impl : std::enable_shared_from_this<Impl> {
     }
 
     // Every statement in flight fails as the blocking session's would, and the next one reconnects.
-    void Broken() {
-        auto error = std::make_exception_ptr(SqlError(
-            SqlError::Kind::Other, "connection lost: " + pg::FirstLine(conn ? PQerrorMessage(conn) : "")));
+    void Broken(const char* why = nullptr) {
+        if (!why) why = conn ? PQerrorMessage(conn) : "";
+        auto error = std::make_exception_ptr(
+            SqlError(SqlError::Kind::Other, "connection lost: " + pg::FirstLine(why)));
         std::deque<Item> lost;
         lost.swap(items);
         Close();
@@ -262,9 +263,16 @@ struct PgPipeline::Impl : std::enable_shared_from_this<Impl> {
                            std::make_exception_ptr(
                                SqlError(SqlError::Kind::Other, "statement abandoned after others failed")));
         }
+        const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+        // The server ending the connection (a shutdown, an administrator): this statement and every
+        // one behind it fail as lost, as on the blocking connection, which sees the end at once.
+        if (PQstatus(conn) != CONNECTION_OK || (state && std::strncmp(state, "57P", 3) == 0)) {
+            const std::string why = r ? PQresultErrorMessage(r) : "";
+            items.push_front(std::move(it));
+            return Broken(why.empty() ? nullptr : why.c_str());
+        }
         // Another server changed a table under a kept statement, or its PREPARE was undone with the
         // turn it went in: prepare it afresh, once.
-        const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
         if (!it.name.empty() && state &&
             (std::strcmp(state, "0A000") == 0 || std::strcmp(state, "26000") == 0)) {
             Forget(req.sql, it.name);
