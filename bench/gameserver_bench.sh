@@ -160,6 +160,24 @@ run() {  # label url lua
 run "nginx constant" "http://127.0.0.1:$nginx_port/check_server" "$(post_script 'version=1')"
 run "/check_server" "$base/check_server" "$(post_script 'version=1')"
 run "/getalldata" "$base/getalldata" "$(post_script "idx=$idx&member_id=$member")"
+# Every start of the game: each connection's requests spread over the 64 accounts.
+spread_script() {  # out account-bodies...
+  local out=$1; shift
+  {
+    echo 'local bodies = {'
+    for b in "$@"; do echo "  \"$b\","; done
+    echo '}'
+    cat <<'LUA'
+local i = 0
+request = function()
+  i = i % #bodies + 1
+  return wrk.format("POST", nil, {["Content-Type"] = "application/x-www-form-urlencoded"}, bodies[i])
+end
+LUA
+  } >"$out"
+  echo "$out"
+}
+run "/getalldata, $connections accounts" "$base/getalldata" "$(spread_script "$work/reads.lua" "${bodies[@]}")"
 # The game's own stake charge: the smallest room's stake, with a fresh request id as the game sends,
 # so every request writes the account, its ledger, the match book and the kept reply.
 stake_script() {  # out account-bodies...
