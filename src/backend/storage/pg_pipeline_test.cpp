@@ -163,6 +163,14 @@ TEST_F(PgPipelineTest, SummariesReadTogetherMatchTheBlockingRead) {
         ids.push_back(storage->CreateAccount(n, 1000));
     }
     PgSession direct(m_url);
+    // The other tests' boards on this database start empty: the rows go again, pass or fail.
+    struct Forget {
+        PgSession& s;
+        const std::vector<int64_t>& ids;
+        ~Forget() {
+            for (int64_t idx : ids) s.Exec("DELETE FROM game_stats WHERE idx = $1", {idx});
+        }
+    } forget{direct, ids};
     for (size_t i = 0; i < 3; ++i)  // statistics, so that ranks are counted
         direct.Exec(
             "INSERT INTO game_stats (idx, mode, total, win, score, inning) VALUES ($1, $2, 3, 1, $3, 9)",
