@@ -71,7 +71,8 @@ bool AcceptsGzip(beast::string_view header) {
 // One I/O context per thread: a connection lives on one thread from accept to close, so reading,
 // parsing and writing take no lock. Requests that reach the database run on the workers instead, so a
 // slow query or a group commit's flush never holds up the other connections of that thread, and many
-// writes can wait on one flush together.
+// writes can wait on one flush together; the quick reads run on the thread, those the storage can send
+// without waiting for them (PostgreSQL's) on the thread's own connection.
 std::vector<std::unique_ptr<net::io_context>> MakeContexts(int n) {
     std::vector<std::unique_ptr<net::io_context>> out;
     for (int i = 0; i < std::max(1, n); ++i) out.push_back(std::make_unique<net::io_context>(1));
