@@ -1,22 +1,30 @@
 #!/usr/bin/env bash
 # Throughput and tail latency of billiards-server at 64 connections, beside nginx answering a constant
 # on the same machine in the same run (the ceiling of this machine's loopback HTTP).
-#   bench/gameserver_bench.sh [--db sqlite|postgres] [--seconds N] [--connections N] [--server PATH]
-# Needs wrk and nginx (scripts/packages.txt); builds billiards-server into $BUILD_DIR (default build),
-# or measures the given --server binary as it is (another build, for a before-and-after run).
+#   bench/gameserver_bench.sh [--db sqlite|postgres] [--seconds N] [--connections N] [--accounts N]
+#                             [--server PATH]
+# Needs wrk, nginx, curl, and sqlite3 or psql for the seeded accounts (scripts/packages.txt); builds
+# billiards-server into $BUILD_DIR (default build), or measures the given --server binary as it is
+# (another build, for a before-and-after run). --accounts N (default 50000) other accounts, half of them
+# with statistics, are written into the database first, so the reads find their rows through the
+# indexes as on a live server; --accounts 0 leaves only the bench's own accounts.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-db=sqlite seconds=10 connections=64 server_bin=""
+db=sqlite seconds=10 connections=64 accounts=50000 server_bin=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --db) db=$2; shift 2 ;;
     --seconds) seconds=$2; shift 2 ;;
     --connections) connections=$2; shift 2 ;;
+    --accounts) accounts=$2; shift 2 ;;
     --server) server_bin=$2; shift 2 ;;
-    *) echo "usage: $0 [--db sqlite|postgres] [--seconds N] [--connections N] [--server PATH]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--db sqlite|postgres] [--seconds N] [--connections N] [--accounts N] [--server PATH]" >&2; exit 2 ;;
   esac
 done
-for tool in wrk nginx curl; do
+case "$accounts" in ''|*[!0-9]*) echo "--accounts takes a count" >&2; exit 2 ;; esac
+seeder=""
+[ "$accounts" -gt 0 ] && seeder=$([ "$db" = postgres ] && echo psql || echo sqlite3)
+for tool in wrk nginx curl $seeder; do
   command -v "$tool" >/dev/null || [ -x "/usr/sbin/$tool" ] || { echo "$tool is missing (scripts/setup installs it)" >&2; exit 1; }
 done
 nginx_bin=$(command -v nginx || echo /usr/sbin/nginx)
@@ -63,6 +71,35 @@ port=$(free_port)
 server_pid=$!
 base=http://127.0.0.1:$port
 for _ in $(seq 1 200); do curl -sf "$base/healthz" >/dev/null 2>&1 && break; sleep 0.05; done
+
+# Other players: accounts, and for every second one statistics of both ball games, in bulk.
+if [ "$accounts" -gt 0 ]; then
+  now=$(date +%s)
+  if [ "$db" = postgres ]; then
+    psql -q -v ON_ERROR_STOP=1 "$url" >/dev/null <<SQL
+INSERT INTO accounts (member_id, stat, nickname, flag, region, device, created_at, public_id, level)
+SELECT 'bench-' || i, 100, 'Player' || i, 'kr', 'KR', 'bench', $now, md5(i::text), 1 + i % 40
+FROM generate_series(1, $accounts) i;
+INSERT INTO game_stats (idx, mode, total, win, miss, highrun, bankshot, score, inning)
+SELECT idx, m, 10 + idx % 90, idx % 50, idx % 7, 1 + idx % 8, idx % 3, (idx * 7919) % 1000, 20 + idx % 200
+FROM accounts, generate_series(0, 1) m WHERE member_id LIKE 'bench-%' AND idx % 2 = 0;
+ANALYZE;
+SQL
+  else
+    sqlite3 "$work/bench.db" >/dev/null <<SQL
+PRAGMA busy_timeout = 10000;
+BEGIN;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $accounts)
+INSERT INTO accounts (member_id, stat, nickname, flag, region, device, created_at, public_id, level)
+SELECT 'bench-' || i, 100, 'Player' || i, 'kr', 'KR', 'bench', $now, lower(hex(randomblob(8))), 1 + i % 40 FROM n;
+INSERT INTO game_stats (idx, mode, total, win, miss, highrun, bankshot, score, inning)
+SELECT idx, m.mode, 10 + idx % 90, idx % 50, idx % 7, 1 + idx % 8, idx % 3, (idx * 7919) % 1000, 20 + idx % 200
+FROM accounts, (SELECT 0 AS mode UNION ALL SELECT 1) m WHERE member_id LIKE 'bench-%' AND idx % 2 = 0;
+COMMIT;
+ANALYZE;
+SQL
+  fi
+fi
 
 # One account for the single-account runs, and one per connection for the spread update run.
 bodies=()
@@ -123,6 +160,24 @@ run() {  # label url lua
 run "nginx constant" "http://127.0.0.1:$nginx_port/check_server" "$(post_script 'version=1')"
 run "/check_server" "$base/check_server" "$(post_script 'version=1')"
 run "/getalldata" "$base/getalldata" "$(post_script "idx=$idx&member_id=$member")"
+# Every start of the game: each connection's requests spread over the 64 accounts.
+spread_script() {  # out account-bodies...
+  local out=$1; shift
+  {
+    echo 'local bodies = {'
+    for b in "$@"; do echo "  \"$b\","; done
+    echo '}'
+    cat <<'LUA'
+local i = 0
+request = function()
+  i = i % #bodies + 1
+  return wrk.format("POST", nil, {["Content-Type"] = "application/x-www-form-urlencoded"}, bodies[i])
+end
+LUA
+  } >"$out"
+  echo "$out"
+}
+run "/getalldata, $connections accounts" "$base/getalldata" "$(spread_script "$work/reads.lua" "${bodies[@]}")"
 # The game's own stake charge: the smallest room's stake, with a fresh request id as the game sends,
 # so every request writes the account, its ledger, the match book and the kept reply.
 stake_script() {  # out account-bodies...
@@ -154,5 +209,5 @@ LUA
 }
 run "/chip_update, one account" "$base/chip_update" "$(stake_script "$work/one.lua" "${bodies[0]}")"
 run "/chip_update, $connections accounts" "$base/chip_update" "$(stake_script "$work/spread.lua" "${bodies[@]}")"
-echo "database: $db; balance of the one account after the runs: $(curl -sf -d "idx=$idx&member_id=$member" "$base/refresh_chip")"
+echo "database: $db, $accounts other accounts; balance of the one account after the runs: $(curl -sf -d "idx=$idx&member_id=$member" "$base/refresh_chip")"
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"

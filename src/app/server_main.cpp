@@ -52,7 +52,12 @@ int main(int argc, char** argv) {
     std::string tlsCert, tlsKey, portFile, logLevel = "info";
     bool maintenance = false, dev = false;
     int64_t minVersion = 1;
-    int threads = static_cast<int>(std::max(4u, std::thread::hardware_concurrency()));
+    // I/O threads: half the cores, at least two. No request waits long on its thread (PostgreSQL's
+    // reads are pipelined on the thread's loop, writes go to the workers), so a thread per core only
+    // adds switches, and the server shares its machine with the database's processes, the TLS proxy
+    // or its load: one per core beside four threads of load doubled the reads' p99. Two, so that one
+    // slow read (a big board rebuilt) does not stall every connection.
+    int threads = static_cast<int>(std::max(2u, (std::thread::hardware_concurrency() + 1) / 2));
     int workers = 64;  // enough requests in flight that one group commit's flush answers many
     int boardOffset = 0;
     int64_t mailInterval = 60;

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
@@ -83,6 +84,14 @@ public:
     bool QuickToAnswer(std::string_view path) const;
     // peer: the client's address, for the limits per address ("" when unknown).
     Reply Handle(std::string_view path, const Form& form, const std::string& peer = "");
+    // The paths whose reads can wait on the database without holding up the calling thread, given
+    // reads the storage opened for that thread's loop.
+    bool AnswersAsync(std::string_view path) const { return path == "/getalldata"; }
+    // Handle for those paths: done runs later on the loop's thread, with the same reply Handle gives,
+    // or with what Handle would have thrown.
+    using ReplyDone = std::function<void(Reply reply, std::exception_ptr error)>;
+    void HandleAsync(std::string_view path, const Form& form, const std::string& peer, AsyncReads& reads,
+                     ReplyDone done);
     // Every path with who may call it.
     std::vector<std::pair<std::string_view, Access>> Operations() const;
 

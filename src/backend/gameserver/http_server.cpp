@@ -71,7 +71,8 @@ bool AcceptsGzip(beast::string_view header) {
 // One I/O context per thread: a connection lives on one thread from accept to close, so reading,
 // parsing and writing take no lock. Requests that reach the database run on the workers instead, so a
 // slow query or a group commit's flush never holds up the other connections of that thread, and many
-// writes can wait on one flush together.
+// writes can wait on one flush together; the quick reads run on the thread, those the storage can send
+// without waiting for them (PostgreSQL's) on the thread's own connection.
 std::vector<std::unique_ptr<net::io_context>> MakeContexts(int n) {
     std::vector<std::unique_ptr<net::io_context>> out;
     for (int i = 0; i < std::max(1, n); ++i) out.push_back(std::make_unique<net::io_context>(1));
@@ -89,6 +90,8 @@ struct HttpServer::Impl {
     std::mutex perAddressMutex;
     std::unordered_map<std::string, int> perAddress;
     std::vector<std::unique_ptr<net::io_context>> contexts = MakeContexts(options.threads);
+    // Each context's own database reads, where the storage has them (after the contexts: they go first).
+    std::vector<std::unique_ptr<AsyncReads>> reads;
     net::thread_pool workers{static_cast<size_t>(std::max(1, options.workers))};
     size_t nextContext = 0;
     std::optional<ssl::context> tls;
@@ -115,6 +118,7 @@ struct HttpServer::Impl {
     }
 
     Impl(HttpOptions o, GameApi& a, Storage& s) : options(std::move(o)), api(a), storage(s) {
+        for (auto& c : contexts) reads.push_back(storage.OpenAsyncReads(*c));
         if (options.handleSignals) {
             signals.add(SIGINT);
             signals.add(SIGTERM);
@@ -152,9 +156,53 @@ struct HttpServer::Impl {
                 }
             }
         } catch (const std::exception& e) {
-            spdlog::error("{} failed: {}", LoggablePath(path), e.what());
-            reply = Reply{500, "{\"error\":\"internal\"}", "application/json"};
+            reply = Failed(path, e);
         }
+        Finish(req, reply, started, out);
+    }
+
+    static Reply Failed(beast::string_view path, const std::exception& e) {
+        spdlog::error("{} failed: {}", LoggablePath(path), e.what());
+        return Reply{500, "{\"error\":\"internal\"}", "application/json"};
+    }
+
+    // Starts the answer to req when its reads can wait on the database without holding up this
+    // thread; done then runs on this thread with the answer written into out. False: Respond instead.
+    template <class Done>
+    bool RespondLater(const http::request<http::string_body>& req, const std::string& peer, AsyncReads* reads,
+                      std::string* out, Done done) {
+        beast::string_view target = req.target();
+        beast::string_view path = target.substr(0, target.find('?'));
+        const std::string_view route(path.data(), path.size());
+        if (!reads || req.method() != http::verb::post || !api.AnswersAsync(route) || !api.Knows(route) ||
+            !FormContentType(req[http::field::content_type]))
+            return false;
+        auto form = Form::Parse(req.body(), options.maxFields);
+        if (!form) return false;
+        const auto started = std::chrono::steady_clock::now();
+        api.HandleAsync(
+            route, *form, peer, *reads,
+            [this, &req, path, started, out, done = std::move(done)](Reply reply, std::exception_ptr error) {
+                if (error) {
+                    try {
+                        std::rethrow_exception(error);
+                    } catch (const std::exception& e) {
+                        reply = Failed(path, e);
+                    } catch (...) {
+                        reply = Failed(path, std::runtime_error("unknown failure"));
+                    }
+                }
+                Finish(req, reply, started, out);
+                done();
+            });
+        return true;
+    }
+
+    // The head and body of reply written into out, and the request's log line.
+    void Finish(const http::request<http::string_body>& req, const Reply& reply,
+                std::chrono::steady_clock::time_point started, std::string* out) {
+        beast::string_view target = req.target();
+        beast::string_view path = target.substr(0, target.find('?'));
         ResponseHead head(*out, reply.status, req.version());
         head.Field("Server", "billiards-server");
         head.Field("Content-Type", reply.contentType);
@@ -200,8 +248,8 @@ template <class Stream>
 class Session : public std::enable_shared_from_this<Session<Stream>> {
 public:
     // The address was admitted by the caller; the session gives it back when it ends.
-    Session(Stream stream, HttpServer::Impl& server, std::string address)
-        : m_stream(std::move(stream)), m_server(server), m_address(std::move(address)) {
+    Session(Stream stream, HttpServer::Impl& server, std::string address, AsyncReads* reads)
+        : m_stream(std::move(stream)), m_server(server), m_address(std::move(address)), m_reads(reads) {
         ++m_server.connections;
     }
     ~Session() {
@@ -278,6 +326,11 @@ private:
         // No timer runs while the request is answered: the connection waits for its own answer.
         beast::get_lowest_layer(m_stream).expires_never();
         if (m_server.Immediate(m_request)) {
+            // The connection's reads of its own thread, sent without waiting: the thread serves the
+            // others meanwhile.
+            if (m_server.RespondLater(m_request, m_address, m_reads, &m_out,
+                                      [self = this->shared_from_this()] { self->Write(); }))
+                return;
             m_server.Respond(m_request, m_address, &m_out);
             return Write();
         }
@@ -323,6 +376,7 @@ private:
     Stream m_stream;
     HttpServer::Impl& m_server;
     std::string m_address;
+    AsyncReads* m_reads;
     int m_served = 0;
     bool m_keepAlive = true;
     beast::flat_buffer m_buffer;
@@ -333,8 +387,9 @@ private:
 
 void Accept(HttpServer::Impl& s) {
     // Connections are dealt to the threads' contexts in turn.
-    net::io_context& home = *s.contexts[s.nextContext++ % s.contexts.size()];
-    s.acceptor.async_accept(home, [&s](beast::error_code ec, tcp::socket socket) {
+    const size_t at = s.nextContext++ % s.contexts.size();
+    net::io_context& home = *s.contexts[at];
+    s.acceptor.async_accept(home, [&s, at](beast::error_code ec, tcp::socket socket) {
         if (ec == net::error::operation_aborted) return;
         if (ec) {
             // Out of file descriptors, most likely: pause instead of spinning on the error.
@@ -363,11 +418,11 @@ void Accept(HttpServer::Impl& s) {
             if (s.tls) {
                 auto session = std::make_shared<Session<beast::ssl_stream<beast::tcp_stream>>>(
                     beast::ssl_stream<beast::tcp_stream>(beast::tcp_stream(std::move(socket)), *s.tls), s,
-                    address);
+                    address, s.reads[at].get());
                 net::post(executor, [session] { session->Start(); });
             } else {
                 auto session = std::make_shared<Session<beast::tcp_stream>>(
-                    beast::tcp_stream(std::move(socket)), s, address);
+                    beast::tcp_stream(std::move(socket)), s, address, s.reads[at].get());
                 net::post(executor, [session] { session->Start(); });
             }
         }

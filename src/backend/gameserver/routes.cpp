@@ -117,6 +117,36 @@ Reply GameApi::Handle(std::string_view path, const Form& form, const std::string
     return (this->*route.handler)(form, caller);
 }
 
+void GameApi::HandleAsync(std::string_view path, const Form& form, const std::string& peer, AsyncReads& reads,
+                          ReplyDone done) {
+    // The start-up read: the same checks as Authenticate's, its reads sent without waiting for them.
+    const Route& route = *m_routes.at(path);
+    auto idx = form.Int("idx");
+    const std::string* memberId = form.Find("member_id");
+    if (!idx || !memberId) return done(BadRequest(route.need), nullptr);
+    if (memberId->empty() || *idx <= 0) return done(route.refusal(), nullptr);
+    m_storage.GetAccountSummaryAsync(
+        reads, *idx,
+        [memberId = *memberId](const Account& a) { return ConstantTimeEquals(a.memberId, memberId); },
+        [this, &route, form, peer, done = std::move(done)](std::optional<AccountSummary> summary,
+                                                           std::exception_ptr error) {
+            if (error) return done({}, error);
+            if (!summary) return done(route.refusal(), nullptr);
+            Caller caller;
+            caller.peer = peer;
+            caller.account = std::move(summary->account);
+            caller.stats = std::move(summary->stats);
+            caller.ranks = std::move(summary->ranks);
+            Reply reply;
+            try {
+                reply = (this->*route.handler)(form, caller);
+            } catch (...) {
+                return done({}, std::current_exception());
+            }
+            done(std::move(reply), nullptr);
+        });
+}
+
 std::optional<Reply> GameApi::Admit(const Route& route, const Form& f, Caller* caller) {
     Auth auth = Auth::Ok;
     switch (route.access) {

@@ -1,5 +1,6 @@
 #include <stdexcept>
 
+#include "backend/storage/pg_pipeline.h"
 #include "backend/storage/pg_session.h"
 #include "backend/storage/schema.h"
 #include "backend/storage/sql_storage.h"
@@ -18,6 +19,7 @@ bool StartsWith(const std::string& s, const char* prefix) {
 
 std::unique_ptr<Storage> OpenStorage(const std::string& url, int poolSize) {
     SessionPool::Factory factory;
+    SqlStorage::AsyncFactory asyncReads;
     std::string sqlitePath;
     if (StartsWith(url, "sqlite:")) {
         sqlitePath = url.substr(7);
@@ -25,6 +27,8 @@ std::unique_ptr<Storage> OpenStorage(const std::string& url, int poolSize) {
         factory = [path = sqlitePath] { return std::make_unique<SqliteSession>(path); };
     } else if (StartsWith(url, "postgresql://") || StartsWith(url, "postgres://")) {
         factory = [url] { return std::make_unique<PgSession>(url); };
+        // A PostgreSQL read is a round trip to another process: an event loop keeps serving while it is out.
+        asyncReads = [url](boost::asio::io_context& loop) { return std::make_unique<PgPipeline>(loop, url); };
     } else {
         throw std::invalid_argument("unknown database URL (expected sqlite:PATH or postgresql://...)");
     }
@@ -46,7 +50,8 @@ std::unique_ptr<Storage> OpenStorage(const std::string& url, int poolSize) {
                 std::move(flush));
         }
     }
-    return std::make_unique<SqlStorage>(factory, poolSize < 1 ? 1 : poolSize, std::move(writes));
+    return std::make_unique<SqlStorage>(factory, poolSize < 1 ? 1 : poolSize, std::move(writes),
+                                        std::move(asyncReads));
 }
 
 }  // namespace backend

@@ -1,22 +1,13 @@
 #include "backend/storage/pg_session.h"
 
-#include <libpq-fe.h>
-
-#include <cstdio>
 #include <cstring>
-#include <string_view>
 #include <unordered_map>
+
+#include "backend/storage/pg_result.h"
 
 namespace backend {
 
 namespace {
-
-// The server's first line only: the DETAIL lines that follow can quote the values of a row.
-std::string FirstLine(const char* what) {
-    std::string s(what ? what : "");
-    size_t nl = s.find('\n');
-    return nl == std::string::npos ? s : s.substr(0, nl);
-}
 
 // Statements kept prepared on one connection; beyond this many texts the rest run unnamed, so no
 // caller building its text can grow a connection's memory without bound.
@@ -30,25 +21,6 @@ struct ResultGuard {
     ResultGuard& operator=(const ResultGuard&) = delete;
 };
 
-SqlRows Convert(const PGresult* r) {
-    const int n = PQntuples(r), cols = PQnfields(r);
-    SqlRows rows(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        auto& values = rows[static_cast<size_t>(i)].values;
-        values.reserve(static_cast<size_t>(cols));
-        for (int c = 0; c < cols; ++c) {
-            if (PQgetisnull(r, i, c)) {
-                values.emplace_back(std::monostate{});
-            } else {
-                // Text format: SqlRow converts on read, so integers and reals need no type map here.
-                values.emplace_back(
-                    std::string(PQgetvalue(r, i, c), static_cast<size_t>(PQgetlength(r, i, c))));
-            }
-        }
-    }
-    return rows;
-}
-
 }  // namespace
 
 struct PgSession::Impl {
@@ -60,16 +32,7 @@ struct PgSession::Impl {
 
     // Throws the SqlError of a failed result (or of no result at all), with the SQLSTATE classes the
     // storage reacts to; the message never carries parameters.
-    [[noreturn]] void Fail(const PGresult* r) const {
-        if (PQstatus(conn) != CONNECTION_OK)
-            throw SqlError(SqlError::Kind::Other, "connection lost: " + FirstLine(PQerrorMessage(conn)));
-        const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
-        std::string what = FirstLine(r ? PQresultErrorMessage(r) : PQerrorMessage(conn));
-        std::string_view code = state ? state : "";
-        if (code.substr(0, 2) == "23") throw SqlError(SqlError::Kind::Constraint, what);
-        if (code == "40001" || code == "40P01") throw SqlError(SqlError::Kind::Busy, what);
-        throw SqlError(SqlError::Kind::Other, what);
-    }
+    [[noreturn]] void Fail(const PGresult* r) const { throw pg::ErrorOf(conn, r); }
 
     void Check(const PGresult* r) const {
         const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
@@ -133,7 +96,7 @@ PgSession::PgSession(const std::string& url) : m_impl(std::make_unique<Impl>()) 
     m_impl->conn = PQconnectdb(url.c_str());
     if (!m_impl->conn) throw SqlError(SqlError::Kind::Other, "connection lost: out of memory");
     if (PQstatus(m_impl->conn) != CONNECTION_OK) {
-        std::string what = "connection lost: " + FirstLine(PQerrorMessage(m_impl->conn));
+        std::string what = "connection lost: " + pg::FirstLine(PQerrorMessage(m_impl->conn));
         PQfinish(m_impl->conn);
         m_impl->conn = nullptr;
         throw SqlError(SqlError::Kind::Other, what);
@@ -148,33 +111,18 @@ PgSession::~PgSession() {
 }
 
 SqlRows PgSession::Exec(const std::string& sql, const std::vector<SqlValue>& params) {
-    std::vector<std::string> texts(params.size());
-    std::vector<const char*> ptrs(params.size(), nullptr);
-    for (size_t i = 0; i < params.size(); ++i) {
-        const SqlValue& v = params[i];
-        if (auto p = std::get_if<int64_t>(&v)) {
-            texts[i] = std::to_string(*p);
-        } else if (auto p = std::get_if<double>(&v)) {
-            char buf[32];
-            std::snprintf(buf, sizeof buf, "%.17g", *p);  // round-trips every double
-            texts[i] = buf;
-        } else if (auto p = std::get_if<std::string>(&v)) {
-            texts[i] = *p;
-        } else {
-            continue;  // stays a null pointer: SQL NULL
-        }
-        ptrs[i] = texts[i].c_str();
-    }
+    const pg::Params texts(params);
+    const char* const* values = texts.values.data();
     // Outside Begin/Commit a lone statement commits by itself: one round trip.
     const int n = static_cast<int>(params.size());
     for (int attempt = 0;; ++attempt) {
         const char* name = m_impl->Prepared(sql, n);
-        ResultGuard r(
-            m_impl->beginPending ? m_impl->BeginAnd(name, sql, n, ptrs.data())
-            : name               ? PQexecPrepared(m_impl->conn, name, n, ptrs.data(), nullptr, nullptr, 0)
-                   : PQexecParams(m_impl->conn, sql.c_str(), n, nullptr, ptrs.data(), nullptr, nullptr, 0));
+        ResultGuard r(m_impl->beginPending ? m_impl->BeginAnd(name, sql, n, values)
+                      : name
+                          ? PQexecPrepared(m_impl->conn, name, n, values, nullptr, nullptr, 0)
+                          : PQexecParams(m_impl->conn, sql.c_str(), n, nullptr, values, nullptr, nullptr, 0));
         const ExecStatusType st = r.r ? PQresultStatus(r.r) : PGRES_FATAL_ERROR;
-        if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) return Convert(r.r);
+        if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) return pg::Convert(r.r);
         // Another server changed a table's columns under a kept statement ("cached plan must not
         // change result type"): prepare it afresh, at once when no transaction was spoiled by it.
         const char* state = r.r ? PQresultErrorField(r.r, PG_DIAG_SQLSTATE) : nullptr;

@@ -6,6 +6,9 @@
 #include <optional>
 #include <random>
 #include <thread>
+#include <unordered_map>
+
+#include "backend/storage/pg_pipeline.h"
 
 namespace backend {
 
@@ -112,8 +115,13 @@ RankRow ToRank(const SqlRow& r) {
 // The rows ahead of (points, innings, idx) on a board: more points; or the same points and a better
 // average (with points above 0 that is fewer innings, and no innings at all is an average of 0); or a
 // full tie and an older account. The same order as the board's, counted on the board's index.
-int64_t CountAhead(SqlSession& s, int mode, const BoardPeriod& period, int64_t idx, int64_t points,
-                   int64_t innings) {
+struct Statement {
+    std::string sql;
+    std::vector<SqlValue> params;
+};
+
+Statement CountAheadStatement(int mode, const BoardPeriod& period, int64_t idx, int64_t points,
+                              int64_t innings) {
     BoardSource src = SourceOf(mode, period);
     std::vector<SqlValue> params = src.params;
     params.push_back(points);
@@ -133,11 +141,15 @@ int64_t CountAhead(SqlSession& s, int mode, const BoardPeriod& period, int64_t i
                Param(params) + ")";
     }
     const std::string from = " FROM " + src.table + " s WHERE " + src.where;
-    auto ahead =
-        s.Exec("SELECT (SELECT COUNT(*)" + from + " AND s.score > " + score + ") + (SELECT COUNT(*)" + from +
-                   " AND s.score = " + score + " AND (" + ties + "))",
-               params);
-    return ahead.at(0).Int(0);
+    return {"SELECT (SELECT COUNT(*)" + from + " AND s.score > " + score + ") + (SELECT COUNT(*)" + from +
+                " AND s.score = " + score + " AND (" + ties + "))",
+            std::move(params)};
+}
+
+int64_t CountAhead(SqlSession& s, int mode, const BoardPeriod& period, int64_t idx, int64_t points,
+                   int64_t innings) {
+    Statement q = CountAheadStatement(mode, period, idx, points, innings);
+    return s.Exec(q.sql, q.params).at(0).Int(0);
 }
 
 // 64 bits from the OS's random source as 16 hex digits: a page id nobody can guess or count through.
@@ -181,8 +193,11 @@ void BumpBoardVersion(SqlSession& s) {
 
 }  // namespace
 
-SqlStorage::SqlStorage(SessionPool::Factory factory, int poolSize, std::unique_ptr<GroupCommit> writes)
-    : m_pool(std::move(factory), poolSize), m_writes(std::move(writes)) {}
+SqlStorage::SqlStorage(SessionPool::Factory factory, int poolSize, std::unique_ptr<GroupCommit> writes,
+                       AsyncFactory asyncReads)
+    : m_pool(std::move(factory), poolSize),
+      m_writes(std::move(writes)),
+      m_asyncReads(std::move(asyncReads)) {}
 
 SqlStorage::~SqlStorage() = default;
 
@@ -542,34 +557,163 @@ constexpr const char* kSummarySql =
 
 }  // namespace
 
+// The summary's rows read (empty: no live account); nullopt when the caller is refused. Ranks a
+// current kept board knows are filled in; the others stay -1 and are listed in `uncounted`.
+std::optional<AccountSummary> SqlStorage::SummaryOf(const SqlRows& rows, int64_t idx,
+                                                    const std::function<bool(const Account&)>& admit,
+                                                    std::vector<int>* uncounted) {
+    constexpr size_t kVersion = 19, kStats = 20, kMode = 27;  // after the account's columns
+    if (rows.empty()) return std::nullopt;
+    AccountSummary out{ToAccount(rows[0]), std::vector<GameStats>(2), {-1, -1}};
+    if (!admit(out.account)) return std::nullopt;  // nothing counted for a refused caller
+    out.stats[1].mode = 1;
+    const int64_t version = rows[0].Int(kVersion);
+    for (const SqlRow& r : rows) {
+        if (r.IsNull(kMode)) continue;
+        const int64_t mode = r.Int(kMode);
+        if (mode == 0 || mode == 1)
+            out.stats[static_cast<size_t>(mode)] = ToStats(static_cast<int>(mode), r, kStats);
+    }
+    for (const GameStats& g : out.stats) {
+        if (g.total <= 0) continue;
+        if (auto board = m_boards.Current(g.mode, BoardPeriod{}, version)) {
+            auto it = board->position.find(idx);
+            if (it != board->position.end())
+                out.ranks[static_cast<size_t>(g.mode)] = board->rows[it->second].rank;
+        } else {
+            uncounted->push_back(g.mode);
+        }
+    }
+    return out;
+}
+
 std::optional<AccountSummary> SqlStorage::GetAccountSummary(
     int64_t idx, const std::function<bool(const Account&)>& admit) {
-    constexpr size_t kVersion = 19, kStats = 20, kMode = 27;  // after the account's columns
     return Run([&](SqlSession& s) -> std::optional<AccountSummary> {
-        auto rows = s.Exec(kSummarySql, {idx});
-        if (rows.empty()) return std::nullopt;
-        AccountSummary out{ToAccount(rows[0]), std::vector<GameStats>(2), {-1, -1}};
-        if (!admit(out.account)) return std::nullopt;  // nothing counted for a refused caller
-        out.stats[1].mode = 1;
-        const int64_t version = rows[0].Int(kVersion);
-        for (const SqlRow& r : rows) {
-            if (r.IsNull(kMode)) continue;
-            const int64_t mode = r.Int(kMode);
-            if (mode == 0 || mode == 1)
-                out.stats[static_cast<size_t>(mode)] = ToStats(static_cast<int>(mode), r, kStats);
-        }
-        for (const GameStats& g : out.stats) {
-            if (g.total <= 0) continue;
-            int64_t& rank = out.ranks[static_cast<size_t>(g.mode)];
-            if (auto board = m_boards.Current(g.mode, BoardPeriod{}, version)) {
-                auto it = board->position.find(idx);
-                if (it != board->position.end()) rank = board->rows[it->second].rank;
-            } else {
-                rank = CountAhead(s, g.mode, BoardPeriod{}, idx, g.score, g.inning);
-            }
+        std::vector<int> uncounted;
+        auto out = SummaryOf(s.Exec(kSummarySql, {idx}), idx, admit, &uncounted);
+        for (int mode : uncounted) {
+            const GameStats& g = out->stats[static_cast<size_t>(mode)];
+            out->ranks[static_cast<size_t>(mode)] =
+                CountAhead(s, mode, BoardPeriod{}, idx, g.score, g.inning);
         }
         return out;
     });
+}
+
+// The start-up reads one loop asked for in one turn of it, sent as one statement when the turn ends:
+// the database looks up many accounts in one statement for little more than the cost of one.
+struct SqlStorage::LoopReads : AsyncReads {
+    struct Waiting {
+        int64_t idx;
+        std::function<bool(const Account&)> admit;
+        SummaryDone done;
+    };
+    explicit LoopReads(std::unique_ptr<PgPipeline> p) : pipe(std::move(p)) {}
+    std::unique_ptr<PgPipeline> pipe;
+    std::vector<Waiting> waiting;
+};
+
+std::unique_ptr<AsyncReads> SqlStorage::OpenAsyncReads(boost::asio::io_context& loop) {
+    if (!m_asyncReads) return nullptr;
+    return std::make_unique<LoopReads>(m_asyncReads(loop));
+}
+
+namespace {
+
+// As kSummarySql, for every account of an array ("{1,2,3}").
+constexpr const char* kSummariesSql =
+    "SELECT a.idx, a.member_id, a.stat, COALESCE(a.email, ''), COALESCE(a.google_id, ''), "
+    "COALESCE(a.apple_id, ''), a.nickname, a.pic, a.flag, a.region, a.exp, a.level, a.chips, a.cue_select, "
+    "a.cue_bits, a.skill_bits, a.mission, a.mission_energy, COALESCE(a.public_id, ''), "
+    "(SELECT version FROM board_version), s.total, s.win, s.miss, s.highrun, s.bankshot, s.score, s.inning, "
+    "s.mode FROM accounts a LEFT JOIN game_stats s ON s.idx = a.idx "
+    "WHERE a.idx = ANY($1::bigint[]) AND a.deleted = 0";
+
+// One summary read and admitted, the ranks no kept board knew still to count, one after the other.
+struct PendingSummary {
+    PgPipeline* via;
+    int64_t idx;
+    AccountSummary summary;
+    std::vector<int> uncounted;
+    Storage::SummaryDone done;
+
+    static void Next(std::shared_ptr<PendingSummary> p) {
+        if (p->uncounted.empty()) return p->done(std::move(p->summary), nullptr);
+        const int mode = p->uncounted.back();
+        const GameStats& g = p->summary.stats[static_cast<size_t>(mode)];
+        Statement q = CountAheadStatement(mode, BoardPeriod{}, p->idx, g.score, g.inning);
+        PgPipeline* via = p->via;
+        via->Exec(q.sql, q.params, [p = std::move(p), mode](SqlRows rows, std::exception_ptr error) mutable {
+            if (error) return p->done(std::nullopt, error);
+            try {
+                p->summary.ranks[static_cast<size_t>(mode)] = rows.at(0).Int(0);
+            } catch (...) {
+                return p->done(std::nullopt, std::current_exception());
+            }
+            p->uncounted.pop_back();
+            Next(std::move(p));
+        });
+    }
+};
+
+}  // namespace
+
+void SqlStorage::GetAccountSummaryAsync(AsyncReads& via, int64_t idx,
+                                        std::function<bool(const Account&)> admit, SummaryDone done) {
+    // Only reads this storage opened come back here.
+    auto& reads = static_cast<LoopReads&>(via);
+    reads.waiting.push_back({idx, std::move(admit), std::move(done)});
+    if (reads.waiting.size() == 1) reads.pipe->Defer([this, &reads] { SendSummaries(reads); });
+}
+
+void SqlStorage::SendSummaries(LoopReads& reads) {
+    auto waiting = std::make_shared<std::vector<LoopReads::Waiting>>(std::move(reads.waiting));
+    reads.waiting.clear();
+    if (waiting->empty()) return;
+    PgPipeline* pipe = reads.pipe.get();
+    std::string ids;
+    if (waiting->size() > 1) {
+        ids = "{";
+        for (const auto& w : *waiting) ids += (ids.size() > 1 ? "," : "") + std::to_string(w.idx);
+        ids += "}";
+    }
+    auto answer = [this, pipe, waiting](SqlRows rows, std::exception_ptr error) {
+        std::unordered_map<int64_t, SqlRows> byIdx;
+        if (!error) {
+            try {
+                for (SqlRow& r : rows) byIdx[r.Int(0)].push_back(std::move(r));
+            } catch (...) {
+                error = std::current_exception();
+            }
+        }
+        for (auto& w : *waiting) {
+            if (error) {
+                w.done(std::nullopt, error);
+                continue;
+            }
+            auto p = std::make_shared<PendingSummary>(PendingSummary{pipe, w.idx, {}, {}, std::move(w.done)});
+            std::optional<AccountSummary> summary;
+            std::exception_ptr failed;
+            try {
+                auto it = byIdx.find(w.idx);
+                summary =
+                    SummaryOf(it == byIdx.end() ? SqlRows{} : it->second, w.idx, w.admit, &p->uncounted);
+            } catch (...) {
+                failed = std::current_exception();
+            }
+            if (failed || !summary) {
+                p->done(std::nullopt, failed);
+            } else {
+                p->summary = std::move(*summary);
+                PendingSummary::Next(std::move(p));
+            }
+        }
+    };
+    if (waiting->size() == 1)
+        pipe->Exec(kSummarySql, {waiting->front().idx}, std::move(answer));
+    else
+        pipe->Exec(kSummariesSql, {ids}, std::move(answer));
 }
 
 std::vector<LedgerEntry> SqlStorage::GetLedger(int64_t idx) {

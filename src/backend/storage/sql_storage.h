@@ -12,13 +12,18 @@
 
 namespace backend {
 
+class PgPipeline;
+
 // The storage over either SQL driver. The statements are written once in the SQL both databases
 // speak; the driver supplies the locking flavour (BEGIN IMMEDIATE or SELECT ... FOR UPDATE).
 class SqlStorage : public Storage {
 public:
     // writes: write transactions of this process go through one group commit (SQLite has one writer
     // anyway; queuing is fairer and faster than its busy-wait sleeps). Without, each has its own.
-    SqlStorage(SessionPool::Factory factory, int poolSize, std::unique_ptr<GroupCommit> writes = nullptr);
+    // asyncReads: opens the reads of one event loop (PostgreSQL); without, every read blocks its caller.
+    using AsyncFactory = std::function<std::unique_ptr<PgPipeline>(boost::asio::io_context&)>;
+    SqlStorage(SessionPool::Factory factory, int poolSize, std::unique_ptr<GroupCommit> writes = nullptr,
+               AsyncFactory asyncReads = {});
     ~SqlStorage() override;
 
     int64_t CreateAccount(const NewAccount& a, int64_t now) override;
@@ -43,6 +48,9 @@ public:
     std::vector<GameStats> GetStats(int64_t idx) override;
     std::optional<AccountSummary> GetAccountSummary(
         int64_t idx, const std::function<bool(const Account&)>& admit) override;
+    std::unique_ptr<AsyncReads> OpenAsyncReads(boost::asio::io_context& loop) override;
+    void GetAccountSummaryAsync(AsyncReads& via, int64_t idx, std::function<bool(const Account&)> admit,
+                                SummaryDone done) override;
     std::vector<LedgerEntry> GetLedger(int64_t idx) override;
 
     Outcome StoreEmailCode(int64_t idx, const std::string& email, const std::string& hash,
@@ -87,10 +95,16 @@ private:
     auto Run(Fn&& fn) -> decltype(fn(std::declval<SqlSession&>()));
 
     static int64_t BoardVersion(SqlSession& s);
+    std::optional<AccountSummary> SummaryOf(const SqlRows& rows, int64_t idx,
+                                            const std::function<bool(const Account&)>& admit,
+                                            std::vector<int>* uncounted);
+    struct LoopReads;
+    void SendSummaries(LoopReads& reads);
 
     SessionPool m_pool;
     std::unique_ptr<GroupCommit> m_writes;
     BoardCache m_boards;
+    AsyncFactory m_asyncReads;
 };
 
 }  // namespace backend

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,7 +15,18 @@
 
 #include "backend/storage/shared_state.h"
 
+namespace boost::asio {
+class io_context;
+}
+
 namespace backend {
+
+// Reads of one event loop that wait on the database without holding up the loop's thread (a
+// PostgreSQL connection whose socket the loop watches). Opened by the storage, one per loop.
+class AsyncReads {
+public:
+    virtual ~AsyncReads() = default;
+};
 
 // Kind and state of an account, as the client's iStat values.
 enum AccountStat : int {
@@ -211,6 +223,21 @@ public:
             out.ranks.push_back(rank ? rank->rank : -1);
         }
         return out;
+    }
+    // GetAccountSummary through reads opened by OpenAsyncReads: done runs later on their loop's thread,
+    // with the same answer, or with what GetAccountSummary would have thrown.
+    using SummaryDone = std::function<void(std::optional<AccountSummary>, std::exception_ptr)>;
+    // Null where every read is quick enough to run on the loop's thread as it is (SQLite, memory).
+    virtual std::unique_ptr<AsyncReads> OpenAsyncReads(boost::asio::io_context&) { return nullptr; }
+    virtual void GetAccountSummaryAsync(AsyncReads&, int64_t idx, std::function<bool(const Account&)> admit,
+                                        SummaryDone done) {
+        std::optional<AccountSummary> summary;
+        try {
+            summary = GetAccountSummary(idx, admit);
+        } catch (...) {
+            return done(std::nullopt, std::current_exception());
+        }
+        done(std::move(summary), nullptr);
     }
     virtual std::vector<LedgerEntry> GetLedger(int64_t idx) = 0;
     // The account's last `limit` results, newest first.

@@ -21,6 +21,6 @@ if [ $rc -eq 77 ]; then echo "PostgreSQL not installed: skipped"; exit 77; fi
 [ $rc -eq 0 ] || exit $rc
 export BILLIARDS_IT_DB=$url
 if [ -n "$storage_tests" ]; then
-  BILLIARDS_TEST_PG=$url "$storage_tests" --gtest_filter='*/1'
+  BILLIARDS_TEST_PG=$url "$storage_tests" --gtest_filter='*/1:PgPipelineTest.*'
 fi
 "$suite"

@@ -4,10 +4,12 @@
 
 #include <atomic>
 #include <barrier>
+#include <cstdio>
 #include <random>
 #include <set>
 #include <thread>
 
+#include "backend/storage/pg_session.h"
 #include "backend/storage/storage.h"
 #include "harness.h"
 
@@ -85,6 +87,67 @@ TEST(Concurrency, ParallelSpendingNeverOverdraws) {
     for (auto& t : threads) t.join();
     EXPECT_EQ(successes, 10);
     EXPECT_EQ(Chips(c, p), 0);
+}
+
+// Many players' start-up reads at once on few I/O threads (on PostgreSQL they share each thread's
+// connection): each gets its own account, a wrong credential its refusal, and when the database cuts
+// the server's connections under them the waiting ones get the usual failure and the next ones succeed.
+TEST(Concurrency, StartUpReadsAnswerTheirOwnCallersThroughCutConnections) {
+    ServerProcess server({"--threads", "2"});
+    Client c(server.port());
+    constexpr int kPlayers = 16;
+    std::vector<Player> players;
+    for (int i = 0; i < kPlayers; ++i) players.push_back(SignUpGuest(c));
+    Record(server, players[0], 10, 5, 5, 1);  // one with a rank to count
+    const bool postgres = server.db().rfind("postgres", 0) == 0;
+    std::atomic<bool> stop{false};
+    std::atomic<int> answered{0}, failed{0}, wrong{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kPlayers; ++i) {
+        threads.emplace_back([&, i] {
+            Client mine(server.port());
+            const Player& p = players[static_cast<size_t>(i)];
+            for (int n = 0; !stop || n < 50; ++n) {
+                const bool refused = n % 5 == 4;
+                const Fields wrongId{{"idx", std::to_string(p.idx)}, {"member_id", p.memberId + "x"}};
+                auto r = mine.Post("/getalldata", refused ? wrongId : p.Auth());
+                if (r.status == 500 && r.body == "{\"error\":\"internal\"}") {
+                    ++failed;
+                } else if (r.status == 200 && refused && r.body == "{\"error\":1}") {
+                    ++answered;
+                } else if (r.status == 200 && !refused && r.Json()["user"][0]["idx"] == p.idx) {
+                    ++answered;
+                } else {
+                    ++wrong;
+                    ADD_FAILURE() << r.status << " " << r.body;
+                    return;
+                }
+            }
+            // After the cuts the reads work again.
+            auto last = mine.Post("/getalldata", p.Auth());
+            EXPECT_EQ(last.status, 200) << last.body;
+        });
+    }
+    if (postgres) {
+        backend::PgSession admin(server.db());
+        for (int cut = 0; cut < 3; ++cut) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            admin.Exec(
+                "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                "WHERE datname = current_database() AND pid <> pg_backend_pid()",
+                {});
+        }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    stop = true;
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GE(answered, kPlayers * 40);
+    if (!postgres) {
+        EXPECT_EQ(failed, 0);
+    }
+    EXPECT_GE(c.Post("/getalldata", players[0].Auth()).Json()["record"][0]["rank"], 1);  // counted
+    std::printf("start-up reads: %d answered, %d failed with the cut\n", answered.load(), failed.load());
 }
 
 TEST(Durability, EveryAnsweredUpdateSurvivesAKill) {
