@@ -52,12 +52,14 @@ int main(int argc, char** argv) {
     std::string tlsCert, tlsKey, portFile, logLevel = "info";
     bool maintenance = false, dev = false;
     int64_t minVersion = 1;
-    // I/O threads: half the cores, at least two. No request waits long on its thread (PostgreSQL's
-    // reads are pipelined on the thread's loop, writes go to the workers), so a thread per core only
-    // adds switches, and the server shares its machine with the database's processes, the TLS proxy
-    // or its load: one per core beside four threads of load doubled the reads' p99. Two, so that one
-    // slow read (a big board rebuilt) does not stall every connection.
-    int threads = static_cast<int>(std::max(2u, (std::thread::hardware_concurrency() + 1) / 2));
+    // I/O threads, when not given: half the cores on SQLite, two thirds on PostgreSQL, at least two.
+    // No request waits long on its thread (PostgreSQL's reads are pipelined on the thread's loop,
+    // writes go to the workers), so a thread per core only adds switches, and the server shares its
+    // machine with the database's processes, the TLS proxy or its load: one per core beside four
+    // threads of load doubled the reads' p99. PostgreSQL gets more because each thread reads through
+    // one connection, which is one database process: 10 threads on 15 cores read a quarter more than
+    // 8. Two, so that one slow read (a big board rebuilt) does not stall every connection.
+    int threads = 0;
     int workers = 64;  // enough requests in flight that one group commit's flush answers many
     int boardOffset = 0;
     int64_t mailInterval = 60;
@@ -88,9 +90,10 @@ int main(int argc, char** argv) {
     app.add_option("--tls-key", tlsKey, "PEM private key for --tls-cert")->envname("BILLIARDS_TLS_KEY");
     app.add_flag("--dev", dev, "development mode: accept Google and Apple ids as sent")
         ->envname("BILLIARDS_DEV");
-    app.add_option("--threads", threads, "I/O threads, each serving its share of the connections")
-        ->envname("BILLIARDS_THREADS")
-        ->capture_default_str();
+    app.add_option("--threads", threads,
+                   "I/O threads, each serving its share of the connections (default: half the cores on "
+                   "SQLite, two thirds on PostgreSQL)")
+        ->envname("BILLIARDS_THREADS");
     app.add_option("--workers", workers, "threads that run the requests reaching the database")
         ->envname("BILLIARDS_WORKERS")
         ->capture_default_str()
@@ -227,7 +230,12 @@ int main(int argc, char** argv) {
         spdlog::critical("--listen wants address:port");
         return 2;
     }
-    http.threads = std::max(1, threads);
+    if (threads <= 0) {
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        const bool postgres = db.rfind("postgres", 0) == 0;
+        threads = static_cast<int>(std::max(2u, postgres ? (2 * cores + 2) / 3 : (cores + 1) / 2));
+    }
+    http.threads = threads;
     http.workers = workers;
     http.tlsCert = tlsCert;
     http.tlsKey = tlsKey;
