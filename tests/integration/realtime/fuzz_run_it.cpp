@@ -138,11 +138,20 @@ TEST(RealtimeFuzzRun, MalformedTrafficThenServerStillServesAPair) {
     EXPECT_GT(refusals, 0) << "the server logged no refusals";
     ASSERT_FALSE(server.Process().Exited()) << "the server died";
 
-    // A fresh pair still meets and talks.
+    // A fresh pair still meets and talks. The run's own peers, kicked or cut off, count against the
+    // address's cap until the server lets go of them: a second on a quiet machine, longer on a loaded
+    // one. The pair retries as a player behind that address would, instead of failing at once.
+    auto connectOnceFree = [](TestClient& c) {
+        const auto until = std::chrono::steady_clock::now() + 40s;
+        while (std::chrono::steady_clock::now() < until)
+            if (c.Do("connect Mode-Multi-1-ThreeBall-FightMode-0 - 1500") && c.Expect("connected"))
+                return true;
+        return false;
+    };
     TestClient a(server.Port()), b(server.Port());
-    a.Connect("Mode-Multi-1-ThreeBall-FightMode-0");
+    ASSERT_TRUE(connectOnceFree(a)) << "no connection for the fresh pair";
     a.JoinOrCreate();
-    b.Connect("Mode-Multi-1-ThreeBall-FightMode-0");
+    ASSERT_TRUE(connectOnceFree(b)) << "no connection for the fresh pair";
     b.JoinOrCreate();
     ASSERT_TRUE(a.Expect("entered", 10s));
     ASSERT_TRUE(a.Do("rpc all 1 MakePlayer"));
