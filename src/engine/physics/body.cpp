@@ -5,14 +5,11 @@
 #include <string>
 
 #include "engine/physics/collider.h"
+#include "engine/physics/scalar_ops.h"
 
 namespace engine::physics {
 
 namespace {
-
-bool Finite(Vector3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
 
 void RequireFinite(Vector3 v, const char* what) {
     if (!Finite(v)) throw std::invalid_argument(std::string("physics body: ") + what + " is not finite");
@@ -22,13 +19,6 @@ void RequireAtLeast(float value, float min, const char* what) {
     if (!(value >= min) || !std::isfinite(value))
         throw std::invalid_argument(std::string("physics body: ") + what + " must be a finite number >= " +
                                     std::to_string(min) + ", got " + std::to_string(value));
-}
-
-Vector3 Mask(Vector3 v, std::uint8_t constraints, std::uint8_t xBit) {
-    if (constraints & xBit) v.x = 0;
-    if (constraints & (xBit << 1)) v.y = 0;
-    if (constraints & (xBit << 2)) v.z = 0;
-    return v;
 }
 
 }  // namespace

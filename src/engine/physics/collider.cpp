@@ -5,16 +5,9 @@
 #include <string>
 
 #include "engine/physics/body.h"
+#include "engine/physics/scalar_ops.h"
 
 namespace engine::physics {
-
-namespace {
-
-bool Finite(Vector3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-}  // namespace
 
 Collider::Collider(std::uint32_t id, ShapeType type, Body* body, const ColliderDesc& d, float defaultOffset)
     : m_id(id),

@@ -7,6 +7,7 @@
 
 #include "engine/physics/contact_detection.h"
 #include "engine/physics/lanes.h"
+#include "engine/physics/scalar_ops.h"
 #include "engine/physics/shape_dispatch.h"
 #include "engine/physics/world.h"
 
@@ -18,12 +19,6 @@ namespace {
 constexpr float kNearbySlack = 1.0f;
 
 // Plain comparisons: the library's fmax and fmin are calls.
-float Max(float a, float b) {
-    return a > b ? a : b;
-}
-float Min(float a, float b) {
-    return a < b ? a : b;
-}
 
 // Ordered as the pairs are found (sphere by sphere), so that sorting is mostly a check. A static partner
 // always comes second; two spheres go lower id first.

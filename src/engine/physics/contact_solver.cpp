@@ -6,6 +6,7 @@
 #include "engine/physics/lone_solve.h"
 #include "engine/physics/material.h"
 #include "engine/physics/rolling_resistance.h"
+#include "engine/physics/scalar_ops.h"
 
 namespace engine::physics {
 
@@ -19,12 +20,6 @@ Vector3 Mul(Vector3 a, Vector3 b) {
     return {a.x * b.x, a.y * b.y, a.z * b.z};
 }
 // Plain comparisons: the library's fmax is a call.
-float Max(float a, float b) {
-    return a > b ? a : b;
-}
-float Min(float a, float b) {
-    return a < b ? a : b;
-}
 
 // A fixed orthonormal pair across the normal, so that the same normal always gives the same tangents.
 void TangentBasis(Vector3 n, Vector3& t1, Vector3& t2) {

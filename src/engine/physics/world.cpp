@@ -8,22 +8,12 @@
 #include "engine/physics/lanes.h"
 #include "engine/physics/lone_solve.h"
 #include "engine/physics/rolling_resistance.h"
+#include "engine/physics/scalar_ops.h"
 #include "engine/physics/shape_dispatch.h"
 
 namespace engine::physics {
 
 namespace {
-
-Vector3 Mask(Vector3 v, std::uint8_t constraints, std::uint8_t xBit) {
-    if (constraints & xBit) v.x = 0;
-    if (constraints & (xBit << 1)) v.y = 0;
-    if (constraints & (xBit << 2)) v.z = 0;
-    return v;
-}
-
-bool Finite(Vector3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
 
 // Neither side can move this step: static, kinematic or asleep.
 bool Still(const Collider* c) {
