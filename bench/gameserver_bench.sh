@@ -161,12 +161,16 @@ run "nginx constant" "http://127.0.0.1:$nginx_port/check_server" "$(post_script 
 run "/check_server" "$base/check_server" "$(post_script 'version=1')"
 run "/getalldata" "$base/getalldata" "$(post_script "idx=$idx&member_id=$member")"
 # Every start of the game: each connection's requests spread over the 64 accounts.
+lua_bodies() {  # suffix account-bodies...: the Lua table of request bodies every script cycles through
+  local suffix=$1; shift
+  echo 'local bodies = {'
+  for b in "$@"; do echo "  \"$b$suffix\","; done
+  echo '}'
+}
 spread_script() {  # out account-bodies...
   local out=$1; shift
   {
-    echo 'local bodies = {'
-    for b in "$@"; do echo "  \"$b\","; done
-    echo '}'
+    lua_bodies "" "$@"
     cat <<'LUA'
 local i = 0
 request = function()
@@ -183,9 +187,7 @@ run "/getalldata, $connections accounts" "$base/getalldata" "$(spread_script "$w
 stake_script() {  # out account-bodies...
   local out=$1; shift
   {
-    echo 'local bodies = {'
-    for b in "$@"; do echo "  \"$b&chip=-1000&inapp=0\","; done
-    echo '}'
+    lua_bodies "&chip=-1000&inapp=0" "$@"
     cat <<'LUA'
 local threads = 0
 function setup(thread)
