@@ -184,26 +184,25 @@ struct PgPipeline::Impl : std::enable_shared_from_this<Impl> {
         const int left = PQflush(conn);
         if (left < 0) return Broken();
         if (left == 0 || writing) return;
-        writing = true;
-        socket.async_wait(net::posix::descriptor_base::wait_write,
-                          [w = weak_from_this(), gen = generation](const boost::system::error_code& ec) {
-                              auto self = w.lock();
-                              if (!self || gen != self->generation) return;
-                              self->writing = false;
-                              if (!ec) self->Flush();
-                          });
+        Await(net::posix::descriptor_base::wait_write, &Impl::writing, &Impl::Flush);
     }
 
     void Watch() {
         if (reading || !conn || items.empty()) return;
-        reading = true;
-        socket.async_wait(net::posix::descriptor_base::wait_read,
-                          [w = weak_from_this(), gen = generation](const boost::system::error_code& ec) {
-                              auto self = w.lock();
-                              if (!self || gen != self->generation) return;
-                              self->reading = false;
-                              if (!ec) self->Readable();
-                          });
+        Await(net::posix::descriptor_base::wait_read, &Impl::reading, &Impl::Readable);
+    }
+
+    // One wait on the socket at a time per direction (`pending` says one is out); a wait from before a
+    // reconnect finds another generation and does nothing.
+    void Await(net::posix::descriptor_base::wait_type what, bool Impl::*pending, void (Impl::*then)()) {
+        this->*pending = true;
+        socket.async_wait(what, [w = weak_from_this(), gen = generation, pending,
+                                 then](const boost::system::error_code& ec) {
+            auto self = w.lock();
+            if (!self || gen != self->generation) return;
+            (*self).*pending = false;
+            if (!ec) ((*self).*then)();
+        });
     }
 
     void Readable() {
