@@ -334,18 +334,18 @@ MatchHudParts BuildMatchHud(engine::Scene& scene, GameManager& gm) {
         Label("Eff", root, kCentre, {0, 300}, {1600, 200}, "", 120, TextAnchor::MiddleCenter, kGold);
     gm.m_txtEff->color.a = 0;
     engine::CanvasGroup* menuGroup = BuildRightMenu(root, gm);
-    if (GameObject* shot = scene.Find("ShotCanvas"))
-        if (auto* layout = shot->GetComponent<ResolutionCaanvas>()) {
-            layout->m_topScaler = scaler;
-            layout->m_RightMenu = menuGroup;
-            for (PlayerInfo* seat : parts.panel)
-                layout->m_Seats.push_back(seat->GetComponent<RectTransform>());
-            if (Transform* practice = gm.m_rightMenu->m_btnMove->transform().parent())
-                layout->m_PracticeButtons = practice->gameObject().GetComponent<RectTransform>();
-            for (engine::Button* b :
-                 {gm.m_rightMenu->m_btnExit, gm.m_rightMenu->m_btnAdjust, gm.m_rightMenu->m_btnRotation})
-                layout->m_btn.push_back(b->gameObject().GetComponent<RectTransform>());
-        }
+    GameObject* shot = scene.Find("ShotCanvas");
+    ResolutionCaanvas* layout = shot ? shot->GetComponent<ResolutionCaanvas>() : nullptr;
+    if (layout) {
+        layout->m_topScaler = scaler;
+        layout->m_RightMenu = menuGroup;
+        for (PlayerInfo* seat : parts.panel) layout->m_Seats.push_back(seat->GetComponent<RectTransform>());
+        if (Transform* practice = gm.m_rightMenu->m_btnMove->transform().parent())
+            layout->m_PracticeButtons = practice->gameObject().GetComponent<RectTransform>();
+        for (engine::Button* b :
+             {gm.m_rightMenu->m_btnExit, gm.m_rightMenu->m_btnAdjust, gm.m_rightMenu->m_btnRotation})
+            layout->m_btn.push_back(b->gameObject().GetComponent<RectTransform>());
+    }
     BuildBanners(root);
     BuildCaptions(scene);
     if (global::gameMode.iMenu == MenuMode::Mission) {
@@ -354,10 +354,8 @@ MatchHudParts BuildMatchHud(engine::Scene& scene, GameManager& gm) {
         if (GameObject* tag = scene.Find("InningTag")) tag->SetActive(false);
         gm.m_txtInning->gameObject().SetActive(false);
         BuildMissionHud(root, gm);  // after the banners: the result screen covers a banner still out
-        GameObject* shot = scene.Find("ShotCanvas");
-        if (auto* layout = shot ? shot->GetComponent<ResolutionCaanvas>() : nullptr)
-            if (GameObject* panel = scene.Find("MissionUI"))
-                layout->m_MissionPanel = panel->GetComponent<RectTransform>();
+        if (GameObject* panel = scene.Find("MissionUI"); layout && panel)
+            layout->m_MissionPanel = panel->GetComponent<RectTransform>();
     }
     parts.results = BuildResults(root);
     if (GameObject* cam = scene.Find("Main Camera")) gm.m_mainCamera = &cam->transform();
